@@ -1,0 +1,19 @@
+/* qvgeom2d: two-dimensional curve geometry. Umbrella header: includes every family header. */
+#ifndef QVGEOM2D_H
+#define QVGEOM2D_H
+
+#include <qvgeom2d/base.h>
+#include <qvgeom2d/status.h>
+#include <qvgeom2d/memory.h>
+#include <qvgeom2d/typed.h>
+#include <qvgeom2d/tolerance.h>
+#include <qvgeom2d/line.h>
+#include <qvgeom2d/ellipse.h>
+#include <qvgeom2d/arc.h>
+#include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/linestring.h>
+#include <qvgeom2d/bspline.h>
+#include <qvgeom2d/exchange.h>
+#include <qvgeom2d/convert.h>
+
+#endif

@@ -1,0 +1,58 @@
+// Three-coordinate vector helpers.
+#include <kelbra/vector3.h>
+
+#include <cmath>
+
+namespace {
+void ok(int* rc) {
+  if (rc) *rc = KB_OK;
+}
+}  // namespace
+
+extern "C" {
+
+KB_API int KbIsNaN(double value) noexcept { return std::isnan(value) ? 1 : 0; }
+
+KB_API long double KbSquaredDistance3d(int* rc, const double p[3], const double q[3]) noexcept {
+  ok(rc);
+  const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+  return dx * dx + dy * dy + dz * dz;
+}
+
+KB_API long double KbDistance3d(int* rc, const double p[3], const double q[3]) noexcept {
+  return std::sqrt(static_cast<double>(KbSquaredDistance3d(rc, p, q)));
+}
+
+KB_API void KbNormalize3d(int* rc, double v[3]) noexcept {
+  const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (!(len > 0.0) || !std::isfinite(len)) {
+    if (rc) *rc = KB_E_INVALID;
+    return;
+  }
+  v[0] /= len;
+  v[1] /= len;
+  v[2] /= len;
+  ok(rc);
+}
+
+KB_API long double KbDot3d(int* rc, const double u[3], const double v[3]) noexcept {
+  ok(rc);
+  return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+}
+
+KB_API void KbCross3d(int* rc, const double u[3], const double v[3], double w[3]) noexcept {
+  const double x = u[1] * v[2] - u[2] * v[1];
+  const double y = u[2] * v[0] - u[0] * v[2];
+  const double z = u[0] * v[1] - u[1] * v[0];
+  w[0] = x;
+  w[1] = y;
+  w[2] = z;
+  ok(rc);
+}
+
+KB_API long double KbLength3d(int* rc, const double v[3]) noexcept {
+  ok(rc);
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+}  // extern "C"

@@ -1,0 +1,95 @@
+// Vector arithmetic and the equality, parallel and perpendicular tests. All arithmetic is done
+// in double; long double results are exact widenings.
+#include <orvex.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+double dist_tol() { return static_cast<double>(OvGetDistTol()); }
+double rel_tol() { return static_cast<double>(OvGetRelTol()); }
+double length(double x, double y) { return std::sqrt(x * x + y * y); }
+
+}  // namespace
+
+extern "C" {
+
+OV_API long double OvDistance(const GPosition2d* a, const GPosition2d* b) noexcept {
+  return length(b->x - a->x, b->y - a->y);
+}
+OV_API long double OvDot(const GVector2d* a, const GVector2d* b) noexcept {
+  return a->x * b->x + a->y * b->y;
+}
+OV_API long double OvCross(const GVector2d* a, const GVector2d* b) noexcept {
+  return a->x * b->y - a->y * b->x;
+}
+OV_API long double OvLength(const GVector2d* v) noexcept { return length(v->x, v->y); }
+
+OV_API int OvUnitize(const GVector2d* v, GUnitVector2d* unit) noexcept {
+  const double len = length(v->x, v->y);
+  if (!(len > 0.0) || !std::isfinite(len)) {
+    *unit = {0.0, 0.0};
+    return 0;
+  }
+  *unit = {v->x / len, v->y / len};
+  return 1;
+}
+
+OV_API GVector2d* OvVectorMake(GVector2d* result, double x, double y) noexcept {
+  *result = {x, y};
+  return result;
+}
+OV_API GPosition2d* OvPointPlusVector(GPosition2d* result, const GPosition2d* a,
+                                      const GVector2d* b) noexcept {
+  *result = {a->x + b->x, a->y + b->y};
+  return result;
+}
+OV_API GVector2d* OvVectorFromTo(GVector2d* result, const GPosition2d* a,
+                                 const GPosition2d* b) noexcept {
+  *result = {b->x - a->x, b->y - a->y};
+  return result;
+}
+OV_API GPosition2d* OvPointMinusVector(GPosition2d* result, const GPosition2d* a,
+                                       const GVector2d* b) noexcept {
+  *result = {a->x - b->x, a->y - b->y};
+  return result;
+}
+
+OV_API double OvPosCoord(const GPosition2d* p, int i) noexcept { return i == 0 ? p->x : p->y; }
+OV_API double OvVecCoord(const GVector2d* v, int i) noexcept { return i == 0 ? v->x : v->y; }
+OV_API double OvUnitCoord(const GUnitVector2d* u, int i) noexcept { return i == 0 ? u->x : u->y; }
+OV_API double* OvPosCoordRef(GPosition2d* p, int i) noexcept { return i == 0 ? &p->x : &p->y; }
+OV_API double* OvVecCoordRef(GVector2d* v, int i) noexcept { return i == 0 ? &v->x : &v->y; }
+OV_API double* OvUnitCoordRef(GUnitVector2d* u, int i) noexcept { return i == 0 ? &u->x : &u->y; }
+
+OV_API int OvPositionsEqual(const GPosition2d* a, const GPosition2d* b) noexcept {
+  return length(b->x - a->x, b->y - a->y) < dist_tol();
+}
+OV_API int OvVectorsParallel(const GVector2d* a, const GVector2d* b) noexcept {
+  const double cross = a->x * b->y - a->y * b->x;
+  return std::fabs(cross) <= rel_tol() * length(a->x, a->y) * length(b->x, b->y);
+}
+OV_API int OvVectorsPerpendicular(const GVector2d* a, const GVector2d* b) noexcept {
+  const double dot = a->x * b->x + a->y * b->y;
+  return std::fabs(dot) <= rel_tol() * length(a->x, a->y) * length(b->x, b->y);
+}
+OV_API int OvIsZeroVector(const GVector2d* v) noexcept {
+  return length(v->x, v->y) < dist_tol();
+}
+
+OV_API GBox2d* OvBoxOfPositions(GBox2d* result, int count, const GPosition2d* positions) noexcept {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  GBox2d box{{inf, inf}, {-inf, -inf}};
+  for (int i = 0; i < count; ++i) {
+    const GPosition2d& p = positions[i];
+    box.low.x = std::fmin(box.low.x, p.x);
+    box.low.y = std::fmin(box.low.y, p.y);
+    box.high.x = std::fmax(box.high.x, p.x);
+    box.high.y = std::fmax(box.high.y, p.y);
+  }
+  *result = box;
+  return result;
+}
+
+}  // extern "C"

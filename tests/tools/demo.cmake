@@ -1,0 +1,13 @@
+# The demo runs cleanly and writes a picture with at least one drawn curve.
+file(REMOVE ${OUT})
+execute_process(COMMAND ${TOOL} demo --svg ${OUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "qvgeom demo failed (${rc}):\n${out}")
+endif()
+if(NOT EXISTS ${OUT})
+  message(FATAL_ERROR "qvgeom demo wrote no picture")
+endif()
+file(READ ${OUT} svg)
+if(NOT svg MATCHES "<polyline" OR NOT svg MATCHES "</svg>")
+  message(FATAL_ERROR "the picture has no curve")
+endif()

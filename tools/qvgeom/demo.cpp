@@ -1,0 +1,28 @@
+#include "tools/qvgeom/demo.h"
+
+namespace qvgeom {
+
+bool Demo::check(int status, const char* what) {
+  if (status == 0) return true;
+  std::fprintf(out, "  ! %s failed with status %d\n", what, status);
+  ++failures;
+  return false;
+}
+
+int run_demo(const std::string& svg_path) {
+  Demo d{stdout, {}, 0};
+  std::fprintf(d.out, "qvgeom demo: curves built, measured and drawn by qvgeom2d %s\n\n",
+               QVGEOM2D_VERSION);
+  using Section = void (*)(Demo&);
+  for (Section section : {demo_lines, demo_bspline, demo_arcs, demo_polylines, demo_conversions})
+    section(d);
+  d.svg.caption("qvgeom demo: end points marked; dashed: boxes and control polygons");
+  if (!d.svg.write(svg_path)) {
+    std::fprintf(stderr, "qvgeom: cannot write %s\n", svg_path.c_str());
+    return 1;
+  }
+  std::fprintf(d.out, "\npicture written to %s\n", svg_path.c_str());
+  return d.failures == 0 ? 0 : 1;
+}
+
+}  // namespace qvgeom

@@ -1,0 +1,7 @@
+#include "tools/qvgeom/demo.h"
+
+namespace qvgeom {
+
+void demo_conversions(Demo&) {}
+
+}  // namespace qvgeom
