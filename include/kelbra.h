@@ -13,6 +13,7 @@
 #include <kelbra/classify.h>
 #include <kelbra/eval.h>
 #include <kelbra/geom.h>
+#include <kelbra/sort.h>
 #include <kelbra/conic.h>
 
 #endif

@@ -1,0 +1,1 @@
+// The kernel target before its first algorithm file exists.
