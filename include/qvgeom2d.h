@@ -15,5 +15,7 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/convert.h>
+#include <qvgeom2d/intersect.h>
+#include <qvgeom2d/distance.h>
 
 #endif
