@@ -1,1 +1,0 @@
-// The kernel target before its first algorithm file exists.
