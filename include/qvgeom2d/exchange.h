@@ -1,4 +1,13 @@
-/* Conversion of every curve kind into the exchange record TAVbsp_curve. */
+/* Conversion of every curve kind into the exchange record TAVbsp_curve.
+
+   The record's poles are three-dimensional with z = 0; a rational record stores its poles
+   weighted, (w x, w y, 0). Flags written from a B-spline curve: periodic = (form == 6),
+   closed = (form is neither 0 nor 1), planar = (scope == 1), non_uniform = 1, no boundaries.
+   A record made by a conversion belongs to the caller, who releases it with KbCurveFree (never
+   QVFree). allocFlag nonzero: a new record sized for the curve is allocated into *record;
+   0: the record *record points to is filled, its arrays sized by the caller for at least this
+   curve. A spline-library failure gives status 1; a record already allocated when a later step
+   fails stays in *record. */
 #ifndef QVGEOM2D_EXCHANGE_H
 #define QVGEOM2D_EXCHANGE_H
 
@@ -9,6 +18,16 @@
 #include <qvgeom2d/rectangle.h>
 #include <kelbra/record.h>
 QV_BEGIN_C_DECLS
+
+/* ---- B-spline curves ------------------------------------------------------------------------ */
+/* A rational curve is one whose `rational` field is exactly 1; any other value converts as
+   polynomial (unweighted poles, null weights, also in fill mode). Status 5 for a null curve or
+   record, a fill without a record, or missing arrays (a rational fill needs record weights). */
+QV_API void QVGBspCurve2dToTAVbsp_curveAllocOpt(const GBspCurve2d* curve, int allocFlag,
+                                                TAVbsp_curve** record, int* status) QV_NOEXCEPT;
+/* Sets *record to null, then converts with allocation. */
+QV_API void QVGBspCurve2dToTAVbsp_curve(const GBspCurve2d* curve, TAVbsp_curve** record,
+                                        int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 
