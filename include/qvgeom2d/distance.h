@@ -7,6 +7,23 @@
 
 QV_BEGIN_C_DECLS
 
+/* ---- a point against a curve ------------------------------------------------------------ */
+/* Nearest point of the line to the point: its parameter, the foot and the distance. With
+   `infinite` nonzero the line is unbounded; otherwise a parameter within the distance tolerance
+   of an end, or beyond it, is that end (the start wins when both apply). */
+QV_API void QVMinDistInfLnPt2d(const GLine2d* line, const GPosition2d* point, int infinite,
+                               double* par, GPosition2d* foot, double* distance,
+                               int* status) QV_NOEXCEPT;
+
+/* ---- projection ------------------------------------------------------------------------- */
+/* Nearest point of the ellipse and its parameter (eccentric angle) in [0, 2 pi); a value within
+   the relative tolerance of 0 or 2 pi is 0. A point within the distance tolerance of the centre
+   gets parameter pi / 2 when the major radius is the longer one, else 0. Status 13 for a major or
+   minor radius below the relative tolerance. */
+QV_API void QVProjectPointOntoEllipEllipse2d(const GPosition2d* point, const GEllipse2d* ellipse,
+                                             double* angle, GPosition2d* projection,
+                                             int* status) QV_NOEXCEPT;
+
 QV_END_C_DECLS
 
 #endif
