@@ -120,7 +120,7 @@ QV_API void QVEllipseGetParameterFromRatio2d(const GEllipse2d* ellipse, double r
                                              int* status) QV_NOEXCEPT;
 QV_API void QVEllipseGetPositionFromRatio2d(const GEllipse2d* ellipse, double ratio,
                                             GPosition2d* position, int* status) QV_NOEXCEPT;
-/* t outside [0, 2 pi] is first reduced into [0, 2 pi); ratio = t / 2 pi, or 1 - t / 2 pi for
+/* t outside [0, 2 pi] is first reduced into [0, 2 pi] by whole turns; ratio = t / 2 pi, or 1 - t / 2 pi for
    orientation 0. */
 QV_API void QVEllipseGetRatioFromParameter2d(const GEllipse2d* ellipse, double t, double* ratio,
                                              int* status) QV_NOEXCEPT;
@@ -137,7 +137,7 @@ QV_API void QVEllipseVecPtPar2d(const GEllipse2d* ellipse, const GVector2d* dire
 
 /* ---- length and distance along the curve -------------------------------------------------- */
 /* Length of the piece from t1 to t2 in the running sense (equal angles: the whole ellipse).
-   Angles outside [0, 2 pi] are first reduced into [0, 2 pi). Status 1 when the length cannot be
+   Angles outside [0, 2 pi] are first reduced into it by whole turns. Status 1 when the length cannot be
    computed by the spline library. */
 QV_API void QVArcLengthOfEllipseParameter2d(const GEllipse2d* ellipse, double t1, double t2,
                                             double* length, int* status) QV_NOEXCEPT;
