@@ -1,0 +1,26 @@
+// Elementary constructions: the C ABI over the kernel, with the distance tolerance read from
+// the settings record.
+#include <kelbra/geom.h>
+#include <kelbra/settings.h>
+
+#include "platform/kelbra/core/geom.h"
+
+extern "C" {
+
+KB_API void KbIntersectLines(int* rc, const double p1[3], const double d1[3], const double p2[3],
+                             const double d2[3], double x[3]) noexcept {
+  const int code = kelbra::intersect_lines_xy(p1, d1, p2, d2, x);
+  if (rc) *rc = code;
+}
+
+KB_API void KbCirclesThrough2Points(int* rc, const double p1[3], const double p2[3], double radius,
+                                    const double normal[3], int* numCentres,
+                                    double centres[2][3]) noexcept {
+  int count = 0;
+  const int code = kelbra::circles_through_two_points(p1, p2, radius, normal, KbGetTolerance(1),
+                                                      &count, centres);
+  if (numCentres) *numCentres = count;
+  if (rc) *rc = code;
+}
+
+}  // extern "C"
