@@ -29,6 +29,20 @@ QV_API void QVGBspCurve2dToTAVbsp_curveAllocOpt(const GBspCurve2d* curve, int al
 QV_API void QVGBspCurve2dToTAVbsp_curve(const GBspCurve2d* curve, TAVbsp_curve** record,
                                         int* status) QV_NOEXCEPT;
 
+/* ---- lines and rectangles --------------------------------------------------------------------- */
+/* Order 2, two poles: the start and end points, knots 0, 0, 1, 1 (the line's start..end maps
+   onto 0..1). With allocation *record is written only once the new record exists. */
+QV_API void QVGLine2dToTAVbsp_curveOpt(const GLine2d* line, int allocFlag, TAVbsp_curve** record,
+                                       int* status) QV_NOEXCEPT;
+QV_API void QVGLine2dToTAVbsp_curve(const GLine2d* line, TAVbsp_curve** record,
+                                    int* status) QV_NOEXCEPT;
+/* Closed order-2 record of five poles: anchor, anchor + width, the far corner on the
+   counter-clockwise side of the width vector (|width| * heightWidthRatio along it; a negative
+   ratio goes clockwise), the fourth corner, and the anchor again. Knots are the cumulative side
+   lengths (a zero-size rectangle: the indices 0..4). *record is set to null first. */
+QV_API void QVGRectangle2dToTAVbsp_curve(const GRectangle2d* rectangle, TAVbsp_curve** record,
+                                         int* status) QV_NOEXCEPT;
+
 QV_END_C_DECLS
 
 #endif
