@@ -6,6 +6,66 @@
 #include <kelbra/record.h>
 QV_BEGIN_C_DECLS
 
+/* ---- tolerances --------------------------------------------------------------------------- */
+/* The three global tolerances live in the vector library; the spline library keeps copies for
+   its own algorithms (its settings numbers 1, 9, 10 and 15). Status 3 when the vector library
+   refuses the value (a value that is not finite and positive): nothing changed. Status 1 when
+   the spline library refuses it: the vector library already holds the new value. */
+QV_API void QVSetDistanceTolerance(double tolerance, int* status) QV_NOEXCEPT;
+/* Also the spline library's number 10. */
+QV_API void QVSetFitTolerance(double tolerance, int* status) QV_NOEXCEPT;
+/* The spline library is not told. */
+QV_API void QVSetRelativeTolerance(double tolerance, int* status) QV_NOEXCEPT;
+/* Pushes the current tolerances into the spline library: the distance tolerance, then the fit
+   tolerance as numbers 10, 15 and 9. Status 1 at the first refusal (the later ones not sent). */
+QV_API void QVSetBspTol(int* status) QV_NOEXCEPT;
+
+/* ---- scope and form ------------------------------------------------------------------------ */
+/* Scope of a point set (QV_SCOPE_*): 3 when every point lies within half the distance tolerance
+   d of the centroid (also for an empty set), 2 for two points otherwise, else 2 when the points
+   lie within d of one line (the spline library's classification at its distance tolerance,
+   settings number 1), else 1. More than 4 points are taken as planar at once when the point
+   count/4 or 3 count/4 lies farther than 10 d from the line through the centroid and the first
+   point. `rational` and `weights` are accepted and not used. Status 7 when the work array for
+   the classification cannot be obtained, 1 when the classification fails. */
+QV_API void QVSetScope2d(int count, const GPosition2d* points, int rational,
+                         const double* weights, unsigned char* scope, int* status) QV_NOEXCEPT;
+/* Scope of exchange-record poles (three coordinates each, stored weighted when `rational` is
+   nonzero and `weights` given): coincident 3, collinear 2, planar 1, non-planar 4, by the spline
+   library's classification at its distance tolerance. Status 1 when it fails (scope 0). */
+QV_API void QVSetScope(int numPoles, const double* poles, int rational, const double* weights,
+                       unsigned char* scope, int* status) QV_NOEXCEPT;
+/* Knot-vector check: *valid 1 when the knots never decrease, at most `order` knots equal the
+   first (and the last), and no interior run (indices order .. numKnots - order) holds more than
+   order - 1 equal knots; neighbours closer than `tolerance` count as equal. Else 0. */
+QV_API void QVCheckKnots(int numKnots, unsigned char order, const double* knots, double tolerance,
+                         int* valid, int* status) QV_NOEXCEPT;
+
+/* ---- angles -------------------------------------------------------------------------------- */
+/* End angle from a start angle and a sweep in the sense of `orientation` (nonzero: increasing):
+   start + sweep less 2 pi when above 2 pi, or start - sweep plus 2 pi when below 0. Status 5
+   (end not written) for a sweep that is negative, NaN or above 2 pi + relative tolerance. */
+QV_API void QVCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double sweep,
+                                   double* endAngle, int* status) QV_NOEXCEPT;
+/* Sweep (never negative) from the start angle to the end angle in the sense of `orientation`;
+   a start within the relative tolerance of the seam counts as 0 or 2 pi as the sense needs, and
+   orientation 0 from 0 to 2 pi is a full turn. */
+QV_API void QVCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle,
+                                   double* sweep, int* status) QV_NOEXCEPT;
+/* On the ellipse of major radius `majorRadius` and minor/major `ratio`: toParameter nonzero, the
+   parametric angle of the point at geometric angle `angle`; zero, the inverse. A result outside
+   [0, 2 pi] is reduced into it. A circle (ratio within 2^-52 of 1) returns the angle. */
+QV_API void QVPhysicalAngleToParamAngle(double majorRadius, double ratio, double angle,
+                                        int toParameter, double* result, int* status) QV_NOEXCEPT;
+/* Shifts `value` by whole periods into [low, high]: at most 50 additions while below low, then
+   at most 50 subtractions while above high, so the result may still lie outside. */
+QV_API void QVParAdjustByPeriod(double low, double high, double period, double value,
+                                double* result, int* status) QV_NOEXCEPT;
+/* Angle from the first vector to the second, counter-clockwise, in [0, 2 pi). Status 1 when
+   either vector is zero. */
+QV_API void QVAng2Vec2d(const GVector2d* first, const GVector2d* second, double* angle,
+                        int* status) QV_NOEXCEPT;
+
 QV_END_C_DECLS
 
 #endif
