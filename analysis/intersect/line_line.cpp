@@ -1,0 +1,148 @@
+// Points where two lines meet, bounded or unbounded. Directions are unit vectors; crossing and
+// parallel are told apart by |d1 x d2| against 1e-6, and parameter ranges are widened by 1e-6.
+#include <qvgeom2d/intersect.h>
+
+#include <cmath>
+
+#include "frame/frame.h"
+
+namespace qv::intersect {
+namespace {
+
+constexpr double kLineEps = 1e-6;
+
+double cross_of(const GLine2d& a, const GLine2d& b) noexcept {
+  return a.direction.x * b.direction.y - a.direction.y * b.direction.x;
+}
+
+GPosition2d at(const GLine2d& l, double t) noexcept {
+  return {l.rootPoint.x + t * l.direction.x, l.rootPoint.y + t * l.direction.y};
+}
+
+// Parameter on line 2 of the crossing of two lines that are not parallel.
+double crossing_on_second(const GLine2d& l1, const GLine2d& l2, double cross) noexcept {
+  const double rx = l1.rootPoint.x - l2.rootPoint.x, ry = l1.rootPoint.y - l2.rootPoint.y;
+  return (-l1.direction.y * rx + l1.direction.x * ry) / cross;
+}
+
+double manhattan(const GPosition2d& a, const GPosition2d& b) noexcept {
+  return std::fabs(b.x - a.x) + std::fabs(b.y - a.y);
+}
+
+}  // namespace
+}  // namespace qv::intersect
+
+using namespace qv::intersect;
+
+QV_EXPORT void QVIntersectLnLn2d(const GLine2d* line1, const GLine2d* line2, int* numPoints,
+                                 GPosition2d points[2], int* overlap, int* status) noexcept {
+  qv::Frame frame("QVXLnLn2d", status);
+  *numPoints = 0;
+  *overlap = 0;
+  const double cross = cross_of(*line1, *line2);
+  if (std::fabs(cross) >= kLineEps) {
+    double t2 = crossing_on_second(*line1, *line2, cross);
+    if (!(line2->start - kLineEps < t2 && t2 < line2->end + kLineEps)) return;
+    if (std::fabs(t2 - line2->start) < kLineEps) {
+      t2 = line2->start;
+    } else if (std::fabs(t2 - line2->end) < kLineEps) {
+      t2 = line2->end;
+    }
+    const GPosition2d p = at(*line2, t2);
+    double t1 = 0.0;
+    QVLineGetParameterFromPosition2d(line1, &p, &t1, frame.status());
+    if (!frame.ok()) return;
+    if (line1->start - kLineEps < t1 && t1 < line1->end + kLineEps) {
+      points[0] = p;
+      *numPoints = 1;
+    }
+    return;
+  }
+  // Parallel: each end of line 1 that lies on line 2, else the end of line 2 facing it when
+  // that lies on line 1.
+  const GPosition2d a[2] = {at(*line1, line1->start), at(*line1, line1->end)};
+  const GPosition2d b[2] = {at(*line2, line2->start), at(*line2, line2->end)};
+  const bool same = line1->direction.x * line2->direction.x +
+                        line1->direction.y * line2->direction.y >
+                    0.0;
+  int n = 0;
+  for (int k = 0; k < 2; ++k) {
+    double t = 0.0;
+    GPosition2d foot;
+    int code = 0;
+    QVLineIsPositionOnLine2d(line2, &a[k], &t, &foot, &code, frame.status());
+    if (!frame.ok()) return;
+    if (code == 1) {
+      points[n++] = a[k];
+      continue;
+    }
+    const GPosition2d& facing = b[same ? k : 1 - k];
+    QVLineIsPositionOnLine2d(line1, &facing, &t, &foot, &code, frame.status());
+    if (!frame.ok()) return;
+    if (code == 1) points[n++] = foot;
+  }
+  if (n == 2 && manhattan(points[0], points[1]) >= kLineEps) {
+    *overlap = 1;
+  } else if (n == 2) {
+    n = 1;
+  }
+  *numPoints = n;
+}
+
+QV_EXPORT void QVIntersectInfLnLn2d(const GLine2d* line1, const GLine2d* line2, int infinite,
+                                    int* numPoints, GPosition2d points[2], double pars1[2],
+                                    double pars2[2], int* overlap, int* status) noexcept {
+  qv::Frame frame("QVXILnLn2d", status);
+  *numPoints = 0;
+  *overlap = 0;
+  if (!infinite) {
+    int n = 0;
+    QVIntersectLnLn2d(line1, line2, &n, points, overlap, frame.status());
+    if (!frame.ok()) return;
+    for (int k = 0; k < n; ++k) {
+      QVLineGetParameterFromPosition2d(line1, &points[k], &pars1[k], frame.status());
+      if (!frame.ok()) return;
+      QVLineGetParameterFromPosition2d(line2, &points[k], &pars2[k], frame.status());
+      if (!frame.ok()) return;
+    }
+    *numPoints = n;
+    return;
+  }
+  const double cross = cross_of(*line1, *line2);
+  if (std::fabs(cross) >= kLineEps) {
+    const double t2 = crossing_on_second(*line1, *line2, cross);
+    points[0] = at(*line2, t2);
+    pars2[0] = t2;
+    QVLineGetParameterFromPosition2d(line1, &points[0], &pars1[0], frame.status());
+    if (!frame.ok()) return;
+    *numPoints = 1;
+    return;
+  }
+  double t = 0.0;
+  GPosition2d foot;
+  int code = 0;
+  QVLineIsPositionOnLine2d(line2, &line1->rootPoint, &t, &foot, &code, frame.status());
+  if (!frame.ok()) return;
+  if (code != 1 && code != 2) return;  // parallel and apart
+  // Colinear: the end of line 1 nearest to an end of line 2, strictly smaller distances winning.
+  const GPosition2d a[2] = {at(*line1, line1->start), at(*line1, line1->end)};
+  const GPosition2d b[2] = {at(*line2, line2->start), at(*line2, line2->end)};
+  int best = 0;
+  double nearest = static_cast<double>(OvDistance(&a[0], &b[0]));
+  const double others[3] = {static_cast<double>(OvDistance(&a[0], &b[1])),
+                            static_cast<double>(OvDistance(&a[1], &b[0])),
+                            static_cast<double>(OvDistance(&a[1], &b[1]))};
+  for (int k = 0; k < 3; ++k) {
+    if (others[k] < nearest) {
+      nearest = others[k];
+      best = k == 0 ? 0 : 1;
+    }
+  }
+  points[0] = a[best];
+  QVLineGetParameterFromPosition2d(line1, &points[0], &pars1[0], frame.status());
+  if (!frame.ok()) return;
+  QVLineGetParameterFromPosition2d(line2, &points[0], &pars2[0], frame.status());
+  if (!frame.ok()) return;
+  *numPoints = 1;
+  *overlap = 1;
+}
