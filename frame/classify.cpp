@@ -3,6 +3,7 @@
 
 #include <kelbra/classify.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "frame/frame.h"
@@ -129,4 +130,64 @@ QV_EXPORT void QVCheckKnots(int numKnots, unsigned char order, const double* kno
       return;
     }
   }
+}
+
+namespace qv::classify {
+
+// The tangent test shared by both form classifications: unit tangents parallel within
+// max(m / h * 1e-14, relative tolerance) and pointing the same way. `cross` is the length (or
+// z-component) of the cross product of the unit tangents, m the largest pole distance from the
+// origin, h the shorter of the two derivatives.
+inline bool tangents_agree(double cross, double dot, double m, double h) {
+  const double tau = std::max(m / h * 1e-14, relative_tolerance());
+  return std::fabs(cross) <= tau && dot > 0.0;
+}
+
+}  // namespace qv::classify
+
+QV_EXPORT void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char* form,
+                           int* status) noexcept {
+  qv::Frame frame("QVStForm2d", status);
+  if (!frame.require(curve && form)) return;
+  *form = QV_FORM_UNCLASSIFIED;
+  if (periodic != 0) {
+    *form = QV_FORM_PERIODIC;
+    return;
+  }
+  *form = QV_FORM_OPEN;
+  if (curve->scope == QV_SCOPE_POINT) return;
+  if (!frame.require(curve->pKnots && curve->pPoles && curve->order >= 1 &&
+                     curve->numPoles >= curve->order))
+    return;
+  const double d = qv::distance_tolerance();
+
+  // The ends of the curve's range, knots[order - 1] and knots[numPoles]: position, first and
+  // second derivative at each.
+  GPosition2d s[3], e[3];
+  QVBspCurveEval2d(*curve, curve->pKnots[curve->order - 1], 2, s, frame.status());
+  if (!frame.ok()) return;
+  QVBspCurveEval2d(*curve, curve->pKnots[curve->numPoles], 2, e, frame.status());
+  if (!frame.ok()) return;
+  if (std::hypot(e[0].x - s[0].x, e[0].y - s[0].y) >= d) return;
+
+  *form = QV_FORM_CLOSED;
+  const GVector2d d1s{s[1].x, s[1].y}, d1e{e[1].x, e[1].y};
+  const double l1 = std::hypot(d1s.x, d1s.y), l2 = std::hypot(d1e.x, d1e.y);
+  if (l1 < d || l2 < d) return;
+  double m = 0.0;
+  for (uint32_t i = 0; i < curve->numPoles; ++i)
+    m = std::max(m, std::hypot(curve->pPoles[i].x, curve->pPoles[i].y));
+  const GVector2d t1{d1s.x / l1, d1s.y / l1}, t2{d1e.x / l2, d1e.y / l2};
+  if (!qv::classify::tangents_agree(t1.x * t2.y - t1.y * t2.x, t1.x * t2.x + t1.y * t2.y, m,
+                                    std::min(l1, l2)))
+    return;
+  *form = QV_FORM_CLOSED_TANGENT;
+
+  if (curve->order <= 2) return;
+  // Signed radii of curvature |D1|^3 / (D1 x D2) at the two ends.
+  const double cs = d1s.x * s[2].y - d1s.y * s[2].x;
+  const double ce = d1e.x * e[2].y - d1e.y * e[2].x;
+  if (std::fabs(cs) > 1e-12 && std::fabs(ce) > 1e-12 &&
+      std::fabs(l1 * l1 * l1 / cs - l2 * l2 * l2 / ce) < d)
+    *form = QV_FORM_CLOSED_CURVATURE;
 }

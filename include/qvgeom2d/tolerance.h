@@ -35,6 +35,15 @@ QV_API void QVSetScope2d(int count, const GPosition2d* points, int rational,
    library's classification at its distance tolerance. Status 1 when it fails (scope 0). */
 QV_API void QVSetScope(int numPoles, const double* poles, int rational, const double* weights,
                        unsigned char* scope, int* status) QV_NOEXCEPT;
+/* Form of a B-spline record (QV_FORM_*): 6 when `periodic` is nonzero; 1 when the record's scope
+   is 3 or its ends (knots[order - 1] and knots[numPoles]) lie d or more apart; 2 when closed;
+   3 when the unit tangents at the ends also agree (cross product within the parallel tolerance
+   max(m / h * 1e-14, relative tolerance), m the largest pole distance from the origin, h the
+   shorter end derivative, and a positive dot product); 4 when, order above 2, the signed radii
+   of curvature at the ends also agree within d. A failed evaluation ends the call with its
+   status (form then as far as decided). */
+QV_API void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char* form,
+                        int* status) QV_NOEXCEPT;
 /* Knot-vector check: *valid 1 when the knots never decrease, at most `order` knots equal the
    first (and the last), and no interior run (indices order .. numKnots - order) holds more than
    order - 1 equal knots; neighbours closer than `tolerance` count as equal. Else 0. */
