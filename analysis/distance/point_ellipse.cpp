@@ -2,8 +2,8 @@
 //
 // The nearest point is found in the ellipse's own frame by the bisection of D. Eberly
 // ("Distance from a point to an ellipse"): the point is reflected into the first quadrant, and
-// the nearest point x = (r0 y0 / (s + r0), y1 / (s + 1)) in units of the minor semi-axis
-// follows from the one root s of a function that is monotone on a known bracket. Bisection on
+// the nearest point x = (r0 y0 / (s + r0), y1 / (s + 1)) (r0 the squared ratio of the
+// semi-axes) follows from the one root s of a function that is monotone on a known bracket. Bisection on
 // that bracket always converges, to the last bit, at every ratio and for points on the axes,
 // near the centre or far away; no starting guess can lead it to a wrong local extreme.
 #include <qvgeom2d/distance.h>
@@ -19,31 +19,34 @@ namespace {
 
 using qv::kTwoPi;
 
-// The root of g(s) = (r0 z0 / (s + r0))^2 + (z1 / (s + 1))^2 - 1 between z1 - 1 and
-// |(r0 z0, z1)| - 1 (0 when the point lies inside, g < 0).
-double lagrange_root(double r0, double z0, double z1, double g) {
+// The root of g(w) = (r0 z0 / (w + d0))^2 + (z1 / w)^2 - 1 between z1 and |(r0 z0, z1)| (1 when
+// the point lies inside, g < 0), with d0 = r0 - 1. The unknown w = s + 1 is Eberly's multiplier
+// shifted by one: near the major axis w is tiny, and bisecting on w itself keeps all its digits
+// (on s it would be lost against the 1).
+double lagrange_root(double r0, double d0, double z0, double z1, double g) {
   const double n0 = r0 * z0;
-  double s0 = z1 - 1.0;
-  double s1 = g < 0.0 ? 0.0 : std::hypot(n0, z1) - 1.0;
-  double s = s0;
+  double w0 = z1;
+  double w1 = g < 0.0 ? 1.0 : std::hypot(n0, z1);
+  double w = w0;
   for (int i = 0; i < 1100; ++i) {  // enough halvings to reach neighbouring doubles
-    s = 0.5 * (s0 + s1);
-    if (s == s0 || s == s1) break;
-    const double q0 = n0 / (s + r0), q1 = z1 / (s + 1.0);
+    w = 0.5 * (w0 + w1);
+    if (w == w0 || w == w1) break;
+    const double q0 = n0 / (w + d0), q1 = z1 / w;
     g = q0 * q0 + q1 * q1 - 1.0;
     if (g > 0.0) {
-      s0 = s;
+      w0 = w;
     } else if (g < 0.0) {
-      s1 = s;
+      w1 = w;
     } else {
       break;
     }
   }
-  return s;
+  return w;
 }
 
 // Nearest point (x0, x1) of the ellipse with semi-axes e0 >= e1 > 0 to (y0, y1), y0, y1 >= 0.
 void nearest_in_quadrant(double e0, double e1, double y0, double y1, double& x0, double& x1) {
+  const double diff = (e0 - e1) * (e0 + e1);  // e0^2 - e1^2 without cancellation
   if (y1 > 0.0) {
     if (y0 > 0.0) {
       const double z0 = y0 / e0, z1 = y1 / e1;
@@ -53,10 +56,10 @@ void nearest_in_quadrant(double e0, double e1, double y0, double y1, double& x0,
         x1 = y1;
         return;
       }
-      const double r0 = (e0 / e1) * (e0 / e1);
-      const double s = lagrange_root(r0, z0, z1, g);
-      x0 = r0 * y0 / (s + r0);
-      x1 = y1 / (s + 1.0);
+      const double r0 = (e0 / e1) * (e0 / e1), d0 = diff / (e1 * e1);
+      const double w = lagrange_root(r0, d0, z0, z1, g);
+      x0 = r0 * y0 / (w + d0);
+      x1 = y1 / w;
       return;
     }
     x0 = 0.0;  // on the minor axis: its end
@@ -64,9 +67,9 @@ void nearest_in_quadrant(double e0, double e1, double y0, double y1, double& x0,
     return;
   }
   // On the major axis: inside the evolute the nearest points leave the axis.
-  const double numer = e0 * y0, denom = e0 * e0 - e1 * e1;
-  if (numer < denom) {
-    const double q = numer / denom;
+  const double numer = e0 * y0;
+  if (numer < diff) {
+    const double q = numer / diff;
     x0 = e0 * q;
     x1 = e1 * std::sqrt(1.0 - q * q);
   } else {
