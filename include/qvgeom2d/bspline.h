@@ -1,4 +1,11 @@
-/* B-spline curves: record, validation, access, evaluation and parameterization. */
+/* B-spline curves: record, validation, access, evaluation and parameterization.
+
+   The parameter range runs from pKnots[order-1] (start) to pKnots[numPoles] (end); the span of
+   u is the index s with pKnots[s] <= u < pKnots[s+1], the end belonging to the last non-empty
+   span. A curve is taken as rational when `rational` is nonzero and pWeights is present.
+   Arrays handed out come from QVAlloc and go back through QVFree (or the free functions below).
+   Functions that need the parameter range give status 5 for a record without knots or with
+   order 0, where the range does not exist. */
 #ifndef QVGEOM2D_BSPLINE_H
 #define QVGEOM2D_BSPLINE_H
 
@@ -19,6 +26,229 @@ typedef struct GBspCurve2d {
   unsigned char scope;       /* scope code */
   unsigned char properties;  /* property code 0..3 */
 } GBspCurve2d;
+
+/* ---- allocation and release ----------------------------------------------------------------- */
+/* Allocates a record (zero-filled) and, for numPoles > 0, numPoles poles, numPoles + order knots
+   and, when rational is nonzero, numPoles weights (rational then 1). order, length, form, scope
+   and properties are left for the caller. Status 5 for numPoles < 0; status 6 when memory runs
+   out, with nothing left allocated and *curve null. Release with QVBspCurveFree2d. */
+QV_API void QVBspCurveAlloc2d(GBspCurve2d** curve, int numPoles, unsigned char order,
+                              int rational, int* status) QV_NOEXCEPT;
+/* Gives an existing record fresh arrays: pPoles, pKnots, pWeights and pCurve nulled, then
+   numPoles poles, numPoles + order knots and, when rational is nonzero, numPoles weights (an
+   empty array is not allocated). Status 5 for numPoles < 0. A failed allocation gives status 1
+   and frees nothing: the arrays already obtained stay in the record for QVGBspCurveFreeMem2d. */
+QV_API void QVGBspCurve2dAllocMem(int numPoles, unsigned char order, int rational,
+                                  GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Empty record: the three arrays null, numPoles = numKnots = 0, rational 0, length -1.0; order,
+   form, scope, properties and pCurve untouched. */
+QV_API void QVGBspCurveByNull2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Releases a record from QVBspCurveAlloc2d with its arrays; a null curve is accepted. */
+QV_API void QVBspCurveFree2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Releases the poles, knots and weights (those present) and nulls them; numPoles = numKnots = 0.
+   The associated curve stays in place. */
+QV_API void QVGBspCurveFreeMem2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+
+/* ---- copies --------------------------------------------------------------------------------- */
+/* Copies into a destination that owns arrays large enough (status 5, nothing copied, when it
+   lacks poles or knots, or weights for a rational source). A polynomial source leaves the
+   destination without weights: a weights array the destination held is released unless it is
+   the source's own. An associated curve of the source needs one in the destination (status 5
+   without); copying it into one is not available in this build and gives status 1. */
+QV_API void QVBspCurveCopy2d(const GBspCurve2d* src, GBspCurve2d* dst, int* status) QV_NOEXCEPT;
+/* allocate nonzero: first QVGBspCurve2dAllocMem for the source's sizes; then the copy. */
+QV_API void QVBspCurveCopyWithOption2d(const GBspCurve2d* src, GBspCurve2d* dst, int allocate,
+                                       int* status) QV_NOEXCEPT;
+
+/* ---- construction --------------------------------------------------------------------------- */
+/* Builds a curve from order, poles and optional knots (numPoles + order) and weights. Status 5
+   for numPoles < order, order < 2 or no poles. takeMemory nonzero: the record adopts the
+   caller's arrays (each argument array it takes is set null); without knots a record whose
+   pKnots is null gets the default knot vector, one with knots keeps them. takeMemory 0: fresh
+   arrays are allocated (failure: status 1) and filled, the default knot vector when no knots
+   are given (status 2 when the control polygon is shorter than the distance tolerance); on any
+   failure the fresh arrays are released. Default knots: order times 0, then equal steps of
+   L / (numPoles - order + 1), then order times L, with L the control-polygon length.
+   properties 0, scope and form classified (periodic nonzero: form 6), length -1.0. Calls no
+   hooks. */
+QV_API void QVGBspCurveByOrPoKnWeMem2d(GBspCurve2d* curve, unsigned char order, int numPoles,
+                                       GPosition2d** poles, int periodic, double** knots,
+                                       double** weights, int takeMemory, int* status) QV_NOEXCEPT;
+/* Builds a polynomial curve whose poles are the numPoles points given (GPosition2d* each),
+   over the default knot vector, then classifies it and measures its length. Status 5 for
+   numPoles < order, order < 2 or two consecutive points equal within the distance tolerance;
+   6 for a null point or when memory runs out; 2 for a control polygon shorter than the distance
+   tolerance. On failure the record holds no arrays. */
+QV_API void QVGBspCurveByOrPts2d(int* status, GBspCurve2d* curve, unsigned char order,
+                                 int numPoles, ...) QV_NOEXCEPT;
+/* properties 0; scope from the poles; form from the curve (periodic nonzero: 6); then, when
+   length is not >= 0, the exact arc length. */
+QV_API void QVGBspCurveSetProperties2d(GBspCurve2d* curve, int periodic, int* status) QV_NOEXCEPT;
+
+/* ---- validation ----------------------------------------------------------------------------- */
+/* *valid 1 or 0, with one "GBspCurve2d: ..." message per failed check. Missing arrays stop the
+   checks at "GBspCurve2d: NULL pointer" (no dump). The knot check runs only when numKnots equals
+   order + numPoles and order is at least 1 (otherwise the knot count is unknown). An associated
+   curve cannot be checked in this build: status 1, verdict from the other checks. */
+QV_API void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status) QV_NOEXCEPT;
+
+/* ---- evaluation ----------------------------------------------------------------------------- */
+/* Point (out[0]) and derivatives 1..nDer (out[k]) at u; out holds nDer + 1 entries. order 0
+   gives (0, 0). Status 1 for a curve without poles or knots, with fewer poles than its order or
+   a failed rational quotient of the derivatives; 50 for a point (nDer 0) of order above 50;
+   20 when the weighted basis sum of a rational point is not positive; 7 when a work array of
+   the derivative evaluation cannot be obtained. No validation. */
+QV_API void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition2d* out,
+                             int* status) QV_NOEXCEPT;
+/* Point, first and second derivative at u. */
+QV_API void QVBspCurvePtDrvs2d(const GBspCurve2d* curve, double u, GPosition2d* point,
+                               GVector2d* first, GVector2d* second, int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurveGetPositionFromParameter2d(const GBspCurve2d* curve, double u,
+                                                  GPosition2d* point, int* status) QV_NOEXCEPT;
+/* The points at the start and end parameters. */
+QV_API void QVGBspCurveGetEndPoints2d(const GBspCurve2d* curve, GPosition2d* start,
+                                      GPosition2d* end, int* status) QV_NOEXCEPT;
+
+/* ---- parameterization ----------------------------------------------------------------------- */
+QV_API void QVGBspCurveGetParameterRange2d(const GBspCurve2d* curve, double* start, double* end,
+                                           int* status) QV_NOEXCEPT;
+/* start + ratio * (end - start), for any ratio. */
+QV_API void QVGBspCurveGetParameterFromRatio2d(const GBspCurve2d* curve, double ratio, double* u,
+                                               int* status) QV_NOEXCEPT;
+/* The ratio is linear in the parameter. Status 5 for ratio < 0 or above 1 + relative tolerance,
+   and for a curve without poles (point (1e30, 1e30)). Within the relative tolerance of 0 or 1
+   the first or last pole is returned, as for a curve of one pole. */
+QV_API void QVGBspCurveGetPositionFromRatio2d(const GBspCurve2d* curve, double ratio,
+                                              GPosition2d* point, int* status) QV_NOEXCEPT;
+/* Within the knot tolerance of an end the ratio is 0 or 1; beyond it status 2 and 1e30. */
+QV_API void QVGBspCurveGetRatioFromParameter2d(const GBspCurve2d* curve, double u, double* ratio,
+                                               int* status) QV_NOEXCEPT;
+/* Within the distance tolerance of the start (first) or end point: that end's parameter.
+   Elsewhere the projection onto the curve is not available in this build: status 1. */
+QV_API void QVGBspCurveGetParameterFromPosition2d(const GBspCurve2d* curve,
+                                                  const GPosition2d* point, double* u,
+                                                  int* status) QV_NOEXCEPT;
+/* 0 or 1 within the distance tolerance of the start or end point; otherwise the ratio of the
+   parameter from QVGBspCurveGetParameterFromPosition2d. `unused` is not read. */
+QV_API void QVGBspCurveGetRatioFromPosition2d(const GBspCurve2d* curve, const GPosition2d* point,
+                                              double unused, double* ratio,
+                                              int* status) QV_NOEXCEPT;
+/* Point and parameter at arc length `distance` from startPar, moving toward towardPar (which
+   gives only the direction). Status 5 for startPar beyond the range by more than the distance
+   tolerance; 1 when the spline library fails, e.g. the curve ends before the distance. */
+QV_API void QVPtAtDistanceAlongBspCurve2d(const GBspCurve2d* curve, double startPar,
+                                          double distance, double towardPar, GPosition2d* point,
+                                          double* par, int* status) QV_NOEXCEPT;
+
+/* ---- tolerances and lengths ----------------------------------------------------------------- */
+/* The parameter distance that corresponds to the distance tolerance on this curve:
+   range * distance tolerance / L (L the cached length when positive, else the control-polygon
+   length, at least 0.001), reduced to a tenth of any shorter knot interval of the range that is
+   above 2^-52. */
+QV_API void QVBspCurveGetKnotTolerance2d(const GBspCurve2d* curve, double* tol,
+                                         int* status) QV_NOEXCEPT;
+/* The global distance tolerance; the curve is not read. */
+QV_API void QVGBspCurveGetKnotTolerance2d(const GBspCurve2d* curve, double* tol,
+                                          int* status) QV_NOEXCEPT;
+/* The cached length when positive; otherwise the control-polygon length (0 for fewer than two
+   poles). */
+QV_API void QVGBspCurveGetApproxLength2d(const GBspCurve2d* curve, double* length,
+                                         int* status) QV_NOEXCEPT;
+/* Exact arc length over the whole range by the spline library, at its arc-length tolerance.
+   Status 1 when the spline library fails. */
+QV_API void QVArcLengthGBspline2d(const GBspCurve2d* curve, double* length,
+                                  int* status) QV_NOEXCEPT;
+
+/* ---- range boxes and nodes ------------------------------------------------------------------ */
+/* Box of the poles. */
+QV_API void QVBspCurveRangeBox2d(const GBspCurve2d* curve, GBox2d* box, int* status) QV_NOEXCEPT;
+/* Box of the poles; without poles the box (1e30, 1e30, -1e30, -1e30) and status 1. */
+QV_API void QVGBspCurveGetBspCurveRange2d(const GBspCurve2d* curve, GBox2d* box,
+                                          int* status) QV_NOEXCEPT;
+/* The first pole, the curve point at each distinct interior knot (in increasing order) and the
+   last pole; `nodes` holds at least numPoles - order + 2 positions. */
+QV_API void QVGBspCurveGetNodes2d(const GBspCurve2d* curve, int* numNodes, GPosition2d* nodes,
+                                  int* status) QV_NOEXCEPT;
+
+/* ---- properties and fields ------------------------------------------------------------------ */
+/* form 0: closed when the end points are closer than the distance tolerance; form 1: open; any
+   other form: closed. */
+QV_API void QVGBspCurveIsClosed2d(const GBspCurve2d* curve, int* closed, int* status) QV_NOEXCEPT;
+/* form == 6. */
+QV_API void QVGBspCurveIsPeriodic2d(const GBspCurve2d* curve, int* periodic,
+                                    int* status) QV_NOEXCEPT;
+/* 1 when pWeights is present (the rational flag is not read). */
+QV_API void QVGBspCurveIsRational2d(const GBspCurve2d* curve, int* rational,
+                                    int* status) QV_NOEXCEPT;
+/* order - 1; status 5 (nothing written) when order < 2. */
+QV_API void QVGBspCurveGetDegree2d(const GBspCurve2d* curve, unsigned char* degree,
+                                   int* status) QV_NOEXCEPT;
+/* Status 1 (nothing written) when order < 2. */
+QV_API void QVGBspCurveGetOrder2d(const GBspCurve2d* curve, unsigned char* order,
+                                  int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurveGetForm2d(const GBspCurve2d* curve, unsigned char* form,
+                                 int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurveGetScope2d(const GBspCurve2d* curve, unsigned char* scope,
+                                  int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurveGetNumPoles2d(const GBspCurve2d* curve, int* n, int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurveGetNumKnots2d(const GBspCurve2d* curve, int* n, int* status) QV_NOEXCEPT;
+/* Status 5 for an index below 0 or not below numPoles, compared as 16-bit values. Calls the
+   hooks only when it fails. */
+QV_API void QVGBspCurveGetPole2d(const GBspCurve2d* curve, short index, GPosition2d* pole,
+                                 int* status) QV_NOEXCEPT;
+/* Copy the numPoles poles, the numKnots knots or the numPoles weights into the caller's array
+   *buffer. Status 5 (poles, knots) or -2 (weights) when *buffer is null; -2 also for a curve
+   without weights. */
+QV_API void QVGBspCurveGetPoles2d(const GBspCurve2d* curve, GPosition2d** buffer,
+                                  int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurveGetKnots2d(const GBspCurve2d* curve, double** buffer,
+                                  int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurveGetWeights2d(const GBspCurve2d* curve, double** buffer,
+                                    int* status) QV_NOEXCEPT;
+
+/* ---- Bezier form ---------------------------------------------------------------------------- */
+/* Splits the curve into its Bezier segments, each a record of order poles over [0, 1] (knots
+   order times 0, order times 1), form 1, properties 1, length -1.0, no associated curve. The
+   segments are one QVAlloc block of *numSegments records: release each with
+   QVGBspCurveFreeMem2d, then the block with QVFree. Status 5 for order < 2 or fewer poles than
+   the order; on failure *numSegments is 0, *segments null and nothing is left allocated. */
+QV_API void QVGBspCurveToGBezier2d(const GBspCurve2d* curve, int* numSegments,
+                                   GBspCurve2d** segments, int* status) QV_NOEXCEPT;
+/* Poles of a piecewise cubic Bezier form of the curve, in a new array released with
+   QVGBspCurveFreeBezierPoles2d. Order 2: 3 numPoles - 2 poles, the inner ones at the thirds of
+   each leg. Polynomial cubics: the poles after raising every interior knot to multiplicity 3.
+   Rational curves and other orders need curve fitting, not available in this build: status 1. */
+QV_API void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d** poles,
+                                       int* numPoles, int* status) QV_NOEXCEPT;
+/* Poles of the piecewise cubic Bezier form of a cubic through the points. Status 5 for fewer
+   than two points; the interpolation needs curve fitting, not available in this build:
+   status 1. */
+QV_API void QVGBspCurveGPosition2dToBezierPnts2d(const GPosition2d* points, int numPoints,
+                                                 GPosition2d** poles, int* numPoles,
+                                                 int* status) QV_NOEXCEPT;
+/* Releases *poles when present and nulls it. */
+QV_API void QVGBspCurveFreeBezierPoles2d(GPosition2d** poles, int* status) QV_NOEXCEPT;
+/* Piecewise Bezier form: every interior knot run (knots closer than 1e-12) raised to
+   multiplicity order - 1, into the caller's record, whose arrays hold
+   (numPoles - order + 1) * (order - 1) + 1 poles (and weights) and that count + order knots.
+   The knots become the distinct breakpoints, the ends of multiplicity order and the interior
+   ones of multiplicity order - 1. length, form, scope, properties and rational are copied. A
+   curve already in that form is copied. Status 5 for order < 2, fewer poles than the order or
+   a result without arrays; 6 when the work array cannot be obtained. An associated curve is
+   carried over as by QVBspCurveCopy2d. */
+QV_API void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d* result,
+                                       int* status) QV_NOEXCEPT;
+
+/* ---- points --------------------------------------------------------------------------------- */
+/* Consecutive duplicates among numPoints points of dim (1..3) doubles each: points closer than
+   the distance tolerance to their predecessor in the input. compact 0: *hasDuplicates tells
+   whether there is one (the scan stops at the first). compact nonzero: the distinct points go
+   to outPoints (status 5 when it is null) and their count to *numOut. Fewer than two points:
+   no duplicates, *numOut = numPoints (0 or 1) and, compacting, the point is copied. Status 5
+   for dim outside 1..3. */
+QV_API void QVDuplicatePoints(int numPoints, const double* points, int dim, int compact,
+                              int* hasDuplicates, int* numOut, double* outPoints,
+                              int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 

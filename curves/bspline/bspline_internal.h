@@ -1,0 +1,50 @@
+// Shared math of B-spline curves: the parameter range, the control polygon and the default
+// knot vector. Range: pKnots[order-1] .. pKnots[numPoles]. A curve counts as rational when its
+// flag is set and it has weights.
+#pragma once
+
+#include <qvgeom2d/bspline.h>
+
+#include <cmath>
+#include <cstddef>
+
+namespace qv::bspline {
+
+inline constexpr double kNoValue = 1e30;  // sentinel ratio, point coordinate and box corner
+
+[[nodiscard]] inline bool is_rational(const GBspCurve2d& c) noexcept {
+  return c.rational != 0 && c.pWeights != nullptr;
+}
+
+// The range exists when the record has knots and an order.
+[[nodiscard]] inline bool has_range(const GBspCurve2d& c) noexcept {
+  return c.pKnots != nullptr && c.order >= 1;
+}
+[[nodiscard]] inline double range_start(const GBspCurve2d& c) noexcept {
+  return c.pKnots[c.order - 1];
+}
+[[nodiscard]] inline double range_end(const GBspCurve2d& c) noexcept {
+  return c.pKnots[c.numPoles];
+}
+
+// Sum of the distances between consecutive poles; 0 for fewer than two.
+[[nodiscard]] inline double polygon_length(const GBspCurve2d& c) noexcept {
+  double sum = 0.0;
+  if (!c.pPoles) return sum;
+  for (std::size_t i = 1; i < c.numPoles; ++i) {
+    const double dx = c.pPoles[i].x - c.pPoles[i - 1].x, dy = c.pPoles[i].y - c.pPoles[i - 1].y;
+    sum += std::sqrt(dx * dx + dy * dy);
+  }
+  return sum;
+}
+
+// Clamped uniform knots over [0, length]: order times 0, equal steps, order times length.
+// `knots` holds numPoles + order values.
+inline void fill_default_knots(double* knots, int order, int numPoles, double length) noexcept {
+  const double step = length / (numPoles - order + 1);
+  for (int i = 0; i < order; ++i) knots[i] = 0.0;
+  for (int i = order; i < numPoles; ++i) knots[i] = knots[i - 1] + step;
+  for (int i = numPoles; i < numPoles + order; ++i) knots[i] = length;
+}
+
+}  // namespace qv::bspline
