@@ -7,28 +7,15 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/kelbra/api/record_view.h"
 #include "platform/kelbra/core/join.h"
 
 namespace {
 
+using kelbra::api::usable;
+using kelbra::api::view_of;
+
 int* sink(int* rc, int& local) noexcept { return rc ? rc : &local; }
-
-bool usable(const TAVbsp_curve* c) noexcept {
-  return c && c->poles && c->knots && c->order >= 1 && c->num_poles >= c->order &&
-         c->num_knots == c->order + c->num_poles && (!c->rational || c->weights);
-}
-
-kelbra::CurveView view_of(const TAVbsp_curve& c) noexcept {
-  kelbra::CurveView v;
-  v.order = c.order;
-  v.dim = 3;
-  v.num_poles = static_cast<std::size_t>(c.num_poles);
-  v.poles = c.poles;
-  v.weights = c.rational ? c.weights : nullptr;
-  v.homogeneous = c.rational != 0;
-  v.knots = {c.knots, static_cast<std::size_t>(c.num_knots)};
-  return v;
-}
 
 void reset_flags(TAVbsp_curve& c) noexcept {
   c.periodic = 0;
