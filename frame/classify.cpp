@@ -2,6 +2,8 @@
 #include <qvgeom2d/tolerance.h>
 
 #include <kelbra/classify.h>
+#include <kelbra/eval.h>
+#include <kelbra/vector3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -189,5 +191,92 @@ QV_EXPORT void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char
   const double ce = d1e.x * e[2].y - d1e.y * e[2].x;
   if (std::fabs(cs) > 1e-12 && std::fabs(ce) > 1e-12 &&
       std::fabs(l1 * l1 * l1 / cs - l2 * l2 * l2 / ce) < d)
+    *form = QV_FORM_CLOSED_CURVATURE;
+}
+
+QV_EXPORT void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope,
+                              unsigned char* form, int* status) noexcept {
+  qv::Frame frame("QVStFrmCv", status);
+  if (!frame.require(record && form)) return;
+  *form = QV_FORM_UNCLASSIFIED;
+  if (record->closed == 0 || scope == QV_SCOPE_POINT) {
+    *form = QV_FORM_OPEN;
+    return;
+  }
+  if (record->periodic != 0) {
+    *form = QV_FORM_PERIODIC;
+    return;
+  }
+  *form = QV_FORM_CLOSED;
+  const double* weights = record->rational ? record->weights : nullptr;
+  int rc = 0;
+  if (scope == QV_SCOPE_UNCLASSIFIED) {
+    int cls = 0;
+    KbClassifyPoints(record->num_poles, record->poles, weights, 3, &cls, &rc);
+    if (!frame.spline(rc)) return;
+    if (cls == KB_CLASS_COINCIDENT) {
+      *form = QV_FORM_OPEN;
+      return;
+    }
+  }
+  // Indexing the range ends needs what the evaluation needs; it refuses the rest as well.
+  if (!frame.spline(record->knots && record->poles && record->order >= 1 &&
+                            record->num_poles >= record->order
+                        ? KB_OK
+                        : KB_E_INVALID))
+    return;
+  const double d = qv::distance_tolerance();
+  const double params[2] = {record->knots[record->order - 1], record->knots[record->num_poles]};
+  double s[6], e[6];  // position then first derivative
+  KbCurveEvalDeriv(record, params[0], 1, s, &rc);
+  if (!frame.spline(rc)) return;
+  KbCurveEvalDeriv(record, params[1], 1, e, &rc);
+  if (!frame.spline(rc)) return;
+
+  double t1[3] = {s[3], s[4], s[5]}, t2[3] = {e[3], e[4], e[5]};
+  const double l1 = static_cast<double>(KbLength3d(&rc, t1));
+  const double l2 = static_cast<double>(KbLength3d(&rc, t2));
+  if (l1 < d || l2 < d) return;
+  double m = 0.0;  // over the Cartesian poles
+  for (int i = 0; i < record->num_poles; ++i) {
+    const double w = weights && weights[i] > 0.0 ? weights[i] : 1.0;
+    const double* p = record->poles + 3 * i;
+    m = std::max(m, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) / w);
+  }
+  for (int k = 0; k < 3; ++k) {
+    t1[k] /= l1;
+    t2[k] /= l2;
+  }
+  double n[3];
+  KbCross3d(&rc, t1, t2, n);
+  if (!qv::classify::tangents_agree(static_cast<double>(KbLength3d(&rc, n)),
+                                    static_cast<double>(KbDot3d(&rc, t1, t2)), m,
+                                    std::min(l1, l2)))
+    return;
+  *form = QV_FORM_CLOSED_TANGENT;
+
+  if (record->order <= 2) return;
+  KbCurvatureInfo info[2];
+  KbCurveCurvature(record, 2, params, 1.0, info, &rc);
+  if (!frame.spline(rc)) return;
+  if (info[0].radius == -1.0 || info[0].second == -1.0 || info[1].radius == -1.0 ||
+      info[1].second == -1.0 || !(std::fabs(info[0].radius - info[1].radius) < d))
+    return;
+  // The directions from each end to its centre of curvature must agree: parallel (cross product
+  // below d^2 / 2) and the same way round, so that a seam where the curve bends to the other
+  // side is not taken for curvature continuity.
+  double u1[3], u2[3];
+  for (int k = 0; k < 3; ++k) {
+    u1[k] = info[0].centre[k] - s[k];
+    u2[k] = info[1].centre[k] - e[k];
+  }
+  KbNormalize3d(&rc, u1);
+  if (!frame.spline(rc)) return;
+  KbNormalize3d(&rc, u2);
+  if (!frame.spline(rc)) return;
+  double c[3];
+  KbCross3d(&rc, u1, u2, c);
+  if (static_cast<double>(KbLength3d(&rc, c)) < d * d / 2.0 &&
+      static_cast<double>(KbDot3d(&rc, u1, u2)) > 0.0)
     *form = QV_FORM_CLOSED_CURVATURE;
 }

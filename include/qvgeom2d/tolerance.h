@@ -44,6 +44,15 @@ QV_API void QVSetScope(int numPoles, const double* poles, int rational, const do
    status (form then as far as decided). */
 QV_API void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char* form,
                         int* status) QV_NOEXCEPT;
+/* Form of an exchange record, with `scope` its scope when known (0: classified here): 1 when not
+   closed, scope 3 or its poles coincide; 6 when periodic; else 2, 3 or 4 by the tests of
+   QVSetForm2d in three dimensions at knots[order - 1] and knots[num_poles] (the closed flag is
+   trusted; the end points are not compared). Form 4 through the spline library's curvature
+   evaluation: no missing value, radii within d, and the directions from the ends to their
+   centres of curvature parallel (cross product below d^2 / 2) and the same way round. Status 1
+   when a spline-library operation fails (form then as far as decided). */
+QV_API void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope, unsigned char* form,
+                           int* status) QV_NOEXCEPT;
 /* Knot-vector check: *valid 1 when the knots never decrease, at most `order` knots equal the
    first (and the last), and no interior run (indices order .. numKnots - order) holds more than
    order - 1 equal knots; neighbours closer than `tolerance` count as equal. Else 0. */

@@ -368,3 +368,141 @@ TEST_F(FormTest, FailedEvaluationEndsTheCall) {
   EXPECT_EQ(form_of(empty, 0, &status), QV_FORM_OPEN);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
 }
+
+namespace {
+
+// An exchange record over caller arrays, poles stored weighted when rational.
+struct Exchange {
+  std::vector<double> poles;  // Cartesian, three coordinates a pole
+  std::vector<double> knots;
+  std::vector<double> weights;  // empty: polynomial
+  int order;
+  int closed = 1, periodic = 0;
+  std::vector<double> stored{};
+  TAVbsp_curve record() {
+    stored = poles;
+    for (std::size_t i = 0; i < weights.size(); ++i)
+      for (int k = 0; k < 3; ++k) stored[3 * i + k] *= weights[i];
+    TAVbsp_curve c{};
+    c.order = static_cast<int16_t>(order);
+    c.periodic = static_cast<int16_t>(periodic);
+    c.num_poles = static_cast<int32_t>(poles.size() / 3);
+    c.poles = stored.data();
+    c.num_knots = static_cast<int32_t>(knots.size());
+    c.knots = knots.data();
+    c.rational = weights.empty() ? 0 : 1;
+    c.weights = weights.empty() ? nullptr : weights.data();
+    c.closed = static_cast<int16_t>(closed);
+    return c;
+  }
+};
+
+// Lifts a planar spline into the plane through `o` spanned by the unit vectors u and v.
+Exchange lift(const Spline& s, const double o[3], const double u[3], const double v[3]) {
+  Exchange e{{}, s.knots, s.weights, s.order};
+  for (const GPosition2d& p : s.poles)
+    for (int k = 0; k < 3; ++k) e.poles.push_back(o[k] + p.x * u[k] + p.y * v[k]);
+  return e;
+}
+
+// Tangent continuous at the seam, bending left at the start and right at the end with radii of
+// the same size (the end is the start turned half round about the seam point).
+Spline s_seam() {
+  return {{{0, 0}, {1, 0}, {2, 1}, {0, 3}, {-2, -1}, {-1, 0}, {0, 0}},
+          {0, 0, 0, 1, 2, 3, 4, 5, 5, 5}, {}, 3};
+}
+
+}  // namespace
+
+TEST_F(FormTest, BSplineSeamBendingToTheOtherSide) {
+  Spline s = s_seam();
+  int status = -1;
+  EXPECT_EQ(form_of(s.record(), 0, &status), QV_FORM_CLOSED_TANGENT);
+  EXPECT_EQ(status, QV_OK);
+}
+
+TEST_F(FormTest, ExchangeRecords) {
+  const double zero[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+  const double o[3] = {1, -2, 3};
+  const double u[3] = {2.0 / 3, 1.0 / 3, 2.0 / 3}, v[3] = {-2.0 / 3, 2.0 / 3, 1.0 / 3};
+  Spline teardrop{{{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 0}, {0, 0}},
+                  {0, 0, 0, 1, 2, 3, 4, 4, 4}, {}, 3};
+  Spline square{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {0, 0, 1, 2, 3, 4, 4}, {}, 2};
+  Exchange open_circle = lift(circle({0, 0}, 2), zero, ex, ey);
+  open_circle.closed = 0;
+  Exchange periodic_circle = lift(circle({0, 0}, 2), zero, ex, ey);
+  periodic_circle.periodic = 1;
+  Exchange dot{{1, 1, 1, 1, 1, 1 + 0.4e-6, 1, 1, 1}, {0, 0, 0, 1, 1, 1}, {}, 3};
+  struct Case {
+    std::string name;
+    Exchange curve;
+    unsigned char scope;
+    unsigned char form;
+  };
+  const std::vector<Case> cases = {
+      {"circle", lift(circle({3, -2}, 5), zero, ex, ey), QV_SCOPE_PLANAR,
+       QV_FORM_CLOSED_CURVATURE},
+      {"circle in a tilted plane", lift(circle({3, -2}, 5), o, u, v), QV_SCOPE_PLANAR,
+       QV_FORM_CLOSED_CURVATURE},
+      {"circle, scope classified here", lift(circle({3, -2}, 5), o, u, v),
+       QV_SCOPE_UNCLASSIFIED, QV_FORM_CLOSED_CURVATURE},
+      {"circle, scope point", lift(circle({3, -2}, 5), o, u, v), QV_SCOPE_POINT, QV_FORM_OPEN},
+      {"circle not flagged closed", open_circle, QV_SCOPE_PLANAR, QV_FORM_OPEN},
+      {"circle flagged periodic", periodic_circle, QV_SCOPE_PLANAR, QV_FORM_PERIODIC},
+      {"square, order 2", lift(square, o, u, v), QV_SCOPE_PLANAR, QV_FORM_CLOSED},
+      {"teardrop", lift(teardrop, o, u, v), QV_SCOPE_PLANAR, QV_FORM_CLOSED_TANGENT},
+      {"seam bending to the other side", lift(s_seam(), o, u, v), QV_SCOPE_PLANAR,
+       QV_FORM_CLOSED_TANGENT},
+      {"coincident poles, scope classified here", dot, QV_SCOPE_UNCLASSIFIED, QV_FORM_OPEN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exchange e = c.curve;
+    const TAVbsp_curve r = e.record();
+    HookRecorder hooks;
+    unsigned char form = 99;
+    int status = -1;
+    QVSetFormCurve(&r, c.scope, &form, &status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_EQ(form, c.form);
+    EXPECT_EQ(hooks.traces(), (std::vector<std::string>{"QVStFrmCv"}));
+  }
+}
+
+TEST_F(FormTest, ExchangeRecordFailures) {
+  const double zero[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+  Exchange negative = lift(circle({0, 0}, 1), zero, ex, ey);
+  for (double& w : negative.weights) w = -w;  // the weight sum at the ends is negative
+  Exchange too_high{{0, 0, 0, 1, 0, 0}, {0, 0, 1, 1}, {}, 2};
+  struct Case {
+    std::string name;
+    Exchange curve;
+    unsigned char form;
+  };
+  std::vector<Case> cases = {
+      {"negative weights", negative, QV_FORM_CLOSED},
+      {"no knots", too_high, QV_FORM_CLOSED},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAVbsp_curve r = c.curve.record();
+    if (c.name == "no knots") r.knots = nullptr;
+    HookRecorder hooks;
+    unsigned char form = 99;
+    int status = -1;
+    QVSetFormCurve(&r, QV_SCOPE_PLANAR, &form, &status);
+    EXPECT_EQ(status, QV_E_FAILED);
+    EXPECT_EQ(form, c.form);
+    EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{QV_E_FAILED, "QVStFrmCv"}}));
+  }
+  // A classification that fails: a NaN pole with the scope left to the call.
+  Exchange nan_pole = lift(circle({0, 0}, 1), zero, ex, ey);
+  nan_pole.poles[4] = NAN;
+  TAVbsp_curve r = nan_pole.record();
+  unsigned char form = 99;
+  int status = -1;
+  QVSetFormCurve(&r, QV_SCOPE_UNCLASSIFIED, &form, &status);
+  EXPECT_EQ(status, QV_E_FAILED);
+  QVSetFormCurve(nullptr, QV_SCOPE_PLANAR, &form, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+}
