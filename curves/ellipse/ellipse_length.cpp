@@ -102,8 +102,9 @@ QV_EXPORT void QVFindPointAlongEllipse2d(const GEllipse2d* ellipse, GPosition2d 
   double t0 = 0.0;
   QVEllipseGetParameterFromPosition2d(ellipse, &from, &t0, frame.status());
   if (!frame.ok()) return;
-  // Less than the tolerance to go (also a whole number of perimeters): the start itself.
-  if (full_turn || s < d) {
+  // Within the tolerance of the start or of a whole turn (as the reduction of a distance of
+  // whole perimeters gives, up to rounding): the start itself.
+  if (full_turn || s < d || s > L - d) {
     *point = from;
     *parameter = t0;
     return;
