@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+#include <qvgeom2d.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/kelbra/api/kelbra_testing.h"
+#include "tests/curves/linestring/polyline.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/geometry_assert.h"
+#include "tests/support/hook_recorder.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/tolerance_scope.h"
+
+using qv::test::Polyline;
+
+namespace {
+
+class LineStringTest : public testing::Test {
+ protected:
+  qv::test::ToleranceScope tol{1e-6, 1e-12};
+  const double d = 1e-6;
+};
+
+// n points on a straight line: the scope classification then runs the full collinearity test,
+// whose work array is taken from the allocator above 170 points.
+std::vector<GPosition2d> collinear(int n) {
+  std::vector<GPosition2d> p;
+  for (int i = 0; i < n; ++i) p.push_back({0.5 * i, 0.25 * i});
+  return p;
+}
+
+}  // namespace
+
+TEST_F(LineStringTest, FormAndScopeOfTypicalStrings) {
+  struct Case {
+    const char* name;
+    std::vector<GPosition2d> points;
+    unsigned char form, scope;
+  };
+  const Case cases[] = {
+      {"open L", qv::test::open_l(), QV_FORM_OPEN, QV_SCOPE_PLANAR},
+      {"closed square", qv::test::unit_square(), QV_FORM_CLOSED, QV_SCOPE_PLANAR},
+      {"closed, the last segment runs on into the first",
+       {{0, 0}, {2, 0}, {2, 2}, {-2, 2}, {-2, 0}, {0, 0}},
+       QV_FORM_CLOSED_TANGENT,
+       QV_SCOPE_PLANAR},
+      {"closed within the tolerance, seam continued",
+       {{0, 0}, {2, 0}, {2, 2}, {-2, 2}, {-2, 0}, {-0.5 * d, 0}},
+       QV_FORM_CLOSED_TANGENT,
+       QV_SCOPE_PLANAR},
+      {"closed, turning back at the seam", {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, QV_FORM_CLOSED,
+       QV_SCOPE_PLANAR},
+      {"there and back on a line", {{0, 0}, {1, 0}, {0, 0}}, QV_FORM_CLOSED, QV_SCOPE_LINEAR},
+      {"collinear, open", {{0, 0}, {1, 1}, {2, 2}, {5, 5}, {7, 7}}, QV_FORM_OPEN, QV_SCOPE_LINEAR},
+      {"all within d/2 of the centroid",
+       {{1, 1}, {1 + 0.3 * d, 1}, {1, 1 + 0.3 * d}, {1, 1}},
+       QV_FORM_OPEN,
+       QV_SCOPE_POINT},
+      // One segment is both the first and the last: it must not count as a tangent seam.
+      {"open two-point string", {{0, 0}, {5, 0}}, QV_FORM_OPEN, QV_SCOPE_LINEAR},
+      {"one point", {{4, 4}}, QV_FORM_OPEN, QV_SCOPE_POINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Polyline p(c.points);
+    EXPECT_EQ(p->form, c.form);
+    EXPECT_EQ(p->scope, c.scope);
+    EXPECT_EQ(p.points().size(), c.points.size());
+    EXPECT_NE(p->pPoints, c.points.data());  // a copy
+  }
+}
+
+TEST_F(LineStringTest, SetPointReclassifiesAndChecksTheIndex) {
+  Polyline p(qv::test::open_l());
+  const GPosition2d back{0, 0};
+  int status = -1;
+  QVLineStringSetPoint2d(p.get(), 2, &back, &status);  // closes the string
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(p->form, QV_FORM_CLOSED);
+  for (int index : {3, -1}) {
+    QVLineStringSetPoint2d(p.get(), index, &back, &status);
+    EXPECT_EQ(status, QV_E_INVALID_ARG) << index;
+  }
+  GPosition2d q{-9, -9};
+  QVLineStringGetPoint2d(p.get(), 1, &q, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(q.x, 3.0);
+  QVLineStringGetPoint2d(p.get(), 3, &q, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+}
+
+TEST_F(LineStringTest, AllocationAndRelease) {
+  GLineString2d* ls = nullptr;
+  int status = -1;
+  QVLineStringAlloc2d(&ls, 3, &status);
+  ASSERT_EQ(status, QV_OK);
+  ASSERT_NE(ls, nullptr);
+  EXPECT_NE(ls->pPoints, nullptr);
+  EXPECT_EQ(ls->numPoints, 3);
+  EXPECT_EQ(ls->form, 0);
+  EXPECT_EQ(ls->scope, 0);
+  QVLineStringFree2d(ls, &status);
+  EXPECT_EQ(status, QV_OK);
+
+  QVLineStringAlloc2d(&ls, 0, &status);
+  ASSERT_EQ(status, QV_OK);
+  EXPECT_EQ(ls->pPoints, nullptr);
+  EXPECT_EQ(ls->numPoints, 0);
+  QVLineStringFree2d(ls, &status);
+  QVLineStringFree2d(nullptr, &status);
+  EXPECT_EQ(status, QV_OK);
+
+  ls = reinterpret_cast<GLineString2d*>(&status);
+  QVLineStringAlloc2d(&ls, -1, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  EXPECT_EQ(ls, nullptr);
+  // 16 bytes a point: a count whose array exceeds what an int size can ask for.
+  QVLineStringAlloc2d(&ls, 200000000, &status);
+  EXPECT_EQ(status, QV_E_NO_MEMORY);
+  EXPECT_EQ(ls, nullptr);
+
+  GLineString2d rec{};
+  QVLineString2dAllocMem(-2, &rec, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  QVLineString2dAllocMem(4, &rec, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(rec.numPoints, 4);
+  QVLineStringFreePoints2d(&rec, &status);
+  EXPECT_EQ(rec.pPoints, nullptr);
+  EXPECT_EQ(rec.numPoints, 0);
+}
+
+TEST_F(LineStringTest, FreePointsCallsHooksOnlyWhenThereIsNothingToFree) {
+  Polyline p(qv::test::open_l());
+  qv::test::HookRecorder hooks;
+  int status = -1;
+  QVLineStringFreePoints2d(p.get(), &status);
+  EXPECT_TRUE(hooks.traces().empty());
+  QVLineStringFreePoints2d(p.get(), &status);
+  EXPECT_EQ(hooks.traces(), std::vector<std::string>{"QVLSFrPts2d"});
+  EXPECT_EQ(status, QV_OK);
+}
+
+TEST_F(LineStringTest, EveryAllocationFailureLeavesNothingBehind) {
+  const std::vector<GPosition2d> pts = collinear(200);
+  qv::test::for_each_allocation_failure([&](int* status) {
+    GLineString2d* ls = nullptr;
+    QVLineStringAlloc2d(&ls, 10, status);
+    if (*status == QV_OK) {
+      EXPECT_NE(ls, nullptr);
+      int s = 0;
+      QVLineStringFree2d(ls, &s);
+    } else {
+      EXPECT_EQ(ls, nullptr);
+    }
+  });
+  // The scope classification of 200 points takes a work array: its failure is status 7.
+  qv::test::for_each_allocation_failure(
+      [&](int* status) {
+        GLineString2d ls{};
+        QVLineStringByNumPtsPts2d(&ls, static_cast<int>(pts.size()), pts.data(), status);
+        if (*status != QV_OK) {
+          EXPECT_EQ(ls.pPoints, nullptr);
+          EXPECT_EQ(ls.numPoints, 0);
+        }
+        int s = 0;
+        QVLineStringFreePoints2d(&ls, &s);
+      },
+      {QV_E_NO_MEMORY, QV_E_OVERFLOW});
+  const Polyline source(pts);
+  qv::test::for_each_allocation_failure(
+      [&](int* status) {
+        GLineString2d out{};
+        GTransf2d t;
+        OvTransfIdentity(&t);
+        QVLineStringTransform2d(source.get(), &t, &out, status);
+        if (*status != QV_OK) {
+          EXPECT_EQ(out.pPoints, nullptr);
+        }
+        int s = 0;
+        QVLineStringFreePoints2d(&out, &s);
+      },
+      {QV_E_NO_MEMORY, QV_E_OVERFLOW});
+}
+
+TEST_F(LineStringTest, ByPointsRejectsEmptyInput) {
+  GLineString2d ls{reinterpret_cast<GPosition2d*>(this), 7, 9, 9};
+  const GPosition2d p{1, 1};
+  int status = -1;
+  QVLineStringByNumPtsPts2d(&ls, 0, &p, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  EXPECT_EQ(ls.pPoints, nullptr);
+  EXPECT_EQ(ls.numPoints, 0);
+  QVLineStringByNumPtsPts2d(&ls, 3, nullptr, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  QVLineStringByNumPtsPts2d(&ls, -3, &p, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+}
+
+TEST_F(LineStringTest, CopyAndClosedness) {
+  const Polyline square(qv::test::unit_square());
+  Polyline copy = Polyline::with_room(5);
+  int status = -1;
+  QVLineStringCopy2d(square.get(), copy.get(), &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(copy->form, QV_FORM_CLOSED);
+  EXPECT_EQ(copy->scope, QV_SCOPE_PLANAR);
+  ASSERT_EQ(copy->numPoints, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_POS_NEAR(copy->pPoints[i], square.get()->pPoints[i], 0.0);
+  GLineString2d empty{};
+  QVLineStringCopy2d(square.get(), &empty, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+
+  struct Case {
+    const char* name;
+    std::vector<GPosition2d> points;
+    unsigned char form;
+    int closed;
+  };
+  const Case cases[] = {
+      {"two coincident points", {{1, 1}, {1, 1}}, 0, 0},
+      {"two points marked closed", {{1, 1}, {2, 1}}, QV_FORM_CLOSED, 0},
+      {"unclassified, ends equal within d", {{0, 0}, {1, 0}, {1, 1}, {0.5 * d, 0}}, 0, 1},
+      {"unclassified, ends apart", {{0, 0}, {1, 0}, {1, 1}, {2 * d, 0}}, 0, 0},
+      {"form decides over the points", {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, QV_FORM_OPEN, 0},
+      {"form 3", {{0, 0}, {1, 0}, {1, 1}, {3, 3}}, QV_FORM_CLOSED_TANGENT, 1},
+      {"one point", {{0, 0}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GPosition2d> pts = c.points;
+    const GLineString2d ls{pts.data(), static_cast<int32_t>(pts.size()), c.form, 0};
+    int closed = -1;
+    QVLineStringIsClosed2d(&ls, &closed, &status);
+    EXPECT_EQ(closed, c.closed);
+  }
+}
+
+TEST_F(LineStringTest, AccessorsAndEndPoints) {
+  Polyline p(qv::test::open_l());
+  GPosition2d* array = nullptr;
+  int n = 0, status = -1;
+  unsigned char scope = 0;
+  QVLineStringGetPoints2d(p.get(), &array, &status);
+  EXPECT_EQ(array, p->pPoints);
+  QVLineStringGetNumPoints2d(p.get(), &n, &status);
+  EXPECT_EQ(n, 3);
+  QVLineStringGetScope2d(p.get(), &scope, &status);
+  EXPECT_EQ(scope, QV_SCOPE_PLANAR);
+  GPosition2d a, b;
+  QVLineStringGetEndPoints2d(p.get(), &a, &b, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_POS_NEAR(a, (GPosition2d{0, 0}), 0.0);
+  EXPECT_POS_NEAR(b, (GPosition2d{3, 4}), 0.0);
+  const GLineString2d empty{};
+  QVLineStringGetEndPoints2d(&empty, &a, &b, &status);
+  EXPECT_EQ(status, QV_E_FAILED);
+  double tolerance = 0;
+  QVLineStringGetParameterTolerance2d(nullptr, &tolerance, &status);
+  EXPECT_EQ(tolerance, d);
+}
+
+TEST_F(LineStringTest, SegmentsAsLines) {
+  Polyline p(qv::test::open_l());
+  struct Case {
+    int index;
+    int status;
+  };
+  const Case cases[] = {{0, QV_OK}, {1, QV_OK}, {2, QV_E_INVALID_ARG}, {-1, QV_E_INVALID_ARG}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    GLine2d line{};
+    int status = -1;
+    QVLineStringGetLine2d(*p.get(), c.index, &line, &status);
+    EXPECT_EQ(status, c.status);
+    if (c.status != QV_OK) continue;
+    GPosition2d a, b;
+    QVLineGetEndPoints2d(&line, &a, &b, &status);
+    EXPECT_POS_NEAR(a, p->pPoints[c.index], 1e-15);
+    EXPECT_POS_NEAR(b, p->pPoints[c.index + 1], 1e-15);
+  }
+  // numPoints - 2 must not wrap: a one-point string has no segment 0 to read past its end.
+  GPosition2d one{1, 2};
+  for (const GLineString2d& ls : {GLineString2d{&one, 1, 1, 3}, GLineString2d{nullptr, 0, 0, 0}}) {
+    GLine2d line{};
+    int status = -1;
+    QVLineStringGetLine2d(ls, 0, &line, &status);
+    EXPECT_EQ(status, QV_E_INVALID_ARG);
+  }
+}
+
+TEST_F(LineStringTest, ReverseInPlaceAndIntoAnother) {
+  Polyline p({{0, 0}, {1, 0}, {1, 2}, {5, 2}});
+  Polyline out = Polyline::with_room(4);
+  int status = -1;
+  QVLineStringReverse2d(p.get(), out.get(), &status);
+  EXPECT_EQ(status, QV_OK);
+  const std::vector<GPosition2d> expected{{5, 2}, {1, 2}, {1, 0}, {0, 0}};
+  ASSERT_EQ(out.points().size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_POS_NEAR(out->pPoints[i], expected[i], 0.0);
+  EXPECT_EQ(out->form, p->form);
+  EXPECT_EQ(out->scope, p->scope);
+  QVLineStringReverse2d(out.get(), out.get(), &status);  // back, in place
+  for (int i = 0; i < 4; ++i) EXPECT_POS_NEAR(out->pPoints[i], p->pPoints[i], 0.0);
+  GLineString2d none{};
+  QVLineStringReverse2d(p.get(), &none, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+}
+
+TEST_F(LineStringTest, TransformThenInverseAndIntoANewArray) {
+  Polyline p(qv::test::unit_square());
+  GTransf2d t;
+  const GPosition2d centre{2, -1};
+  OvTransfRotation(&t, &centre, 0.8);
+  t.scale = 3.0;
+  t.translation.x += 1.5;
+  GTransf2d inv;
+  int rc = -1;
+  OvTransfInverse(&t, &inv, &rc);
+  ASSERT_EQ(rc, 0);
+  GLineString2d moved{};
+  int status = -1;
+  QVLineStringTransform2d(p.get(), &t, &moved, &status);  // the destination gets an array
+  ASSERT_EQ(status, QV_OK);
+  ASSERT_EQ(moved.numPoints, 5);
+  EXPECT_EQ(moved.form, QV_FORM_CLOSED);
+  for (int i = 0; i < 5; ++i) {
+    GPosition2d expected;
+    OvTransfApply(&expected, &t, &p->pPoints[i]);
+    EXPECT_POS_NEAR(moved.pPoints[i], expected, 1e-14);
+  }
+  QVLineStringTransform2d(&moved, &inv, &moved, &status);  // in place
+  for (int i = 0; i < 5; ++i) EXPECT_POS_NEAR(moved.pPoints[i], p->pPoints[i], 1e-13);
+  QVLineStringFreePoints2d(&moved, &status);
+}
+
+TEST_F(LineStringTest, ExtremaAlongADirection) {
+  Polyline p(qv::test::unit_square());
+  struct Case {
+    const char* name;
+    GPosition2d origin;
+    GVector2d direction;
+    double min, max;
+  };
+  const double r = std::numbers::sqrt2;
+  const Case cases[] = {
+      {"along x", {0, 0}, {1, 0}, 0, 1},
+      {"not normalised, against y, shifted", {0, 3}, {0, -5}, 2, 3},
+      {"diagonal", {0, 0}, {1, 1}, 0, r},
+      {"other diagonal", {0, 0}, {1, -1}, -r / 2, r / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unsigned char code = 0;
+    double lo = NAN, hi = NAN;
+    int status = -1;
+    QVLineStringExtrema2d(p.get(), &c.origin, &c.direction, &code, &lo, &hi, &status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_EQ(code, 2);
+    EXPECT_NEAR(lo, c.min, 1e-15);
+    EXPECT_NEAR(hi, c.max, 1e-15);
+  }
+  Polyline one({{2, 2}});
+  const GPosition2d o{0, 0};
+  const GVector2d x{1, 0};
+  unsigned char code = 0;
+  double lo = 0, hi = 0;
+  int status = -1;
+  QVLineStringExtrema2d(one.get(), &o, &x, &code, &lo, &hi, &status);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(lo, 2.0);
+  const GLineString2d empty{};
+  QVLineStringExtrema2d(&empty, &o, &x, &code, &lo, &hi, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+}
+
+TEST_F(LineStringTest, ValidationMessages) {
+  std::vector<GPosition2d> two{{0, 0}, {1, 1}}, nan2{{NAN, 0}, {1, 1}, {2, NAN}};
+  GPosition2d one{0, 0};
+  struct Case {
+    const char* name;
+    GLineString2d ls;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"valid", {two.data(), 2, 1, 1}, {}},
+      {"scope 6 is allowed", {two.data(), 2, 6, 6}, {}},
+      {"null array, and nothing else checked", {nullptr, 0, 9, 9}, {"GLineString2d: NULL pointer"}},
+      {"one point", {&one, 1, 1, 3}, {"GLineString2d: num points < 2"}},
+      {"two NaN points",
+       {nan2.data(), 3, 1, 1},
+       {"GLineString2d: point has NaN coordinate", "GLineString2d: point has NaN coordinate"}},
+      {"scope 5, form 7",
+       {two.data(), 2, 7, 5},
+       {"GLineString2d: scope out of range", "GLineString2d: form out of range"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qv::test::MessageCapture messages;
+    qv::test::HookRecorder hooks;
+    int valid = -1, status = -1;
+    QVLineStringValid2d(&c.ls, &valid, &status);
+    EXPECT_EQ(valid, c.messages.empty() ? 1 : 0);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_EQ(messages.messages(), c.messages);
+    EXPECT_EQ(hooks.traces(), std::vector<std::string>{"QVLSVal2d"});
+  }
+}
+
+TEST_F(LineStringTest, InvalidRecordsAreDumpedUnlessTheyHaveNoArray) {
+  std::FILE* log = std::tmpfile();
+  ASSERT_NE(log, nullptr);
+  FILE* old_log = nullptr;
+  const int old_level = OvGetValidationLog(&old_log, 3);
+  OvSetValidationLog(log, 3);
+  qv::test::MessageCapture messages;
+  int valid = -1, status = -1;
+  const GLineString2d none{nullptr, 5, 1, 1};
+  QVLineStringValid2d(&none, &valid, &status);
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(std::ftell(log), 0L);  // nothing written for a record without points
+  GPosition2d one{0, 0};
+  const GLineString2d single{&one, 1, 1, 3};
+  QVLineStringValid2d(&single, &valid, &status);
+  EXPECT_EQ(valid, 0);
+  EXPECT_GT(std::ftell(log), 0L);
+  OvSetValidationLog(old_log, old_level);
+  std::fclose(log);
+}
+
+TEST_F(LineStringTest, PolarSortThroughTheSplineLibrary) {
+  const GPosition2d c{1, 1};
+  const std::vector<GPosition2d> pts{{1, 3}, {0, 1}, {3, 1}, {1, -1}, {0, 1}};
+  std::vector<GPosition2d> out(pts.size());
+  int num = -1, status = -1;
+  QVPolarSortPoints2d(static_cast<int>(pts.size()), pts.data(), c, &num, out.data(), &status);
+  EXPECT_EQ(status, QV_OK);
+  ASSERT_EQ(num, 4);  // the repeated (0, 1) is left out
+  const std::vector<GPosition2d> expected{{3, 1}, {1, 3}, {0, 1}, {1, -1}};
+  for (int i = 0; i < 4; ++i) EXPECT_POS_NEAR(out[i], expected[i], 0.0);
+
+  QVPolarSortPoints2d(2, pts.data(), c, &num, out.data(), &status);  // two points are fine
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(num, 2);
+  const std::vector<GPosition2d> dup{{0, 1}, {3, 1}, {0, 1}};
+  QVPolarSortPoints2d(3, dup.data(), c, &num, out.data(), &status);  // leaves fewer than 3
+  EXPECT_EQ(status, QV_E_FAILED);
+  QVPolarSortPoints2d(1, pts.data(), c, &num, out.data(), &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  QVPolarSortPoints2d(3, pts.data(), c, &num, nullptr, &status);
+  EXPECT_EQ(status, QV_E_NO_MEMORY);
+}
+
+TEST_F(LineStringTest, PolarSortOfManyPointsUsesHeapWorkArrays) {
+  std::vector<GPosition2d> pts;
+  for (int i = 0; i < 150; ++i) {
+    const double a = std::fmod(i * 2.399963, 2 * std::numbers::pi);  // golden angle steps
+    pts.push_back({std::cos(a) * (1 + i % 3), std::sin(a) * (1 + i % 3)});
+  }
+  std::vector<GPosition2d> out(pts.size());
+  int num = -1;
+  qv::test::for_each_allocation_failure([&](int* status) {
+    QVPolarSortPoints2d(static_cast<int>(pts.size()), pts.data(), GPosition2d{0, 0}, &num,
+                        out.data(), status);
+  });
+  ASSERT_EQ(num, 150);
+  for (int i = 1; i < num; ++i) {
+    const double a0 = std::atan2(out[i - 1].y, out[i - 1].x), a1 = std::atan2(out[i].y, out[i].x);
+    EXPECT_LE(a0 < 0 ? a0 + 2 * std::numbers::pi : a0, a1 < 0 ? a1 + 2 * std::numbers::pi : a1);
+  }
+}
+
+TEST_F(LineStringTest, SortOnLine) {
+  struct Case {
+    const char* name;
+    GVector2d direction;
+    std::vector<GPosition2d> points;
+    std::vector<int> order;
+    int first;
+  };
+  const Case cases[] = {
+      {"mixed signs", {2, 0}, {{3, 9}, {-1, 0}, {2, -4}, {-5, 1}}, {3, 1, 2, 0}, 2},
+      {"zero counts as ahead", {0, 1}, {{0, -2}, {7, 0}, {0, -1}}, {0, 2, 1}, 2},
+      {"all behind", {1, 1}, {{-1, -1}, {-3, 0}}, {1, 0}, -1},
+      {"all ahead, ties in input order", {-1, 0}, {{-1, 0}, {-2, 0}, {-1, 5}}, {0, 2, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GPosition2d origin{0, 0};
+    const int n = static_cast<int>(c.points.size());
+    std::vector<double> params(c.points.size());
+    std::vector<int> order(c.points.size(), -9);
+    int first = -9, status = -1;
+    QVPointsSortOnLine2d(&origin, &c.direction, n, c.points.data(), params.data(), order.data(),
+                         &first, &status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(first, c.first);
+    const double len = std::hypot(c.direction.x, c.direction.y);
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(params[i], (c.points[i].x * c.direction.x + c.points[i].y * c.direction.y) / len,
+                  1e-15);
+  }
+  const GPosition2d origin{0, 0};
+  const GVector2d x{1, 0};
+  double param = 0;
+  int order = 0, first = 0, status = -1;
+  QVPointsSortOnLine2d(&origin, &x, 0, &origin, &param, &order, &first, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+}
+
+TEST_F(LineStringTest, RangeBox) {
+  Polyline p({{1, 5}, {-2, 3}, {4, -1}, {0, 0}});
+  GBox2d box;
+  int status = -1;
+  QVLineStringRangeBox2d(p.get(), &box, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_POS_NEAR(box.low, (GPosition2d{-2, -1}), 0.0);
+  EXPECT_POS_NEAR(box.high, (GPosition2d{4, 5}), 0.0);
+  const GLineString2d empty{};
+  QVLineStringRangeBox2d(&empty, &box, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_TRUE(box.low.x > box.high.x && box.low.y > box.high.y);  // the empty box
+}
