@@ -156,7 +156,7 @@ QV_EXPORT void QVArcByStEndSwAngDir2d(const GPosition2d* startPoint, const GPosi
                      !(std::fabs(half_sine) < qv::arc::kTiny)))
     return;
   const double r = chord / (2.0 * half_sine);
-  if (!frame.require(!(chord > 2.0 * r + t))) return;
+  if (!frame.require(chord <= 2.0 * r + t)) return;  // also a NaN sweep
   const GVector2d to_end{endPoint->x - directionPoint->x, endPoint->y - directionPoint->y};
   const GVector2d to_start{startPoint->x - directionPoint->x, startPoint->y - directionPoint->y};
   const unsigned char orientation = qv::arc::cross(to_end, to_start) >= 0.0 ? 1 : 0;

@@ -193,6 +193,25 @@ QV_API void QVArcIsPositionOnArc2d(const GArc2d* arc, const GPosition2d* positio
                                    double* parameter, GPosition2d* foot, int* code,
                                    int* status) QV_NOEXCEPT;
 
+/* ---- lengths ----------------------------------------------------------------------------- */
+/* Length from startAngle to endAngle in the arc's sense (QVArcLengthOfEllipseParameter2d). */
+QV_API void QVArcGetLength2d(const GArc2d* arc, double* length, int* status) QV_NOEXCEPT;
+/* The point halfway along the arc: for a circular arc at half the sweep from the start angle;
+   for an elliptical arc at half its length. Status 1 when the elliptical arc cannot be measured
+   (its B-spline form, which the measure needs, is not available). */
+QV_API void QVArcGetMidPoint2d(const GArc2d* arc, GPosition2d* point, int* status) QV_NOEXCEPT;
+/* Length along the arc between two of its points (in either order; 0 for the same point).
+   Status 5 when a point's parameter lies off the arc by more than 1e-6 rad. */
+QV_API void QVFindDistanceOfTwoPointOnArc2d(const GArc2d* arc, GPosition2d point1,
+                                            GPosition2d point2, double* distance,
+                                            int* status) QV_NOEXCEPT;
+/* The point at `distance` along the arc's ellipse from the point `from`, in the arc's sense
+   (direction 1) or against it (-1), as QVFindPointAlongEllipse2d; beyond = 1 when it lies off
+   the arc (its parameter out of range by more than the distance tolerance as an angle). */
+QV_API void QVFindPointAlongArc2d(const GArc2d* arc, GPosition2d from, int direction,
+                                  double distance, GPosition2d* point, double* parameter,
+                                  int* beyond, int* status) QV_NOEXCEPT;
+
 /* ---- in-range tests ------------------------------------------------------------------------ */
 /* 1 when t lies on the arc from startAngle to endAngle in the sense of `orientation`, widened by
    `tolerance` at both ends. An angle exactly 0 or 2 pi marks an arc on the seam: its range then
