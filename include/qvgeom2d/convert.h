@@ -1,4 +1,10 @@
-/* Conversion of elementary curves to B-spline form and back. */
+/* Conversion of elementary curves to B-spline form and back.
+
+   The exact conversions write into a caller's GBspCurve2d record (not allocated by the call),
+   giving it fresh arrays from QVGBspCurve2dAllocMem (release them with QVGBspCurveFreeMem2d; any
+   arrays the record held before are not released). Status 6 when the arrays cannot be
+   allocated; a conversion that fails midway leaves the arrays it allocated in the record. Each
+   result is post-validated when the vector library asks for it. */
 #ifndef QVGEOM2D_CONVERT_H
 #define QVGEOM2D_CONVERT_H
 
@@ -7,6 +13,35 @@
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/linestring.h>
 QV_BEGIN_C_DECLS
+
+/* ---- exact conversions ------------------------------------------------------------------------ */
+/* Order 2, poles at the line's start and end points, knots 0, 0, 1, 1 (the range [0, 1], not
+   the line's start and end parameters); form 1; scope 3 when the two poles are closer than the
+   distance tolerance, else 2. */
+QV_API void QVGLine2dToGBspCurve2d(const GLine2d* line, GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Rational quadratic of n = 1, 2 or 3 segments (sweep up to 2 pi / 3, up to 4 pi / 3, beyond),
+   2n + 1 poles, from the arc's start to its end in the arc's own sense over [0, 1], segment k on
+   [k/n, (k+1)/n] (knots 0, 0, 0, then k/n twice, then 1, 1, 1). End poles of each segment have
+   weight 1, the middle pole the segment's weight (cos of half its sweep for a circle). form 1,
+   or for 3 segments the form classification (a full ellipse is closed); scope 1. Status 4 when a
+   segment's tangents or chord and shoulder line do not cross in exactly one point (a sweep far
+   below a microradian per segment). */
+QV_API void QVGArc2dToGBspCurve2d(const GArc2d* arc, GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* The ellipse as the arc from angle 0 to 2 pi: three segments, seven poles. */
+QV_API void QVGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve2d* curve,
+                                      int* status) QV_NOEXCEPT;
+
+/* ---- constructions ---------------------------------------------------------------------------- */
+/* Cubic Bezier (order 4, knots 0 x4, 1 x4) from start to end leaving the start along the line's
+   direction T0, arriving along the tangent of the circle through both points tangent to T0 at
+   the start: poles start, start + a T0, end + a T1, end with a = 0.4 |start end| and T1 the
+   circle's unit tangent at the end pointing back toward the start. The poles and knots go into
+   the curve's own arrays (room for 4 poles and 8 knots, status 5 when missing); pWeights is set
+   to null (an array there is not released). Status 5 when start and end are closer than the
+   distance tolerance; status 1 when the end lies on the tangent line (no such circle). */
+QV_API void QVCurveByTanLnTanPtEnd2d(const GLine2d* tangentLine, const GPosition2d* start,
+                                     const GPosition2d* end, GBspCurve2d* curve,
+                                     int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 
