@@ -219,12 +219,10 @@ QV_EXPORT void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope,
       return;
     }
   }
-  // Indexing the range ends needs what the evaluation needs; it refuses the rest as well.
-  if (!frame.spline(record->knots && record->poles && record->order >= 1 &&
-                            record->num_poles >= record->order
-                        ? KB_OK
-                        : KB_E_INVALID))
-    return;
+  // The range ends are indexed before the evaluation sees the record: one it would refuse
+  // fails here the same way.
+  if (!record->knots || !record->poles || record->order < 1 || record->num_poles < record->order)
+    return frame.fail(QV_E_FAILED);
   const double d = qv::distance_tolerance();
   const double params[2] = {record->knots[record->order - 1], record->knots[record->num_poles]};
   double s[6], e[6];  // position then first derivative

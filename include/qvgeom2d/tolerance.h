@@ -41,7 +41,8 @@ QV_API void QVSetScope(int numPoles, const double* poles, int rational, const do
    max(m / h * 1e-14, relative tolerance), m the largest pole distance from the origin, h the
    shorter end derivative, and a positive dot product); 4 when, order above 2, the signed radii
    of curvature at the ends also agree within d. A failed evaluation ends the call with its
-   status (form then as far as decided). */
+   status (form then as far as decided); status 5 (form 1) for a record without poles or knots
+   or with fewer poles than its order. */
 QV_API void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char* form,
                         int* status) QV_NOEXCEPT;
 /* Form of an exchange record, with `scope` its scope when known (0: classified here): 1 when not
