@@ -43,6 +43,24 @@ QV_API void QVGLine2dToTAVbsp_curve(const GLine2d* line, TAVbsp_curve** record,
 QV_API void QVGRectangle2dToTAVbsp_curve(const GRectangle2d* rectangle, TAVbsp_curve** record,
                                          int* status) QV_NOEXCEPT;
 
+/* ---- arcs, ellipses, line strings ------------------------------------------------------------- */
+/* Through the exact B-spline form (QVGArc2dToGBspCurve2d): a rational quadratic of 2n + 1 poles
+   over [0, 1]; in fill mode the record needs room for that many rational poles. *record is
+   written only once a record exists. */
+QV_API void QVGArc2dToTAVbsp_curveOpt(const GArc2d* arc, int allocFlag, TAVbsp_curve** record,
+                                      int* status) QV_NOEXCEPT;
+/* Through QVGEllipse2dToGBspCurve2d: seven rational poles, always allocated. */
+QV_API void QVGEllipse2dToTAVbsp_curve(const GEllipse2d* ellipse, TAVbsp_curve** record,
+                                       int* status) QV_NOEXCEPT;
+/* Order 2 through the points with repeated points removed (a point within the distance
+   tolerance of its predecessor in the input is dropped), in a record allocated for all
+   numPoints poles; knots are the cumulative chord lengths of the kept points (the arc length
+   from the first point, as the line string's own parameter). When one point remains, a
+   two-pole degenerate record at it (knots 0, 0, 1, 1). *record is set to null first. Status 5
+   for no points, 6 when the work array for more than 100 points cannot be obtained. */
+QV_API void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString, TAVbsp_curve** record,
+                                          int* status) QV_NOEXCEPT;
+
 QV_END_C_DECLS
 
 #endif

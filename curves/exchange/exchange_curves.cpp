@@ -1,0 +1,137 @@
+// Arcs, ellipses and line strings into the exchange record.
+#include <qvgeom2d/exchange.h>
+
+#include <kelbra/conic.h>
+#include <kelbra/memory.h>
+#include <qvgeom2d/convert.h>
+
+#include <array>
+
+#include "curves/exchange/exchange_internal.h"
+#include "frame/frame.h"
+#include "frame/scratch.h"
+#include "frame/tol.h"
+
+namespace qv::exchange {
+
+namespace {
+
+constexpr std::size_t kLocalPoints = 100;
+
+// Two arrays of n three-coordinate points: a fixed local area up to 100 points; beyond, one
+// block of 48 n bytes, from the spline library's tracked work arrays at debug level 20 (so the
+// allocation diagnostics list it) and from QVAlloc otherwise.
+class PointPairBuffer {
+ public:
+  explicit PointPairBuffer(long long n) noexcept {
+    if (n <= static_cast<long long>(kLocalPoints)) {
+      first_ = local_.data();
+      second_ = local_.data() + 3 * kLocalPoints;
+      return;
+    }
+    const long long bytes = checked_bytes(n, 6 * sizeof(double));
+    if (bytes < 0) return;
+    tracked_ = kbDebugLevel == 20;
+    void* block = tracked_ ? KbWorkAlloc(static_cast<int>(bytes)) : QVAlloc(static_cast<int>(bytes));
+    heap_ = static_cast<double*>(block);
+    if (!heap_) return;
+    first_ = heap_;
+    second_ = heap_ + 3 * n;
+  }
+  ~PointPairBuffer() {
+    if (!heap_) return;
+    if (tracked_) {
+      KbWorkFree(heap_);
+    } else {
+      QVFree(heap_);
+    }
+  }
+  PointPairBuffer(const PointPairBuffer&) = delete;
+  PointPairBuffer& operator=(const PointPairBuffer&) = delete;
+
+  [[nodiscard]] bool ok() const noexcept { return first_ != nullptr; }
+  [[nodiscard]] double* first() const noexcept { return first_; }
+  [[nodiscard]] double* second() const noexcept { return second_; }
+
+ private:
+  std::array<double, 6 * kLocalPoints> local_;
+  double* first_ = nullptr;
+  double* second_ = nullptr;
+  double* heap_ = nullptr;
+  bool tracked_ = false;
+};
+
+// An elementary curve through its B-spline form: `to_bspline` fills a temporary record, which
+// is converted with allocFlag and released; *record is written only when a record exists.
+template <class Curve>
+void through_bspline(Frame& frame, const Curve* curve,
+                     void (*to_bspline)(const Curve*, GBspCurve2d*, int*), int alloc_flag,
+                     TAVbsp_curve** record) noexcept {
+  GBspCurve2d temporary{};
+  temporary.length = -1.0;
+  to_bspline(curve, &temporary, frame.status());
+  if (frame.ok()) {
+    TAVbsp_curve* target = alloc_flag != 0 ? nullptr : *record;
+    QVGBspCurve2dToTAVbsp_curveAllocOpt(&temporary, alloc_flag, &target, frame.status());
+    if (alloc_flag != 0 && target) *record = target;
+  }
+  if (temporary.pPoles) {
+    int released = QV_OK;
+    QVGBspCurveFreeMem2d(&temporary, &released);
+    if (released != QV_OK && frame.ok()) frame.fail(released);
+  }
+}
+
+}  // namespace
+
+}  // namespace qv::exchange
+
+QV_EXPORT void QVGArc2dToTAVbsp_curveOpt(const GArc2d* arc, int allocFlag, TAVbsp_curve** record,
+                                         int* status) noexcept {
+  qv::Frame frame("QVGAr2dIcvOp", status);
+  if (!frame.require(arc && record && (allocFlag != 0 || *record))) return;
+  qv::exchange::through_bspline(frame, arc, &QVGArc2dToGBspCurve2d, allocFlag, record);
+}
+
+QV_EXPORT void QVGEllipse2dToTAVbsp_curve(const GEllipse2d* ellipse, TAVbsp_curve** record,
+                                          int* status) noexcept {
+  qv::Frame frame("QVGEl2dIcv", status);
+  if (!frame.require(ellipse && record)) return;
+  qv::exchange::through_bspline(frame, ellipse, &QVGEllipse2dToGBspCurve2d, 1, record);
+}
+
+QV_EXPORT void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString,
+                                             TAVbsp_curve** record, int* status) noexcept {
+  qv::Frame frame("QVGLS2dIcv", status);
+  if (!frame.require(lineString && record)) return;
+  *record = nullptr;
+  const int n = lineString->numPoints;
+  if (!frame.require(n >= 1 && lineString->pPoints)) return;
+  qv::exchange::PointPairBuffer buffer(n);
+  if (!frame.allocated(buffer.first())) return;
+  double* points = buffer.first();
+  double* kept = buffer.second();
+  for (int i = 0; i < n; ++i) {
+    points[3 * i] = lineString->pPoints[i].x;
+    points[3 * i + 1] = lineString->pPoints[i].y;
+    points[3 * i + 2] = 0.0;
+  }
+  // A single point is its own kept set; the duplicate removal then has nothing to compare.
+  int m = 1;
+  for (int c = 0; c < 3; ++c) kept[c] = points[c];
+  int repeated = 0;
+  QVDuplicatePoints(n, points, 3, 1, &repeated, &m, kept, frame.status());
+  if (!frame.ok()) return;
+  if (n == 1) m = 1;
+  int rc = KB_OK;
+  if (m == 1) {
+    KbCurveAlloc(2, 2, 0, 0, record, &rc);
+    if (!frame.spline(rc)) return;
+    KbCurveFillPoint(&rc, kept, 2, 0, *record);
+  } else {
+    KbCurveAlloc(2, n, 0, 0, record, &rc);
+    if (!frame.spline(rc)) return;
+    KbCurveFillPolyline(&rc, m, kept, *record);
+  }
+  if (!frame.spline(rc)) return;
+}
