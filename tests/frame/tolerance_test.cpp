@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/kelbra/api/kelbra_testing.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/tolerance_scope.h"
 
@@ -125,4 +126,28 @@ TEST_F(ToleranceSetters, NullStatusIsTolerated) {
   EXPECT_EQ(kbSettings[1], 3e-6);
   QVSetBspTol(nullptr);
   EXPECT_EQ(kbSettings[15], 1e-4);
+}
+
+// The vector library accepts the value and keeps it; the spline library refuses: status 1.
+TEST_F(ToleranceSetters, SplineLibraryRefusalIsStatusOne) {
+  struct Case { const char* trace; void (*call)(int*); };
+  const Case cases[] = {
+      {"QVSDstTol", [](int* s) { QVSetDistanceTolerance(3e-6, s); }},
+      {"QVSFitTol", [](int* s) { QVSetFitTolerance(3e-3, s); }},
+      {"QVStBspTol", [](int* s) { QVSetBspTol(s); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    const auto before = settings();
+    HookRecorder hooks;
+    KbTestRefuseTolerances(1);
+    int status = -1;
+    c.call(&status);
+    KbTestRefuseTolerances(0);
+    EXPECT_EQ(status, QV_E_FAILED);
+    EXPECT_EQ(settings(), before);
+    EXPECT_EQ(hooks.errors(), (std::vector<Error>{{QV_E_FAILED, c.trace}}));
+  }
+  EXPECT_EQ(static_cast<double>(OvGetDistTol()), 3e-6);  // the vector library kept its value
+  EXPECT_EQ(static_cast<double>(OvGetFitTol()), 3e-3);
 }

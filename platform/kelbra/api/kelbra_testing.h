@@ -17,6 +17,10 @@ KB_API int KbTestAllocationFailed(void) KB_NOEXCEPT;
 /* Blocks of this allocator alive now, whether or not the live-block table is set up. */
 KB_API int KbTestLiveBlocks(void) KB_NOEXCEPT;
 
+/* While on, KbSetDistTolerance and KbSetTolerance refuse every value (rc nonzero, nothing
+   changed), so callers' handling of a refused tolerance can be tested. */
+KB_API void KbTestRefuseTolerances(int on) KB_NOEXCEPT;
+
 KB_END_C_DECLS
 
 #endif

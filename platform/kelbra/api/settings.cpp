@@ -1,6 +1,8 @@
 // The settings record: tolerance number n at byte 8 * n.
 #include <kelbra/settings.h>
 
+#include "platform/kelbra/api/kelbra_testing.h"
+
 #include <cmath>
 
 double kbSettings[KB_NUM_SETTINGS] = {
@@ -8,10 +10,13 @@ double kbSettings[KB_NUM_SETTINGS] = {
 };
 
 namespace {
-bool acceptable(double value) { return std::isfinite(value) && value > 0.0; }
+bool g_refuse = false;  // test control
+bool acceptable(double value) { return !g_refuse && std::isfinite(value) && value > 0.0; }
 }  // namespace
 
 extern "C" {
+
+KB_API void KbTestRefuseTolerances(int on) noexcept { g_refuse = on != 0; }
 
 KB_API void KbSetDistTolerance(double value, int* rc) noexcept {
   if (!acceptable(value)) {
