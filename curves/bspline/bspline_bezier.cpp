@@ -5,7 +5,6 @@
 // de Boor triangle whose level r uses its own argument; rational curves run on the weighted
 // poles (w x, w y, w) and are divided back afterwards.
 #include <qvgeom2d/bspline.h>
-
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/memory.h>
 
@@ -23,12 +22,15 @@ namespace {
 constexpr double kRunTol = 1e-12;
 constexpr int kMaxPieceOrder = 256;
 
-// Every interior run (indices order .. numPoles - 1) holds exactly order - 1 knots.
+// Clamped ends and every interior run (indices order .. numPoles - 1) of exactly order - 1
+// knots. An unclamped end is not Bezier form even when the interior is.
 bool is_piecewise_bezier(const GBspCurve2d& c) noexcept {
-  const std::size_t n = c.numPoles, p = c.order - 1u;
-  for (std::size_t i = c.order; i < n;) {
+  const std::size_t n = c.numPoles, k = c.order, p = k - 1u;
+  const double* K = c.pKnots;
+  if (!(K[p] - K[0] < kRunTol) || !(K[n + p] - K[n] < kRunTol)) return false;
+  for (std::size_t i = k; i < n;) {
     std::size_t j = i;
-    while (j + 1 < n && c.pKnots[j + 1] - c.pKnots[j] < kRunTol) ++j;
+    while (j + 1 < n && K[j + 1] - K[j] < kRunTol) ++j;
     if (j - i + 1 != p) return false;
     i = j + 1;
   }

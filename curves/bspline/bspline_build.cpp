@@ -2,7 +2,6 @@
 // Without knots a curve gets the clamped uniform knot vector over [0, L], L the length of its
 // control polygon.
 #include <qvgeom2d/bspline.h>
-
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/tolerance.h>
 
@@ -55,8 +54,7 @@ void adopt(T*& field, T** given) noexcept {
 
 QV_EXPORT void QVGBspCurveByOrPoKnWeMem2d(GBspCurve2d* curve, unsigned char order, int numPoles,
                                           GPosition2d** poles, int periodic, double** knots,
-                                          double** weights, int takeMemory,
-                                          int* status) noexcept {
+                                          double** weights, int takeMemory, int* status) noexcept {
   qv::Frame frame(status);
   if (!frame.require(numPoles >= order && order >= 2 && poles && *poles)) return;
   const bool has_weights = weights && *weights;

@@ -32,8 +32,7 @@ int general_derivatives(const GBspCurve2d& c, std::size_t s, double u, int nder,
       D((static_cast<long long>(nder) + 1) * dim);
   if (!A.ok() || !B.ok() || !C.ok() || !D.ok()) return QV_E_OVERFLOW;
   for (int i = 1; i <= p; ++i)
-    for (int j = i; j <= p; ++j)
-      A[(i - 1) * k + j] = 1.0 / (K[first + j + k - i] - K[first + j]);
+    for (int j = i; j <= p; ++j) A[(i - 1) * k + j] = 1.0 / (K[first + j + k - i] - K[first + j]);
   for (int i = 1; i <= p; ++i) B[i] = u - K[first + i];
   double* coef = C.data();
   double* work = C.data() + dim * k;
@@ -53,8 +52,7 @@ int general_derivatives(const GBspCurve2d& c, std::size_t s, double u, int nder,
     if (r > 0)  // level-r coefficients j = r..p of the r-th derivative
       for (int j = p; j >= r; --j) {
         const double f = (p - r + 1) * A[(r - 1) * k + j];
-        for (int d = 0; d < dim; ++d)
-          coef[d * k + j] = f * (coef[d * k + j] - coef[d * k + j - 1]);
+        for (int d = 0; d < dim; ++d) coef[d * k + j] = f * (coef[d * k + j] - coef[d * k + j - 1]);
       }
     // de Boor on the degree p - r piece: alpha = B(j) A(r + l, j).
     for (int d = 0; d < dim; ++d)

@@ -1,8 +1,7 @@
 // Exact arc length and arc distance of B-spline curves, measured by the spline library on a
 // temporary exchange record that is released on every path.
-#include <qvgeom2d/bspline.h>
-
 #include <kelbra/eval.h>
+#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/exchange.h>
 
 #include "curves/bspline/bspline_internal.h"
@@ -24,9 +23,8 @@ QV_EXPORT void QVArcLengthGBspline2d(const GBspCurve2d* curve, double* length,
 }
 
 QV_EXPORT void QVPtAtDistanceAlongBspCurve2d(const GBspCurve2d* curve, double startPar,
-                                             double distance, double towardPar,
-                                             GPosition2d* point, double* par,
-                                             int* status) noexcept {
+                                             double distance, double towardPar, GPosition2d* point,
+                                             double* par, int* status) noexcept {
   qv::Frame frame("QVPtADAlCv2d", status);
   if (!frame.require(qv::bspline::has_range(*curve))) return;
   const double t = qv::distance_tolerance();

@@ -1,7 +1,6 @@
 // Allocation, release and copies of B-spline records. A record owns its three arrays (poles,
 // knots, weights) and its associated curve; every array comes from QVAlloc.
 #include <qvgeom2d/bspline.h>
-
 #include <qvgeom2d/memory.h>
 
 #include <cstring>

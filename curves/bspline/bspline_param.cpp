@@ -8,16 +8,16 @@
 #include "frame/frame.h"
 #include "frame/tol.h"
 
-QV_EXPORT void QVGBspCurveGetParameterRange2d(const GBspCurve2d* curve, double* start,
-                                              double* end, int* status) noexcept {
+QV_EXPORT void QVGBspCurveGetParameterRange2d(const GBspCurve2d* curve, double* start, double* end,
+                                              int* status) noexcept {
   qv::Frame frame("QVGCvGPrR2d", status);
   if (!frame.require(qv::bspline::has_range(*curve))) return;
   *start = qv::bspline::range_start(*curve);
   *end = qv::bspline::range_end(*curve);
 }
 
-QV_EXPORT void QVGBspCurveGetParameterFromRatio2d(const GBspCurve2d* curve, double ratio,
-                                                  double* u, int* status) noexcept {
+QV_EXPORT void QVGBspCurveGetParameterFromRatio2d(const GBspCurve2d* curve, double ratio, double* u,
+                                                  int* status) noexcept {
   qv::Frame frame("QVGCvPrRa2d", status);
   if (!frame.require(qv::bspline::has_range(*curve))) return;
   const double start = qv::bspline::range_start(*curve), end = qv::bspline::range_end(*curve);
@@ -47,8 +47,8 @@ QV_EXPORT void QVGBspCurveGetPositionFromRatio2d(const GBspCurve2d* curve, doubl
   QVBspCurveEval2d(c, start + ratio * (end - start), 0, point, frame.status());
 }
 
-QV_EXPORT void QVGBspCurveGetRatioFromParameter2d(const GBspCurve2d* curve, double u,
-                                                  double* ratio, int* status) noexcept {
+QV_EXPORT void QVGBspCurveGetRatioFromParameter2d(const GBspCurve2d* curve, double u, double* ratio,
+                                                  int* status) noexcept {
   qv::Frame frame("QVGCvRaPr2d", status);
   if (!frame.require(qv::bspline::has_range(*curve))) return;
   double ktol = 0.0;
@@ -90,9 +90,9 @@ QV_EXPORT void QVGBspCurveGetParameterFromPosition2d(const GBspCurve2d* curve,
   }
 }
 
-QV_EXPORT void QVGBspCurveGetRatioFromPosition2d(const GBspCurve2d* curve,
-                                                 const GPosition2d* point, double /*unused*/,
-                                                 double* ratio, int* status) noexcept {
+QV_EXPORT void QVGBspCurveGetRatioFromPosition2d(const GBspCurve2d* curve, const GPosition2d* point,
+                                                 double /*unused*/, double* ratio,
+                                                 int* status) noexcept {
   qv::Frame frame("QVGCvRaPs2d", status);
   GPosition2d a, b;
   QVGBspCurveGetEndPoints2d(curve, &a, &b, frame.status());

@@ -173,8 +173,8 @@ QV_EXPORT void QVDuplicatePoints(int numPoints, const double* points, int dim, i
     double d2 = 0.0;
     for (std::size_t k = 0; k < D; ++k) d2 += (p[k] - q[k]) * (p[k] - q[k]);
     if (d2 >= t * t) {
-      if (compact) std::memcpy(outPoints + static_cast<std::size_t>((*numOut)++) * D, p,
-                               D * sizeof(double));
+      if (compact)
+        std::memcpy(outPoints + static_cast<std::size_t>((*numOut)++) * D, p, D * sizeof(double));
     } else {
       *hasDuplicates = 1;
       if (!compact) return;

@@ -1,7 +1,6 @@
 // Validation of B-spline records. Every failed check reports its message and the checks go on,
 // except a missing array, which stops them (and, as nothing can be printed, the dump too).
 #include <qvgeom2d/bspline.h>
-
 #include <qvgeom2d/tolerance.h>
 
 #include <algorithm>

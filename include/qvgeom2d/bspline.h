@@ -13,18 +13,18 @@
 QV_BEGIN_C_DECLS
 
 typedef struct GBspCurve2d {
-  GPosition2d* pPoles;       /* numPoles control points; owned */
-  double* pWeights;          /* numPoles weights when rational, else null; owned */
-  double* pKnots;            /* numKnots knots, non-decreasing; owned */
-  double length;             /* arc length once computed; negative: not yet computed */
+  GPosition2d* pPoles; /* numPoles control points; owned */
+  double* pWeights;    /* numPoles weights when rational, else null; owned */
+  double* pKnots;      /* numKnots knots, non-decreasing; owned */
+  double length;       /* arc length once computed; negative: not yet computed */
   uint32_t numPoles;
-  uint32_t numKnots;         /* numPoles + order */
-  int32_t rational;          /* 1 when pWeights is in use */
-  GTypedCurve2d* pCurve;     /* optional associated curve; owned */
-  unsigned char order;       /* degree + 1 */
-  unsigned char form;        /* form code */
-  unsigned char scope;       /* scope code */
-  unsigned char properties;  /* property code 0..3 */
+  uint32_t numKnots;        /* numPoles + order */
+  int32_t rational;         /* 1 when pWeights is in use */
+  GTypedCurve2d* pCurve;    /* optional associated curve; owned */
+  unsigned char order;      /* degree + 1 */
+  unsigned char form;       /* form code */
+  unsigned char scope;      /* scope code */
+  unsigned char properties; /* property code 0..3 */
 } GBspCurve2d;
 
 /* ---- allocation and release ----------------------------------------------------------------- */
@@ -32,8 +32,8 @@ typedef struct GBspCurve2d {
    and, when rational is nonzero, numPoles weights (rational then 1). order, length, form, scope
    and properties are left for the caller. Status 5 for numPoles < 0; status 6 when memory runs
    out, with nothing left allocated and *curve null. Release with QVBspCurveFree2d. */
-QV_API void QVBspCurveAlloc2d(GBspCurve2d** curve, int numPoles, unsigned char order,
-                              int rational, int* status) QV_NOEXCEPT;
+QV_API void QVBspCurveAlloc2d(GBspCurve2d** curve, int numPoles, unsigned char order, int rational,
+                              int* status) QV_NOEXCEPT;
 /* Gives an existing record fresh arrays: pPoles, pKnots, pWeights and pCurve nulled, then
    numPoles poles, numPoles + order knots and, when rational is nonzero, numPoles weights (an
    empty array is not allocated). Status 5 for numPoles < 0. A failed allocation gives status 1
@@ -79,8 +79,8 @@ QV_API void QVGBspCurveByOrPoKnWeMem2d(GBspCurve2d* curve, unsigned char order, 
    numPoles < order, order < 2 or two consecutive points equal within the distance tolerance;
    6 for a null point or when memory runs out; 2 for a control polygon shorter than the distance
    tolerance. On failure the record holds no arrays. */
-QV_API void QVGBspCurveByOrPts2d(int* status, GBspCurve2d* curve, unsigned char order,
-                                 int numPoles, ...) QV_NOEXCEPT;
+QV_API void QVGBspCurveByOrPts2d(int* status, GBspCurve2d* curve, unsigned char order, int numPoles,
+                                 ...) QV_NOEXCEPT;
 /* properties 0; scope from the poles; form from the curve (periodic nonzero: 6); then, when
    length is not >= 0, the exact arc length. */
 QV_API void QVGBspCurveSetProperties2d(GBspCurve2d* curve, int periodic, int* status) QV_NOEXCEPT;
@@ -218,8 +218,8 @@ QV_API void QVGBspCurveToGBezier2d(const GBspCurve2d* curve, int* numSegments,
    QVGBspCurveFreeBezierPoles2d. Order 2: 3 numPoles - 2 poles, the inner ones at the thirds of
    each leg. Polynomial cubics: the poles after raising every interior knot to multiplicity 3.
    Rational curves and other orders need curve fitting, not available in this build: status 1. */
-QV_API void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d** poles,
-                                       int* numPoles, int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d** poles, int* numPoles,
+                                       int* status) QV_NOEXCEPT;
 /* Poles of the piecewise cubic Bezier form of a cubic through the points. Status 5 for fewer
    than two points; the interpolation needs curve fitting, not available in this build:
    status 1. */
@@ -233,9 +233,9 @@ QV_API void QVGBspCurveFreeBezierPoles2d(GPosition2d** poles, int* status) QV_NO
    (numPoles - order + 1) * (order - 1) + 1 poles (and weights) and that count + order knots.
    The knots become the distinct breakpoints, the ends of multiplicity order and the interior
    ones of multiplicity order - 1. length, form, scope, properties and rational are copied. A
-   curve already in that form is copied. Status 5 for order < 2, fewer poles than the order or
-   a result without arrays; 6 when the work array cannot be obtained. An associated curve is
-   carried over as by QVBspCurveCopy2d. */
+   curve already in that form (clamped ends included) is copied. Status 5 for order < 2, fewer
+   poles than the order or a result without arrays; 6 when the work array cannot be obtained.
+   An associated curve is carried over as by QVBspCurveCopy2d. */
 QV_API void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d* result,
                                        int* status) QV_NOEXCEPT;
 

@@ -67,7 +67,7 @@ TEST_F(BspBuild, BothConstructorsGiveTheDefaultKnotVector) {
   QVGBspCurveByOrPoKnWeMem2d(&b, 3, 5, &given, 0, nullptr, nullptr, 0, &status);
   ASSERT_EQ(status, QV_OK);
   EXPECT_EQ(knots_of(b), kFiveKnots);
-  EXPECT_EQ(b.length, -1.0);  // this constructor does not measure
+  EXPECT_EQ(b.length, -1.0);       // this constructor does not measure
   EXPECT_EQ(given, poles.data());  // copied, not taken
   QVGBspCurveFreeMem2d(&b, &status);
 }
@@ -104,7 +104,13 @@ TEST_F(BspBuild, FromPointsClassifiesAndMeasures) {
 
 TEST_F(BspBuild, FromPointsRefusalsLeaveNoArrays) {
   const GPosition2d p0{0, 0}, p1{1, 0}, near{1 + 5e-7, 0}, p3{2, 1};
-  struct Case { const char* name; int status; int order; int n; const GPosition2d* pts[4]; };
+  struct Case {
+    const char* name;
+    int status;
+    int order;
+    int n;
+    const GPosition2d* pts[4];
+  };
   const Case cases[] = {
       {"two equal consecutive points", QV_E_INVALID_ARG, 3, 4, {&p0, &p1, &near, &p3}},
       {"a null point", QV_E_NO_MEMORY, 3, 4, {&p0, &p1, nullptr, &p3}},

@@ -153,7 +153,7 @@ TEST(BspEval, EndsEvaluateFromInsideAndBeyondExtrapolates) {
   ASSERT_EQ(status, QV_OK);
   EXPECT_POS_NEAR(out[0], (GPosition2d{4, 0}), 1e-15);
   EXPECT_POS_NEAR(out[1], (GPosition2d{2, -2}), 1e-14);  // 2 (P4 - P3) / (2 - 1)
-  QVBspCurveEval2d(d.record(), 1.0, 1, out, &status);   // the corner: the right-hand piece
+  QVBspCurveEval2d(d.record(), 1.0, 1, out, &status);    // the corner: the right-hand piece
   EXPECT_POS_NEAR(out[0], (GPosition2d{2, 0}), 1e-15);
   EXPECT_POS_NEAR(out[1], (GPosition2d{2, 2}), 1e-14);
   QVBspCurveEval2d(d.record(), 2.5, 0, out, &status);  // the last piece continued
@@ -198,9 +198,8 @@ TEST(BspEval, WrappersAndTheirTraces) {
   QVGBspCurveGetEndPoints2d(&c, &a, &b, &status);
   EXPECT_POS_NEAR(a, (GPosition2d{0, 0}), 0.0);
   EXPECT_POS_NEAR(b, (GPosition2d{4, 0}), 0.0);
-  EXPECT_EQ(hooks.traces(),
-            (std::vector<std::string>{"QVBspCvEval2d", "QVCvPtDrvs2d", "QVBspCvEval2d",
-                                      "QVGCvPsPr2d", "QVBspCvEval2d", "QVBspCvEval2d",
-                                      "QVGCvEPts2d"}));
+  EXPECT_EQ(hooks.traces(), (std::vector<std::string>{
+                                "QVBspCvEval2d", "QVCvPtDrvs2d", "QVBspCvEval2d", "QVGCvPsPr2d",
+                                "QVBspCvEval2d", "QVBspCvEval2d", "QVGCvEPts2d"}));
   EXPECT_TRUE(hooks.errors().empty());
 }

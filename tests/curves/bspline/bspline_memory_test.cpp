@@ -45,7 +45,13 @@ void expect_same_curve(const GBspCurve2d& a, const GBspCurve2d& b) {
 }  // namespace
 
 TEST(BspMemory, AllocSizesTheArraysAndFreeReleasesThem) {
-  struct Case { int numPoles; int rational; bool poles; bool weights; uint32_t numKnots; };
+  struct Case {
+    int numPoles;
+    int rational;
+    bool poles;
+    bool weights;
+    uint32_t numKnots;
+  };
   const Case cases[] = {{5, 0, true, false, 8}, {5, 3, true, true, 8}, {0, 1, false, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.numPoles << " poles, rational " << c.rational);
@@ -152,7 +158,10 @@ TEST(BspMemory, CopyIsExactAndRefusesMissingArrays) {
   expect_same_curve(src, out);
 
   // Refused, nothing written: missing poles, knots, or weights for a rational source.
-  struct Case { const char* name; int missing; };
+  struct Case {
+    const char* name;
+    int missing;
+  };
   for (const Case& c : {Case{"poles", 0}, Case{"knots", 1}, Case{"weights", 2}}) {
     SCOPED_TRACE(c.name);
     GBspCurve2d target = out;

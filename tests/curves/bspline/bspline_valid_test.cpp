@@ -38,11 +38,17 @@ TEST(BspValid, MessagesInOrder) {
   };
   const Case cases[] = {
       {"valid", [](SplineData&, GBspCurve2d&) {}, {}},
-      {"null poles: only that message", [](SplineData&, GBspCurve2d& c) { c.pPoles = nullptr; c.form = 9; },
+      {"null poles: only that message",
+       [](SplineData&, GBspCurve2d& c) {
+         c.pPoles = nullptr;
+         c.form = 9;
+       },
        {"GBspCurve2d: NULL pointer"}},
-      {"null knots", [](SplineData&, GBspCurve2d& c) { c.pKnots = nullptr; },
+      {"null knots",
+       [](SplineData&, GBspCurve2d& c) { c.pKnots = nullptr; },
        {"GBspCurve2d: NULL pointer"}},
-      {"rational without weights", [](SplineData&, GBspCurve2d& c) { c.pWeights = nullptr; },
+      {"rational without weights",
+       [](SplineData&, GBspCurve2d& c) { c.pWeights = nullptr; },
        {"GBspCurve2d: NULL pointer"}},
       {"one knot too many, the other checks go on",
        [](SplineData& d, GBspCurve2d& c) {
@@ -83,7 +89,8 @@ TEST(BspValid, MessagesInOrder) {
          c = d.record();
        },
        {"GBspCurve2d: Invalid knots"}},
-      {"decreasing knots", [](SplineData& d, GBspCurve2d&) { d.knots[4] = 3; },
+      {"decreasing knots",
+       [](SplineData& d, GBspCurve2d&) { d.knots[4] = 3; },
        {"GBspCurve2d: Invalid knots"}},
       {"scope, form and properties",
        [](SplineData&, GBspCurve2d& c) {
