@@ -1,11 +1,17 @@
 // Lengths along an arc: its length, its mid point, the distance between two of its points and
 // the point at a distance along it. Lengths of the ellipse pieces are the ellipse's own.
 #include <qvgeom2d/arc.h>
+#include <qvgeom2d/bspline.h>
+#include <qvgeom2d/convert.h>
+#include <qvgeom2d/exchange.h>
 #include <qvgeom2d/tolerance.h>
+
+#include <kelbra/eval.h>
 
 #include <cmath>
 
 #include "curves/arc/arc_internal.h"
+#include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
 
@@ -13,6 +19,25 @@ namespace qv::arc {
 namespace {
 
 constexpr double kOnArcTolerance = 1e-6;  // angular widening of the distance between points
+
+// A temporary B-spline record whose arrays are released when it goes out of scope; a failed
+// release is reported only when the status is still 0.
+class BsplineTemp {
+ public:
+  explicit BsplineTemp(Frame& frame) noexcept : frame_(frame) {}
+  ~BsplineTemp() {
+    int released = QV_OK;
+    QVGBspCurveFreeMem2d(&curve_, &released);
+    if (released != QV_OK && frame_.ok()) frame_.fail(QV_E_FAILED);
+  }
+  BsplineTemp(const BsplineTemp&) = delete;
+  BsplineTemp& operator=(const BsplineTemp&) = delete;
+  [[nodiscard]] GBspCurve2d* get() noexcept { return &curve_; }
+
+ private:
+  Frame& frame_;
+  GBspCurve2d curve_{};
+};
 
 }  // namespace
 }  // namespace qv::arc
@@ -33,9 +58,18 @@ QV_EXPORT void QVArcGetMidPoint2d(const GArc2d* arc, GPosition2d* point, int* st
     *point = qv::arc::at(arc->ellipse, t);
     return;
   }
-  // The point at half the length of a true elliptical arc needs the arc in B-spline form, which
-  // this build cannot make yet.
-  frame.fail(QV_E_FAILED);
+  // An elliptical arc: the point at half its length, measured on its exact B-spline form.
+  qv::arc::BsplineTemp bspline(frame);
+  QVGArc2dToGBspCurve2d(arc, bspline.get(), frame.status());
+  if (!frame.ok()) return;
+  qv::ExchangeGuard record(frame);
+  QVGBspCurve2dToTAVbsp_curve(bspline.get(), record.out(), frame.status());
+  if (!frame.ok()) return;
+  double pos[3] = {0.0, 0.0, 0.0}, param = 0.0;
+  int rc = 0;
+  KbCurvePointAtLengthRatio(record.get(), 0.5, 1e-3 * qv::distance_tolerance(), pos, &param, &rc);
+  if (!frame.spline(rc)) return;
+  *point = GPosition2d{pos[0], pos[1]};
 }
 
 QV_EXPORT void QVFindDistanceOfTwoPointOnArc2d(const GArc2d* arc, GPosition2d point1,

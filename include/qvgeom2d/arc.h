@@ -197,8 +197,8 @@ QV_API void QVArcIsPositionOnArc2d(const GArc2d* arc, const GPosition2d* positio
 /* Length from startAngle to endAngle in the arc's sense (QVArcLengthOfEllipseParameter2d). */
 QV_API void QVArcGetLength2d(const GArc2d* arc, double* length, int* status) QV_NOEXCEPT;
 /* The point halfway along the arc: for a circular arc at half the sweep from the start angle;
-   for an elliptical arc at half its length. Status 1 when the elliptical arc cannot be measured
-   (its B-spline form, which the measure needs, is not available). */
+   for an elliptical arc at half its length, measured on its B-spline form (status 1 when the
+   spline library cannot measure it; the conversion's own statuses). */
 QV_API void QVArcGetMidPoint2d(const GArc2d* arc, GPosition2d* point, int* status) QV_NOEXCEPT;
 /* Length along the arc between two of its points (in either order; 0 for the same point).
    Status 5 when a point's parameter lies off the arc by more than 1e-6 rad. */

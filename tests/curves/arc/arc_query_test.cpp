@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tests/curves/arc/arc_support.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/tolerance_scope.h"
@@ -280,4 +281,60 @@ TEST_F(ArcQuery, PointAlongTheArc) {
     EXPECT_EQ(beyond, c.beyond) << c.distance;
     EXPECT_POS_NEAR(p, (GPosition2d{std::cos(c.t), std::sin(c.t)}), 1e-9);
   }
+}
+
+namespace {
+
+// Length of the ellipse piece from t0 up to t1 by a fine composite Simpson rule.
+double ellipse_length(const GEllipse2d& e, double t0, double t1) {
+  const double a = std::hypot(e.majorAxis.x, e.majorAxis.y), b = a * e.minorMajorRatio;
+  const int n = 20000;
+  const double h = (t1 - t0) / n;
+  auto speed = [&](double t) { return std::hypot(a * std::sin(t), b * std::cos(t)); };
+  double sum = speed(t0) + speed(t1);
+  for (int i = 1; i < n; ++i) sum += (i % 2 ? 4 : 2) * speed(t0 + i * h);
+  return sum * h / 3;
+}
+
+}  // namespace
+
+TEST_F(ArcQuery, MidPointOfAnEllipticalArcHalvesItsLength) {
+  struct Case { const char* name; GArc2d arc; double from, to; };
+  const Case cases[] = {
+      {"upper half", {{{1, 1}, {2, 0}, 0.5, 1}, 0, kPi}, 0, kPi},
+      {"unsymmetric piece", {{{1, 1}, {2, 0}, 0.5, 1}, 0.2, 2.0}, 0.2, 2.0},
+      {"through the seam", {{{-3, 0}, {0, 3}, 0.25, 1}, 5.0, 1.0}, 5.0, 1.0 + kTwoPi},
+      {"clockwise", {{{0, 0}, {2, 0}, 0.5, 0}, 2.0, 0.2}, 0.2, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GPosition2d mid;
+    int status = -1;
+    QVArcGetMidPoint2d(&c.arc, &mid, &status);
+    ASSERT_EQ(status, QV_OK);
+    double t = 0;
+    QVEllipseGetParameterFromPosition2d(&c.arc.ellipse, &mid, &t, &status);
+    GPosition2d on;
+    QVEllipseGetPositionFromParameter2d(&c.arc.ellipse, t, &on, &status);
+    EXPECT_POS_NEAR(mid, on, 1e-9);  // on the ellipse
+    if (t < c.from) t += kTwoPi;
+    const double first = ellipse_length(c.arc.ellipse, c.from, t);
+    const double second = ellipse_length(c.arc.ellipse, t, c.to);
+    EXPECT_NEAR(first, second, 1e-8);
+  }
+  GPosition2d mid;
+  int status = -1;
+  const GArc2d upper{{{1, 1}, {2, 0}, 0.5, 1}, 0, kPi};
+  QVArcGetMidPoint2d(&upper, &mid, &status);
+  EXPECT_POS_NEAR(mid, (GPosition2d{1, 2}), 1e-9);
+}
+
+TEST_F(ArcQuery, MidPointReleasesItsTemporariesWhenMemoryRunsOut) {
+  const GArc2d a{{{1, 1}, {2, 0}, 0.5, 1}, 0.2, 2.0};
+  qv::test::for_each_allocation_failure(
+      [&](int* status) {
+        GPosition2d mid;
+        QVArcGetMidPoint2d(&a, &mid, status);
+      },
+      {QV_E_NO_MEMORY, QV_E_FAILED});
 }
