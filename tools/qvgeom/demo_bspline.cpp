@@ -1,7 +1,81 @@
+// B-spline curves: a cubic built from points, measured, split into Bezier segments and drawn by
+// sampling its evaluation, with its control polygon dashed.
+#include <qvgeom2d.h>
+
+#include <vector>
+
 #include "tools/qvgeom/demo.h"
 
 namespace qvgeom {
 
-void demo_bspline(Demo&) {}
+namespace {
+
+std::vector<GPosition2d> sample(const GBspCurve2d& c, int count) {
+  std::vector<GPosition2d> points;
+  double a = 0, b = 0;
+  int status = 0;
+  QVGBspCurveGetParameterRange2d(&c, &a, &b, &status);
+  for (int i = 0; i <= count; ++i) {
+    GPosition2d p;
+    QVBspCurveEval2d(c, a + (b - a) * i / count, 0, &p, &status);
+    if (status == 0) points.push_back(p);
+  }
+  return points;
+}
+
+}  // namespace
+
+void demo_bspline(Demo& d) {
+  std::fprintf(d.out, "B-spline curves\n");
+  d.svg.panel("B-spline: cubic through its control polygon");
+  const GPosition2d p0{0, 0}, p1{1, 3}, p2{3, 4}, p3{5, 1}, p4{7, 3}, p5{8, 0};
+  GBspCurve2d curve{};
+  int status = 0;
+  QVGBspCurveByOrPts2d(&status, &curve, 4, 6, &p0, &p1, &p2, &p3, &p4, &p5);
+  if (!d.check(status, "QVGBspCurveByOrPts2d")) return;
+
+  double length = 0, polygon = 0;
+  QVArcLengthGBspline2d(&curve, &length, &status);
+  d.check(status, "QVArcLengthGBspline2d");
+  GBspCurve2d unmeasured = curve;  // without a cached length the approximation is the polygon
+  unmeasured.length = -1.0;
+  QVGBspCurveGetApproxLength2d(&unmeasured, &polygon, &status);
+  GPosition2d start, end;
+  QVGBspCurveGetEndPoints2d(&curve, &start, &end, &status);
+  d.check(status, "QVGBspCurveGetEndPoints2d");
+  std::fprintf(d.out, "  cubic of %u poles over [%.3f, %.3f], form %d, scope %d\n", curve.numPoles,
+               curve.pKnots[curve.order - 1], curve.pKnots[curve.numPoles], curve.form,
+               curve.scope);
+  std::fprintf(d.out, "  arc length %.6f (control polygon %.6f)\n", length, polygon);
+
+  GPosition2d at;
+  GVector2d first, second;
+  const double mid = 0.5 * (curve.pKnots[curve.order - 1] + curve.pKnots[curve.numPoles]);
+  QVBspCurvePtDrvs2d(&curve, mid, &at, &first, &second, &status);
+  d.check(status, "QVBspCurvePtDrvs2d");
+  std::fprintf(d.out, "  at u = %.3f: point (%.3f, %.3f), tangent (%.3f, %.3f)\n", mid, at.x, at.y,
+               first.x, first.y);
+
+  int segments = 0;
+  GBspCurve2d* bezier = nullptr;
+  QVGBspCurveToGBezier2d(&curve, &segments, &bezier, &status);
+  if (d.check(status, "QVGBspCurveToGBezier2d")) {
+    std::fprintf(d.out, "  %d Bezier segments\n\n", segments);
+    for (int i = 0; i < segments; ++i) {
+      d.svg.marker(bezier[i].pPoles[0], "#ff7f0e");
+      int s = 0;
+      QVGBspCurveFreeMem2d(&bezier[i], &s);
+    }
+    QVFree(bezier);
+  }
+
+  d.svg.polyline(std::vector<GPosition2d>(curve.pPoles, curve.pPoles + curve.numPoles), "#999",
+                 true);
+  d.svg.polyline(sample(curve, 200), "#1f77b4");
+  d.svg.marker(start, "#1f77b4");
+  d.svg.marker(end, "#1f77b4");
+  d.svg.label(end, "cubic");
+  QVGBspCurveFreeMem2d(&curve, &status);
+}
 
 }  // namespace qvgeom
