@@ -128,6 +128,11 @@ QV_API void QVLineStringRangeBox2d(const GLineString2d* lineString, GBox2d* box,
                                    int* status) QV_NOEXCEPT;
 QV_API void QVRectangleRangeBox2d(const GRectangle2d* rectangle, GBox2d* box,
                                   int* status) QV_NOEXCEPT;
+/* The tight box of the whole ellipse (centre +- the radius for a circle). */
+QV_API void QVEllipseRangeBox2d(const GEllipse2d* ellipse, GBox2d* box, int* status) QV_NOEXCEPT;
+/* The tight box of the arc: its end points and those extreme points of its ellipse in x and y
+   that lie on the arc. */
+QV_API void QVArcRangeBox2d(const GArc2d* arc, GBox2d* box, int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 
