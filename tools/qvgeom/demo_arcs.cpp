@@ -1,7 +1,115 @@
+// Circles and arcs: an arc through three points, an arc leaving a line tangentially, an arc of
+// a given radius bulging toward a point, and a full ellipse; each measured and drawn by sampling
+// its evaluation, with its centre marked.
+#include <qvgeom2d.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "tools/qvgeom/demo.h"
 
 namespace qvgeom {
 
-void demo_arcs(Demo&) {}
+namespace {
+
+std::vector<GPosition2d> sample(const GArc2d& a, int count) {
+  std::vector<GPosition2d> points;
+  for (int i = 0; i <= count; ++i) {
+    GPosition2d p;
+    int status = 0;
+    QVArcGetPositionFromRatio2d(&a, static_cast<double>(i) / count, &p, &status);
+    if (status == 0) points.push_back(p);
+  }
+  return points;
+}
+
+void report(Demo& d, const char* name, const GArc2d& a) {
+  GPosition2d centre, s, e, mid;
+  double radius = 0, sweep = 0, length = 0;
+  int status = 0;
+  QVArcGetCenter2d(&a, &centre, &status);
+  QVArcGetMajorRadius2d(&a, &radius, &status);
+  QVArcGetEndPoints2d(&a, &s, &e, &status);
+  QVArcGetSweepAngle2d(&a, &sweep, &status);
+  QVArcGetLength2d(&a, &length, &status);
+  d.check(status, "QVArcGetLength2d");
+  QVArcGetMidPoint2d(&a, &mid, &status);
+  d.check(status, "QVArcGetMidPoint2d");
+  std::fprintf(d.out,
+               "  %-9s centre (%7.3f, %7.3f)  radius %7.4f  ratio %.3f  %s  sweep %7.2f deg\n"
+               "            (%7.3f, %7.3f) -> (%7.3f, %7.3f)  mid (%7.3f, %7.3f)  length %9.5f\n",
+               name, centre.x, centre.y, radius, a.ellipse.minorMajorRatio,
+               a.ellipse.orientation ? "ccw" : "cw ", sweep * 180 / std::numbers::pi, s.x, s.y,
+               e.x, e.y, mid.x, mid.y, length);
+}
+
+void draw(Demo& d, const GArc2d& a, const char* colour, const char* name) {
+  const std::vector<GPosition2d> points = sample(a, 96);
+  if (points.empty()) return;
+  d.svg.polyline(points, colour);
+  d.svg.marker(points.front(), colour);
+  d.svg.marker(points.back(), colour);
+  d.svg.marker(a.ellipse.center, "#999");
+  d.svg.label(points[points.size() / 2], name);
+}
+
+}  // namespace
+
+void demo_arcs(Demo& d) {
+  std::fprintf(d.out, "Circles and arcs\n");
+  d.svg.panel("Arcs: three points, tangent to a line, radius and bulge, full ellipse");
+  int status = 0;
+
+  // Through three points: the orientation follows the turn start -> on -> end.
+  const GPosition2d s3{0, 0}, on3{2, 2.5}, e3{4, 0};
+  GArc2d three{};
+  QVArcByStEndPtOn2d(&s3, &e3, &on3, &three, &status);
+  d.check(status, "QVArcByStEndPtOn2d");
+
+  // Leaving the end of a line along its direction, to a point off it.
+  GLine2d line;
+  const GPosition2d l0{4, -3}, l1{6, -3};
+  QVLineByPtPt2d(&line, &l0, &l1, &status);
+  GPosition2d lend;
+  QVLineGetEndPoint2d(&line, 1, &lend, &status);
+  const GPosition2d target{6, 1};
+  GArc2d tangent{};
+  QVArcByTanLnTanPtEnd2d(&line, &lend, &target, &tangent, &status);
+  d.check(status, "QVArcByTanLnTanPtEnd2d");
+
+  // Radius 3 between two points, bulging toward a direction point.
+  const GPosition2d sr{-1, -4}, er{3, -4}, dir{1, -3.5};
+  GArc2d radial{};
+  QVArcByStEndRadDir2d(&sr, 3.0, &er, &dir, &radial, &status);
+  d.check(status, "QVArcByStEndRadDir2d");
+
+  // A full ellipse as an arc from 0 to 2 pi, its major axis at 30 degrees.
+  const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+  GEllipse2d el{};
+  const GVector2d major{2.5 * c, 2.5 * s};
+  QVEllipseByCtrMajRatOr2d(&el, GPosition2d{9, 0}, &major, 0.45, 1, &status);
+  d.check(status, "QVEllipseByCtrMajRatOr2d");
+  const GArc2d whole{el, 0.0, 2 * std::numbers::pi};
+
+  report(d, "3-point", three);
+  report(d, "tangent", tangent);
+  report(d, "radius", radial);
+  report(d, "ellipse", whole);
+  GPosition2d centre;
+  unsigned char orientation = 0;
+  QVCircleCenter2d(&s3, &on3, &e3, &centre, &orientation, &status);
+  d.check(status, "QVCircleCenter2d");
+  std::fprintf(d.out, "  circle through (0, 0), (2, 2.5), (4, 0): centre (%.4f, %.4f), %s turn\n\n",
+               centre.x, centre.y, orientation ? "left" : "right");
+
+  d.svg.polyline({l0, lend}, "#555");
+  d.svg.marker(on3, "#1f77b4");
+  d.svg.marker(dir, "#2ca02c");
+  draw(d, three, "#1f77b4", "3-point");
+  draw(d, tangent, "#d62728", "tangent");
+  draw(d, radial, "#2ca02c", "radius 3");
+  draw(d, whole, "#9467bd", "ellipse");
+}
 
 }  // namespace qvgeom
