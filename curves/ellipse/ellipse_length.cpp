@@ -1,23 +1,126 @@
 // Arc length of ellipses between parameters and between points, and the point at a given arc
 // length from another.
 #include <qvgeom2d/arc.h>
+#include <qvgeom2d/bspline.h>
+#include <qvgeom2d/convert.h>
 #include <qvgeom2d/ellipse.h>
+#include <qvgeom2d/exchange.h>
 #include <qvgeom2d/tolerance.h>
+
+#include <kelbra/eval.h>
 
 #include <cmath>
 
 #include "curves/ellipse/ellipse_internal.h"
+#include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
 
 namespace qv::ellipse {
 namespace {
 
-// Length of the piece of a true ellipse: the arc of the ellipse between the two angles as an
-// exact rational B-spline, measured by the spline library.
-void true_ellipse_length(Frame& frame, const GArc2d& /*piece*/, double* /*length*/) noexcept {
-  // The conversion of an arc to B-spline form is not in this library yet: no length.
-  frame.fail(QV_E_FAILED);
+// A temporary B-spline record whose arrays are released with QVGBspCurveFreeMem2d when it goes
+// out of scope; a failed release sets status 1 only when the status is still 0.
+class BsplineGuard {
+ public:
+  explicit BsplineGuard(Frame& frame) noexcept : frame_(frame) {}
+  ~BsplineGuard() {
+    if (!curve_.pPoles && !curve_.pKnots && !curve_.pWeights) return;
+    int local = QV_OK;
+    QVGBspCurveFreeMem2d(&curve_, &local);
+    if (local != QV_OK && frame_.ok()) frame_.fail(QV_E_FAILED);
+  }
+  BsplineGuard(const BsplineGuard&) = delete;
+  BsplineGuard& operator=(const BsplineGuard&) = delete;
+  [[nodiscard]] GBspCurve2d* get() noexcept { return &curve_; }
+
+ private:
+  Frame& frame_;
+  GBspCurve2d curve_{};
+};
+
+// The angles of the piece from t1 to t2. The sweep rule of arcs reads the raw difference, so
+// the angles stay as given (a short piece just across the seam keeps all its digits); only a
+// difference of more than a whole turn counts modulo whole turns, and a start far outside
+// [0, 2 pi] moves by whole turns, the end with it.
+GArc2d piece_of(const GEllipse2d& e, double t1, double t2) noexcept {
+  const double R = major_radius(e), r = std::fabs(R * e.minorMajorRatio);
+  const double eps = distance_tolerance() / (R > r ? R : r);  // the sweep rule's whole turn
+  double delta = t2 - t1;
+  if (std::fabs(delta) > kTwoPi && !(std::fabs(std::fabs(delta) - kTwoPi) < eps))
+    delta = std::fmod(delta, kTwoPi);
+  double a = t1, b = t2;
+  if (std::fabs(a) > 2.0 * kTwoPi) {
+    a = reduce_angle(a);
+    b = a + delta;
+  } else if (delta != t2 - t1) {
+    b = a + delta;
+  }
+  return GArc2d{.ellipse = e, .startAngle = a, .endAngle = b};
+}
+
+// Below this sweep the exact B-spline form of a piece is ill-conditioned (its control polygon
+// comes from crossing two almost parallel tangents, which fails for pieces under a microradian
+// on round ellipses and under a milliradian on flat ones): such pieces are integrated directly.
+double direct_sweep_limit(const GEllipse2d& e) noexcept {
+  const double q = std::fabs(e.minorMajorRatio);
+  const double flat = q < 1.0 ? q : 1.0 / q;
+  return std::fmax(1e-2, 1e-4 / flat);
+}
+
+// Length of the ellipse from angle a upward over `sweep` by 20-point Gauss-Legendre on panels
+// no wider than the flatness: the speed |dP/dt| = |(R sin t, r cos t)| has its complex
+// singularities about that far from the real axis, so each panel is exact to rounding.
+double direct_length(const GEllipse2d& e, double a, double sweep) noexcept {
+  static constexpr double x[10] = {0.0765265211334973, 0.2277858511416451, 0.3737060887154195,
+                                   0.5108670019508271, 0.6360536807265150, 0.7463319064601508,
+                                   0.8391169718222188, 0.9122344282513259, 0.9639719272779138,
+                                   0.9931285991850949};
+  static constexpr double w[10] = {0.1527533871307258, 0.1491729864726037, 0.1420961093183820,
+                                   0.1316886384491766, 0.1181945319615184, 0.1019301198172404,
+                                   0.0832767415767048, 0.0626720483341091, 0.0406014298003869,
+                                   0.0176140071391521};
+  const double R = major_radius(e), r = R * e.minorMajorRatio;
+  const double q = std::fabs(e.minorMajorRatio);
+  const double flat = q < 1.0 ? q : 1.0 / q;
+  const int panels = static_cast<int>(std::ceil(sweep / flat)) + 1;
+  const double h = sweep / panels;
+  double sum = 0.0;
+  for (int p = 0; p < panels; ++p) {
+    const double mid = a + (p + 0.5) * h, half = 0.5 * h;
+    double panel = 0.0;
+    for (int i = 0; i < 10; ++i) {
+      const double lo = mid - half * x[i], hi = mid + half * x[i];
+      panel += w[i] * (std::hypot(R * std::sin(lo), r * std::cos(lo)) +
+                       std::hypot(R * std::sin(hi), r * std::cos(hi)));
+    }
+    sum += half * panel;
+  }
+  return sum;
+}
+
+// Length of a piece of a true ellipse: the piece as an exact rational B-spline (one that crosses
+// the seam is one arc too), measured by the spline library as an exchange record.
+void true_ellipse_length(Frame& frame, const GArc2d& piece, double* length) noexcept {
+  double sweep = 0.0;
+  QVArcGetSweepAngle2d(&piece, &sweep, frame.status());
+  if (!frame.ok()) return;
+  if (sweep < direct_sweep_limit(piece.ellipse)) {
+    const double low = piece.ellipse.orientation != 0 ? piece.startAngle : piece.startAngle - sweep;
+    *length = direct_length(piece.ellipse, low, sweep);
+    return;
+  }
+  BsplineGuard curve(frame);
+  QVGArc2dToGBspCurve2d(&piece, curve.get(), frame.status());
+  if (!frame.ok()) return;
+  ExchangeGuard record(frame);  // declared after the curve: released first
+  QVGBspCurve2dToTAVbsp_curve(curve.get(), record.out(), frame.status());
+  if (!frame.ok()) return;
+  int rc = 0;
+  double len = 0.0;
+  KbCurveArcLength(record.get(), distance_tolerance(), &len, &rc);
+  if (!frame.spline(rc)) return;
+  *length = len;
 }
 
 }  // namespace
@@ -28,9 +131,7 @@ QV_EXPORT void QVArcLengthOfEllipseParameter2d(const GEllipse2d* ellipse, double
   qv::Frame frame("QVALenElPr2d", status);
   *length = 0.0;
   // The piece of the ellipse from t1 to t2 in its running sense, as an arc.
-  const GArc2d piece{.ellipse = *ellipse,
-                     .startAngle = qv::ellipse::reduce_angle(t1),
-                     .endAngle = qv::ellipse::reduce_angle(t2)};
+  const GArc2d piece = qv::ellipse::piece_of(*ellipse, t1, t2);
   if (qv::ellipse::is_circle(*ellipse)) {
     double sweep = 0.0;
     QVArcGetSweepAngle2d(&piece, &sweep, frame.status());

@@ -136,9 +136,9 @@ QV_API void QVEllipseVecPtPar2d(const GEllipse2d* ellipse, const GVector2d* dire
                                 GPosition2d points[4], double params[4], int* status) QV_NOEXCEPT;
 
 /* ---- length and distance along the curve -------------------------------------------------- */
-/* Length of the piece from t1 to t2 in the running sense (equal angles: the whole ellipse).
-   Angles outside [0, 2 pi] are first reduced into it by whole turns. Status 1 when the length cannot be
-   computed by the spline library. */
+/* Length of the piece from t1 to t2 in the running sense, by the sweep rule of arcs (equal
+   angles, or angles a whole turn apart: the whole ellipse); a difference of more than a whole
+   turn counts modulo whole turns. Status 1 when the spline library cannot measure the piece. */
 QV_API void QVArcLengthOfEllipseParameter2d(const GEllipse2d* ellipse, double t1, double t2,
                                             double* length, int* status) QV_NOEXCEPT;
 /* Length of the piece from start to end through mid; start = end gives the whole ellipse, or 0

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -40,7 +41,9 @@ inline double speed(const GEllipse2d& e, double t) {
 }
 
 // Length of the ellipse from t0 up to t1 (t1 >= t0) by composite 20-point Gauss-Legendre on
-// 64 panels a radian, with the speed summed in long double: far below 1e-13 relative.
+// panels no wider than a 64th of a radian and a quarter of the flatness min(ratio, 1 / ratio)
+// (the speed has complex singularities that far from the real axis), with the sum in long
+// double: far below 1e-13 relative.
 inline double length_between(const GEllipse2d& e, double t0, double t1) {
   static const double x[10] = {0.0765265211334973, 0.2277858511416451, 0.3737060887154195,
                                0.5108670019508271, 0.6360536807265150, 0.7463319064601508,
@@ -50,7 +53,9 @@ inline double length_between(const GEllipse2d& e, double t0, double t1) {
                                0.1316886384491766, 0.1181945319615184, 0.1019301198172404,
                                0.0832767415767048, 0.0626720483341091, 0.0406014298003869,
                                0.0176140071391521};
-  const int panels = std::max(1, static_cast<int>(std::ceil((t1 - t0) * 64)));
+  const double q = std::fabs(e.minorMajorRatio), flat = q < 1 ? q : 1 / q;
+  const double per_radian = std::max(64.0, 4.0 / flat);
+  const int panels = std::max(1, static_cast<int>(std::ceil((t1 - t0) * per_radian)));
   const double h = (t1 - t0) / panels;
   long double sum = 0;
   for (int p = 0; p < panels; ++p) {
