@@ -13,6 +13,7 @@
 
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/arc.h>
+#include <qvgeom2d/complex.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
@@ -59,6 +60,23 @@ QV_API void QVGEllipse2dToTAVbsp_curve(const GEllipse2d* ellipse, TAVbsp_curve**
    two-pole degenerate record at it (knots 0, 0, 1, 1). *record is set to null first. Status 5
    for no points, 6 when the work array for more than 100 points cannot be obtained. */
 QV_API void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString, TAVbsp_curve** record,
+                                          int* status) QV_NOEXCEPT;
+
+/* ---- complex strings and typed curves ------------------------------------------------------ */
+/* The members converted in chain order (QVGTypedCurve2dToTAVbsp_curve), degenerate ones (every
+   pole within the distance tolerance of the first) dropped, each kept member's knots mapped onto
+   [0, 1] (KbKnotsPrepare), and the kept members joined end to end (KbCurveJoinList): the k-th
+   kept member covers [k, k + 1]. One member is converted and prepared without a degeneracy
+   test; when every member is degenerate the result is the first member. *record is set to null
+   first. Status 5 for no members or a member kind that cannot be converted (the records made
+   so far are released), 6 when the list of more than 100 member records cannot be allocated,
+   1 when the spline library fails (for example members that do not meet). */
+QV_API void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexString,
+                                             TAVbsp_curve** record, int* status) QV_NOEXCEPT;
+/* Dispatch on the tag: line, line string, rectangle, complex string, ellipse, arc (with
+   allocation) and B-spline curve. *record is set to null first. Status 5 for any other tag
+   (fit curves, series, points) and for a null payload. */
+QV_API void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve, TAVbsp_curve** record,
                                           int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS

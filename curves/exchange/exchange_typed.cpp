@@ -1,0 +1,144 @@
+// Typed curves and complex strings into the exchange record.
+#include <qvgeom2d/exchange.h>
+
+#include <kelbra/conic.h>
+#include <qvgeom2d/complex.h>
+
+#include <array>
+
+#include "frame/frame.h"
+#include "frame/scratch.h"
+
+namespace qv::exchange {
+
+namespace {
+
+constexpr long long kLocalRecords = 100;
+
+// The list of member records: a fixed local area of 100 entries, QVAlloc beyond (one pointer
+// an entry). Every entry starts null; the destructor frees the records still listed, a failed
+// free turning a success into status 1.
+class RecordList {
+ public:
+  RecordList(Frame& frame, long long count) noexcept : frame_(frame) {
+    if (count <= kLocalRecords) {
+      data_ = local_.data();
+    } else {
+      heap_ = Owned<TAVbsp_curve*>::alloc(count);
+      data_ = heap_.get();
+    }
+    if (!data_) return;
+    count_ = count;
+    for (long long i = 0; i < count; ++i) data_[i] = nullptr;
+  }
+  ~RecordList() {
+    for (long long i = 0; i < count_; ++i) release(i);
+  }
+  RecordList(const RecordList&) = delete;
+  RecordList& operator=(const RecordList&) = delete;
+
+  [[nodiscard]] bool ok() const noexcept { return data_ != nullptr; }
+  [[nodiscard]] TAVbsp_curve** at(long long i) const noexcept { return data_ + i; }
+  [[nodiscard]] const TAVbsp_curve* const* records() const noexcept { return data_; }
+  // Frees entry i now; false when the spline library refused.
+  bool release(long long i) noexcept {
+    if (!data_[i]) return true;
+    int rc = KB_OK;
+    KbCurveFree(data_[i], &rc);
+    data_[i] = nullptr;
+    if (rc != KB_OK && frame_.ok()) frame_.fail(QV_E_FAILED);
+    return rc == KB_OK;
+  }
+
+ private:
+  Frame& frame_;
+  std::array<TAVbsp_curve*, kLocalRecords> local_;
+  Owned<TAVbsp_curve*> heap_;
+  TAVbsp_curve** data_ = nullptr;
+  long long count_ = 0;
+};
+
+bool prepare_knots(Frame& frame, TAVbsp_curve* rec) noexcept {
+  int rc = KB_OK;
+  KbKnotsPrepare(&rc, rec->order, rec->num_poles, rec->knots);
+  return frame.spline(rc);
+}
+
+}  // namespace
+
+}  // namespace qv::exchange
+
+QV_EXPORT void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexString,
+                                                TAVbsp_curve** record, int* status) noexcept {
+  qv::Frame frame("QVGCS2dIcv", status);
+  if (!frame.require(complexString && record)) return;
+  *record = nullptr;
+  const long long c = complexString->numCurves;
+  if (!frame.require(c >= 1 && complexString->pCurves)) return;
+  const GTypedCurve2d* members = complexString->pCurves;
+  if (c == 1) {  // a single member is never tested for degeneracy
+    QVGTypedCurve2dToTAVbsp_curve(&members[0], record, frame.status());
+    if (!frame.ok()) return;
+    qv::exchange::prepare_knots(frame, *record);
+    return;
+  }
+  qv::exchange::RecordList list(frame, c);
+  if (!frame.allocated(list.records())) return;
+  long long m = 0;
+  for (long long i = 0; i < c; ++i) {
+    QVGTypedCurve2dToTAVbsp_curve(&members[i], list.at(m), frame.status());
+    if (!frame.ok()) return;
+    int rc = KB_OK, degenerate = 0;
+    KbCurveIsDegenerate(&rc, *list.at(m), &degenerate);
+    if (!frame.spline(rc)) return;
+    if (degenerate != 0) {
+      if (!list.release(m)) return;  // the next member reuses the entry
+      continue;
+    }
+    if (!qv::exchange::prepare_knots(frame, *list.at(m))) return;
+    ++m;
+  }
+  int rc = KB_OK;
+  if (m >= 2) {
+    KbCurveJoinList(&rc, static_cast<int>(m), list.records(), record);
+    if (!frame.spline(rc)) return;
+  } else if (m == 1) {
+    KbCurveCopy(&rc, *list.at(0), record);
+    if (!frame.spline(rc)) return;
+  } else {  // every member degenerate: the result is the first member
+    QVGTypedCurve2dToTAVbsp_curve(&members[0], record, frame.status());
+    if (!frame.ok()) return;
+    qv::exchange::prepare_knots(frame, *record);
+  }
+}
+
+QV_EXPORT void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve,
+                                             TAVbsp_curve** record, int* status) noexcept {
+  qv::Frame frame("QVGTC2dIcv", status);
+  if (!frame.require(typedCurve && record)) return;
+  *record = nullptr;
+  const void* p = typedCurve->pCurve;
+  if (!frame.require(p != nullptr)) return;
+  switch (typedCurve->type) {
+    case QV_TAG_LINE:
+      return QVGLine2dToTAVbsp_curve(static_cast<const GLine2d*>(p), record, frame.status());
+    case QV_TAG_LINE_STRING:
+      return QVGLineString2dToTAVbsp_curve(static_cast<const GLineString2d*>(p), record,
+                                           frame.status());
+    case QV_TAG_RECTANGLE:
+      return QVGRectangle2dToTAVbsp_curve(static_cast<const GRectangle2d*>(p), record,
+                                          frame.status());
+    case QV_TAG_COMPLEX_STRING:
+      return QVGComplexString2dToTAVbsp_curve(static_cast<const GComplexString2d*>(p), record,
+                                              frame.status());
+    case QV_TAG_ELLIPSE:
+      return QVGEllipse2dToTAVbsp_curve(static_cast<const GEllipse2d*>(p), record, frame.status());
+    case QV_TAG_ARC:
+      return QVGArc2dToTAVbsp_curveOpt(static_cast<const GArc2d*>(p), 1, record, frame.status());
+    case QV_TAG_BSPLINE:
+      return QVGBspCurve2dToTAVbsp_curve(static_cast<const GBspCurve2d*>(p), record,
+                                         frame.status());
+    default:  // fit curves, series, points and unknown tags
+      return frame.fail(QV_E_INVALID_ARG);
+  }
+}
