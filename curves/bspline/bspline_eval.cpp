@@ -87,6 +87,13 @@ int general_derivatives(const GBspCurve2d& c, std::size_t s, double u, int nder,
   return QV_OK;
 }
 
+// The record can be evaluated: poles and knots present, at least `order` poles, a non-empty
+// range and a finite parameter (the kernel's view check, inline on the hot path).
+inline bool evaluable(const GBspCurve2d& c, double u) noexcept {
+  return c.pPoles && c.pKnots && c.numPoles >= c.order && std::isfinite(u) &&
+         c.pKnots[c.order - 1] < c.pKnots[c.numPoles];
+}
+
 }  // namespace
 }  // namespace qv::bspline
 
@@ -109,21 +116,18 @@ QV_EXPORT void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition
   double* result = reinterpret_cast<double*>(out);
   if (nDer == 0) {
     if (curve.order > kelbra::kMaxOrder) return frame.fail(QV_E_ORDER);
-    if (kelbra::check_view(view) != 0 || !std::isfinite(u)) return frame.fail(QV_E_FAILED);
+    if (!qv::bspline::evaluable(curve, u)) return frame.fail(QV_E_FAILED);
     const std::size_t s = kelbra::find_span(view.knots, view.order, view.num_poles, u);
     if (kelbra::evaluate_point_on_span(view, s, u, result) != 0) frame.fail(QV_E_WEIGHT_SUM);
     return;
   }
+  if (!qv::bspline::evaluable(curve, u)) return frame.fail(QV_E_FAILED);
   if (curve.order <= kelbra::kMaxOrder && nDer <= kelbra::kMaxDeriv) {
-    if (kelbra::check_view(view) != 0 || !std::isfinite(u)) return frame.fail(QV_E_FAILED);
     const std::size_t s = kelbra::find_span(view.knots, view.order, view.num_poles, u);
     if (kelbra::evaluate_on_span(view, s, u, nDer, result) != 0) frame.fail(QV_E_FAILED);
     return;
   }
   // Orders or derivative counts beyond the kernel's buffers.
-  if (!curve.pPoles || !curve.pKnots || curve.numPoles < curve.order || !std::isfinite(u) ||
-      !(qv::bspline::range_start(curve) < qv::bspline::range_end(curve)))
-    return frame.fail(QV_E_FAILED);
   const std::size_t s = kelbra::find_span(view.knots, view.order, view.num_poles, u);
   const int rc = qv::bspline::general_derivatives(curve, s, u, nDer, result);
   if (rc != QV_OK) frame.fail(rc);
