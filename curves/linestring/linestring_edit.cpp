@@ -154,8 +154,8 @@ QV_EXPORT void QVLineStringTransform2d(const GLineString2d* source, const GTrans
 }
 
 QV_EXPORT void QVLineStringExtrema2d(const GLineString2d* lineString, const GPosition2d* origin,
-                                     const GVector2d* direction, unsigned char* code,
-                                     double* min, double* max, int* status) noexcept {
+                                     const GVector2d* direction, unsigned char* code, double* min,
+                                     double* max, int* status) noexcept {
   qv::Frame frame("QVLSExtr2d", status);
   const auto p = ls::points(*lineString);
   if (!frame.require(!p.empty())) return;

@@ -36,8 +36,7 @@ namespace qv::linestring {
 // The position of parameter t (p not empty): the first point for t < d (negative t included);
 // in the first segment whose accumulated end reaches t, the point at (t - start) / length of
 // it; the last point beyond the length (and for NaN).
-[[nodiscard]] GPosition2d position_at(std::span<const GPosition2d> p, double t,
-                                      double d) noexcept;
+[[nodiscard]] GPosition2d position_at(std::span<const GPosition2d> p, double t, double d) noexcept;
 
 // The parameter of `position` on a string of at least 2 points: the nearest segment by the
 // rules of the parameter function (squared distances, early stop) or of the ratio function,
@@ -49,8 +48,8 @@ struct Nearest {
 };
 [[nodiscard]] Nearest nearest_for_parameter(std::span<const GPosition2d> p,
                                             const GPosition2d& position, double d) noexcept;
-[[nodiscard]] Nearest nearest_for_ratio(std::span<const GPosition2d> p,
-                                        const GPosition2d& position, double d) noexcept;
+[[nodiscard]] Nearest nearest_for_ratio(std::span<const GPosition2d> p, const GPosition2d& position,
+                                        double d) noexcept;
 
 // The segment from p[i] to p[i + 1] as an unbounded carrier line for the distance functions:
 // root p[i], unit direction (zero for a segment shorter than 2^-52), start 0, end its length.

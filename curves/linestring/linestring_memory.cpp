@@ -19,8 +19,8 @@ QV_EXPORT void QVLineStringAlloc2d(GLineString2d** lineString, int numPoints,
     points = qv::Owned<GPosition2d>::alloc(numPoints);
     if (!frame.allocated(points.get())) return;
   }
-  *record.get() = GLineString2d{.pPoints = points.release(), .numPoints = numPoints, .form = 0,
-                                .scope = 0};
+  *record.get() =
+      GLineString2d{.pPoints = points.release(), .numPoints = numPoints, .form = 0, .scope = 0};
   *lineString = record.release();
 }
 

@@ -1,9 +1,8 @@
 // Arc-length parameterization of line strings: length, parameter range, position from parameter
 // and ratio, parameter and ratio from position, and stepping a distance along the string. Each
 // function makes one linear pass over the points (two where the length is needed first).
-#include <qvgeom2d/linestring.h>
-
 #include <qvgeom2d/distance.h>
+#include <qvgeom2d/linestring.h>
 
 #include <cmath>
 
@@ -15,7 +14,7 @@ namespace qv::linestring {
 
 namespace {
 
-constexpr double kTiny = 0x1p-52;     // a segment too short to have a direction
+constexpr double kTiny = 0x1p-52;  // a segment too short to have a direction
 constexpr double kRatioTiny = 1.11e-14;
 
 double squared(const GPosition2d& a, const GPosition2d& b) noexcept {
@@ -132,8 +131,7 @@ QV_EXPORT void QVLineStringGetParameterTolerance2d(const GLineString2d* /*lineSt
 }
 
 QV_EXPORT void QVLineStringGetPositionFromParameter2d(const GLineString2d* lineString, double t,
-                                                      GPosition2d* position,
-                                                      int* status) noexcept {
+                                                      GPosition2d* position, int* status) noexcept {
   qv::Frame frame("QVLSGPsPr2d", status);
   const auto p = ls::points(*lineString);
   if (!frame.require(!p.empty())) return;

@@ -1,6 +1,5 @@
 // Form and scope classification, point access, closedness and end points of line strings.
 #include <qvgeom2d/linestring.h>
-
 #include <qvgeom2d/tolerance.h>
 
 #include <cmath>

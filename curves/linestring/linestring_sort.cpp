@@ -1,8 +1,7 @@
 // Sorting points by polar angle about a centre and by their parameter along a line, through the
 // spline library's sorts.
-#include <qvgeom2d/linestring.h>
-
 #include <kelbra/sort.h>
+#include <qvgeom2d/linestring.h>
 
 #include "frame/frame.h"
 #include "frame/scratch.h"

@@ -23,8 +23,7 @@ QV_EXPORT void QVLineStringValid2d(const GLineString2d* lineString, int* valid,
       const GPosition2d& p = lineString->pPoints[i];
       c.fail_if(std::isnan(p.x) || std::isnan(p.y), "GLineString2d: point has NaN coordinate");
     }
-    c.fail_if(lineString->scope > 4 && lineString->scope != 6,
-              "GLineString2d: scope out of range");
+    c.fail_if(lineString->scope > 4 && lineString->scope != 6, "GLineString2d: scope out of range");
     c.fail_if(lineString->form > 6, "GLineString2d: form out of range");
   });
   if (no_points) *valid = 0;

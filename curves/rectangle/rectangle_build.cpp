@@ -23,8 +23,8 @@ QV_EXPORT void QVRectByPtPt2d(GRectangle2d* rectangle, const GPosition2d* corner
   const double d = qv::distance_tolerance();
   const double dx = corner2->x - corner1->x, dy = corner2->y - corner1->y;
   if (!frame.require(!(std::fabs(dx) < d) && !(std::fabs(dy) < d))) return;
-  *rectangle = GRectangle2d{
-      .anchorPoint = *corner1, .widthVector = {dx, 0.0}, .heightWidthRatio = dy / dx};
+  *rectangle =
+      GRectangle2d{.anchorPoint = *corner1, .widthVector = {dx, 0.0}, .heightWidthRatio = dy / dx};
   frame.post_validate(QVRectangleValid2d, rectangle);
 }
 
@@ -42,8 +42,8 @@ QV_EXPORT void QVRectBy3Pts2d(const GPosition2d* corner0, const GPosition2d* cor
   const double w = qv::rect::distance(*corner0, *corner1);
   if (!frame.require(!(w < qv::distance_tolerance()))) return;
   // point2 is a corner next to c1 or to c0: its distance from the nearer one is the height.
-  const double height = std::fmin(qv::rect::distance(*corner1, *point2),
-                                  qv::rect::distance(*corner0, *point2));
+  const double height =
+      std::fmin(qv::rect::distance(*corner1, *point2), qv::rect::distance(*corner0, *point2));
   const GVector2d wv{corner1->x - corner0->x, corner1->y - corner0->y};
   const GVector2d to_point{point2->x - corner0->x, point2->y - corner0->y};
   if (!frame.require(OvVectorsParallel(&to_point, &wv) == 0)) return;
@@ -54,8 +54,7 @@ QV_EXPORT void QVRectBy3Pts2d(const GPosition2d* corner0, const GPosition2d* cor
 }
 
 QV_EXPORT void QVRectByPtPtAngle2d(GRectangle2d* rectangle, const GPosition2d* corner1,
-                                   const GPosition2d* corner2, double angle,
-                                   int* status) noexcept {
+                                   const GPosition2d* corner2, double angle, int* status) noexcept {
   qv::Frame frame("QVRcPtPtA2d", status);
   const double d = qv::distance_tolerance();
   const GVector2d u{std::cos(angle), std::sin(angle)}, n{-u.y, u.x};
@@ -67,9 +66,8 @@ QV_EXPORT void QVRectByPtPtAngle2d(GRectangle2d* rectangle, const GPosition2d* c
   // h = ratio * perp(s u) = ratio * s * n must be t n, so that c2 = c1 + s u + t n is the corner
   // opposite c1: ratio = t / s. (With t / |s| a width vector against u, s < 0, would put the
   // rectangle on the far side of its first edge, away from corner 2.)
-  *rectangle = GRectangle2d{.anchorPoint = *corner1,
-                            .widthVector = {s * u.x, s * u.y},
-                            .heightWidthRatio = t / s};
+  *rectangle = GRectangle2d{
+      .anchorPoint = *corner1, .widthVector = {s * u.x, s * u.y}, .heightWidthRatio = t / s};
   frame.post_validate(QVRectangleValid2d, rectangle);
 }
 
@@ -113,10 +111,10 @@ QV_EXPORT void QVRectangleTransform2d(const GRectangle2d* source, const GTransf2
   const GPosition2d& p = r.anchorPoint;
   const GVector2d& w = r.widthVector;
   // A mirroring map turns counter-clockwise corner order into clockwise.
-  *destination = GRectangle2d{
-      .anchorPoint = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
-                      s * (m.b * p.x + m.d * p.y) + transf->translation.y},
-      .widthVector = {s * (m.a * w.x + m.c * w.y), s * (m.b * w.x + m.d * w.y)},
-      .heightWidthRatio = transf->flags[1] ? -r.heightWidthRatio : r.heightWidthRatio};
+  *destination =
+      GRectangle2d{.anchorPoint = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
+                                   s * (m.b * p.x + m.d * p.y) + transf->translation.y},
+                   .widthVector = {s * (m.a * w.x + m.c * w.y), s * (m.b * w.x + m.d * w.y)},
+                   .heightWidthRatio = transf->flags[1] ? -r.heightWidthRatio : r.heightWidthRatio};
   frame.post_validate(QVRectangleValid2d, destination);
 }

@@ -70,8 +70,8 @@ QV_EXPORT void QVRectGetOrientation2d(const GRectangle2d* rectangle, GUnitVector
   *orientation = GUnitVector2d{rectangle->widthVector.x / w, rectangle->widthVector.y / w};
 }
 
-QV_EXPORT void QVRectangleGetKnotTolerance2d(const GRectangle2d* /*rectangle*/,
-                                             double* tolerance, int* status) noexcept {
+QV_EXPORT void QVRectangleGetKnotTolerance2d(const GRectangle2d* /*rectangle*/, double* tolerance,
+                                             int* status) noexcept {
   qv::Frame frame("QVRcKtTl2d", status);
   *tolerance = qv::distance_tolerance();
 }

@@ -49,8 +49,8 @@ struct Side {
   const auto c = corners(r);
   const double w = width(r), h = height(r);
   const GVector2d hv = height_vector(r);
-  const GUnitVector2d uw = w > 0.0 ? GUnitVector2d{r.widthVector.x / w, r.widthVector.y / w}
-                                   : GUnitVector2d{0.0, 0.0};
+  const GUnitVector2d uw =
+      w > 0.0 ? GUnitVector2d{r.widthVector.x / w, r.widthVector.y / w} : GUnitVector2d{0.0, 0.0};
   const GUnitVector2d uh = h > 0.0 ? GUnitVector2d{hv.x / h, hv.y / h} : GUnitVector2d{0.0, 0.0};
   return {Side{c[0], uw, w}, Side{c[1], uh, h}, Side{c[2], {-uw.x, -uw.y}, w},
           Side{c[3], {-uh.x, -uh.y}, h}};

@@ -18,8 +18,7 @@ QV_EXPORT void QVRectangleGetParameterRange2d(const GRectangle2d* rectangle, dou
 }
 
 QV_EXPORT void QVRectangleGetPositionFromParameter2d(const GRectangle2d* rectangle, double t,
-                                                     GPosition2d* position,
-                                                     int* status) noexcept {
+                                                     GPosition2d* position, int* status) noexcept {
   qv::Frame frame("QVRcGPsPr2d", status);
   const double d = qv::distance_tolerance(), p = rc::perimeter(*rectangle);
   if (!frame.require(!(t < -d) && !(t > p + d))) return;

@@ -1,13 +1,13 @@
 // C interface of the sorts. The polar sort takes its key array from the allocator; the other
 // two sort without work memory.
+#include "platform/kelbra/core/sort.h"
+
 #include <kelbra/memory.h>
 #include <kelbra/settings.h>
 #include <kelbra/sort.h>
 
 #include <climits>
 #include <cmath>
-
-#include "platform/kelbra/core/sort.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ bool finite_points(const double* pts3, int count) {
 
 extern "C" {
 
-KB_API int KbPolarSortPoints(int count, const double* pts3, const double centre[3],
-                             double* sorted3, int* numOut, int* rc) noexcept {
+KB_API int KbPolarSortPoints(int count, const double* pts3, const double centre[3], double* sorted3,
+                             int* numOut, int* rc) noexcept {
   if (count < 2 || !pts3 || !centre || !sorted3 || !finite_points(pts3, count) ||
       !std::isfinite(centre[0]) || !std::isfinite(centre[1])) {
     put(rc, KB_E_INVALID);
@@ -43,8 +43,8 @@ KB_API int KbPolarSortPoints(int count, const double* pts3, const double centre[
     return 0;
   }
   const std::size_t n = static_cast<std::size_t>(count);
-  const std::size_t kept = kelbra::polar_sort({pts3, 3 * n}, centre, kbSettings[1], {keys, n},
-                                              {sorted3, 3 * n});
+  const std::size_t kept =
+      kelbra::polar_sort({pts3, 3 * n}, centre, kbSettings[1], {keys, n}, {sorted3, 3 * n});
   KbFree(keys);
   const int num = static_cast<int>(kept);
   if (numOut) *numOut = num;

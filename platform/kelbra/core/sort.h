@@ -16,9 +16,9 @@ void sort_values(std::span<double> values) noexcept;
 
 // The sort key of one point about the centre.
 struct PolarKey {
-  double angle;    // atan2 of the offset from the centre, lifted into [0, 2 pi)
-  double radius;   // planar distance from the centre
-  int index;       // input position
+  double angle;   // atan2 of the offset from the centre, lifted into [0, 2 pi)
+  double radius;  // planar distance from the centre
+  int index;      // input position
 };
 
 // Points of three coordinates, sorted counter-clockwise by their angle about the centre in the

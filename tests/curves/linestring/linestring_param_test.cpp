@@ -81,7 +81,7 @@ TEST_F(LineStringParam, PositionFromParameterOnTheL) {
     GPosition2d p;
   };
   const Case cases[] = {{-1, {0, 0}}, {0.5 * d, {0, 0}}, {1.5, {1.5, 0}}, {3, {3, 0}},
-                        {5, {3, 2}},  {7, {3, 4}},       {100, {3, 4}},  {NAN, {3, 4}}};
+                        {5, {3, 2}},  {7, {3, 4}},       {100, {3, 4}},   {NAN, {3, 4}}};
   for (const Case& c : cases) EXPECT_POS_NEAR(position(l.get(), c.t), c.p, 1e-15) << c.t;
 }
 
@@ -120,8 +120,8 @@ TEST_F(LineStringParam, PositionFromRatio) {
     int status;
   };
   const Case cases[] = {
-      {0.5, {3, 0.5}, QV_OK},      {0, {0, 0}, QV_OK},        {1e-13, {0, 0}, QV_OK},
-      {1 - 1e-13, {3, 4}, QV_OK},  {1, {3, 4}, QV_OK},        {1.5, {3, 4}, QV_OK},
+      {0.5, {3, 0.5}, QV_OK},      {0, {0, 0}, QV_OK},         {1e-13, {0, 0}, QV_OK},
+      {1 - 1e-13, {3, 4}, QV_OK},  {1, {3, 4}, QV_OK},         {1.5, {3, 4}, QV_OK},
       {-0.1, {0, 0}, QV_E_FAILED}, {NAN, {0, 0}, QV_E_FAILED}, {-1e-300, {0, 0}, QV_E_FAILED},
   };
   for (const Case& c : cases) {
@@ -307,18 +307,25 @@ TEST_F(LineStringParam, ExtractPieces) {
       {"open, reversed parameters are swapped", l.get(), 5, 1, QV_OK, {{1, 0}, {3, 0}, {3, 2}}},
       {"open, clamped to the range", l.get(), -3, 100, QV_OK, {{0, 0}, {3, 0}, {3, 4}}},
       {"starting at a vertex", l.get(), 3, 5, QV_OK, {{3, 0}, {3, 2}}},
-      {"a vertex within d of the end is not repeated", l.get(), 1, 3 + 0.5 * d, QV_OK,
+      {"a vertex within d of the end is not repeated",
+       l.get(),
+       1,
+       3 + 0.5 * d,
+       QV_OK,
        {{1, 0}, {3, 0.5 * d}}},
       {"inside one segment", l.get(), 4, 4.5, QV_OK, {{3, 1}, {3, 1.5}}},
       {"parameters closer than d", l.get(), 2, 2 + 0.5 * d, QV_E_INVALID_ARG, {}},
       {"both beyond the end", l.get(), 8, 9, QV_E_INVALID_ARG, {}},
       {"closed, increasing", square.get(), 0.5, 2.5, QV_OK, {{0.5, 0}, {1, 0}, {1, 1}, {0.5, 1}}},
       {"closed, across the seam", square.get(), 3.5, 0.5, QV_OK, {{0, 0.5}, {0, 0}, {0.5, 0}}},
-      {"closed, across the seam, two sides each way", square.get(), 2.5, 1.5, QV_OK,
+      {"closed, across the seam, two sides each way",
+       square.get(),
+       2.5,
+       1.5,
+       QV_OK,
        {{0.5, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 0.5}}},
       // t2 = 0 is the seam itself, already copied as the last vertex.
-      {"closed, across the seam to its start", square.get(), 2, 0, QV_OK,
-       {{1, 1}, {0, 1}, {0, 0}}},
+      {"closed, across the seam to its start", square.get(), 2, 0, QV_OK, {{1, 1}, {0, 1}, {0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -63,10 +63,16 @@ TEST_F(RangeBoxTest, QuarterAndThreeQuarterCircles) {
       {"quarter, counter-clockwise", 0, kPi / 2, 1, {{0, 0}, {1, 1}}},
       {"three quarters, from pi/2 round to 0", kPi / 2, 0, 1, {{-1, -1}, {1, 1}}},
       {"quarter, clockwise from pi/2 to 0", kPi / 2, 0, 0, {{0, 0}, {1, 1}}},
-      {"upper half through pi/2", 0.1, kPi - 0.1, 1, {{-std::cos(0.1), std::sin(0.1)},
-                                                       {std::cos(0.1), 1}}},
-      {"across the seam at 0", 1.75 * kPi, 0.25 * kPi, 1, {{std::sqrt(0.5), -std::sqrt(0.5)},
-                                                            {1, std::sqrt(0.5)}}},
+      {"upper half through pi/2",
+       0.1,
+       kPi - 0.1,
+       1,
+       {{-std::cos(0.1), std::sin(0.1)}, {std::cos(0.1), 1}}},
+      {"across the seam at 0",
+       1.75 * kPi,
+       0.25 * kPi,
+       1,
+       {{std::sqrt(0.5), -std::sqrt(0.5)}, {1, std::sqrt(0.5)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,15 +108,15 @@ TEST_F(RangeBoxTest, ArcsCrossingEachAxisDirectionAgainstSampling) {
   // Each range holds one or more of the parameters 0, pi/2, pi, 3 pi/2 (and the rotated
   // shapes' own extreme parameters) or none of them.
   const Range ranges[] = {
-      {"around +x", 5.9, 0.4}, {"around +y", 1.2, 2.0}, {"around -x", 2.9, 3.5},
-      {"around -y", 4.4, 5.0}, {"three axes", 0.3, 4.9}, {"none", 0.2, 1.3},
-      {"almost whole", 0.01, 6.27}, {"from 0", 0.0, 2.0}, {"to 2 pi", 4.0, 2 * kPi},
+      {"around +x", 5.9, 0.4},      {"around +y", 1.2, 2.0},  {"around -x", 2.9, 3.5},
+      {"around -y", 4.4, 5.0},      {"three axes", 0.3, 4.9}, {"none", 0.2, 1.3},
+      {"almost whole", 0.01, 6.27}, {"from 0", 0.0, 2.0},     {"to 2 pi", 4.0, 2 * kPi},
   };
   for (const Shape& sh : shapes) {
     for (const Range& r : ranges) {
       for (unsigned char orientation : {1, 0}) {
-        SCOPED_TRACE(testing::Message() << sh.name << ", " << r.name << ", orientation "
-                                        << int(orientation));
+        SCOPED_TRACE(testing::Message()
+                     << sh.name << ", " << r.name << ", orientation " << int(orientation));
         GArc2d arc{sh.e, r.start, r.end};
         arc.ellipse.orientation = orientation;
         GBox2d box;
@@ -145,8 +151,9 @@ TEST_F(RangeBoxTest, EllipseBoxes) {
       {"circle, axis along -x", ellipse({1, 2}, {-2, 0}, 1.0), {{-1, 0}, {3, 4}}},
       {"circle, axis along y", ellipse({1, 2}, {0, 2}, 1.0), {{-1, 0}, {3, 4}}},
       {"axis-aligned ellipse", ellipse({0, 0}, {3, 0}, 0.5), {{-3, -1.5}, {3, 1.5}}},
-      {"rotated ellipse", ellipse({-2, 1}, {a * c, a * s}, b / a), {{-2 - hx, 1 - hy},
-                                                                   {-2 + hx, 1 + hy}}},
+      {"rotated ellipse",
+       ellipse({-2, 1}, {a * c, a * s}, b / a),
+       {{-2 - hx, 1 - hy}, {-2 + hx, 1 + hy}}},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);

@@ -111,8 +111,8 @@ TEST(KbSortDoubles, InPlaceAscendingNaNLast) {
 TEST(KbPolarSortPoints, CounterClockwiseFromPlusXAboutTheCentre) {
   const double c[3] = {10, -3, 0};
   // Eight points on a circle about c, given out of order; z is carried along.
-  const double angles[] = {kPi, 0.25 * kPi, 1.75 * kPi, 0.0, 1.5 * kPi, 0.5 * kPi, 1.25 * kPi,
-                           0.75 * kPi};
+  const double angles[] = {kPi,       0.25 * kPi, 1.75 * kPi, 0.0,
+                           1.5 * kPi, 0.5 * kPi,  1.25 * kPi, 0.75 * kPi};
   std::vector<double> pts;
   for (int i = 0; i < 8; ++i) {
     pts.push_back(c[0] + 2 * std::cos(angles[i]));
@@ -162,7 +162,10 @@ TEST(KbPolarSortPoints, EqualAnglesByDistanceThenCentreAndDuplicatesDropped) {
        {1, 0.3 * tol, 0, 0, 1, 0, -1, 0, 0},
        KB_OK},
       {"two points: fewer than three", {0, 1, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 0}, KB_E_FEWER},
-      {"three points, one a duplicate", {0, 1, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 0, 1, 0}, KB_E_FEWER},
+      {"three points, one a duplicate",
+       {0, 1, 0, 1, 0, 0, 0, 1, 0},
+       {1, 0, 0, 0, 1, 0},
+       KB_E_FEWER},
   };
   for (const Case& cs : cases) {
     SCOPED_TRACE(cs.name);
