@@ -32,6 +32,15 @@ QV_API void QVGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve2d* cu
                                       int* status) QV_NOEXCEPT;
 
 /* ---- constructions ---------------------------------------------------------------------------- */
+/* Polynomial B-spline of `order` (2 to 20) within the fit tolerance of the arc over [0, 1], in
+   the arc's sense: the arc's 20-node Chebyshev series economised to degree order - 1 within
+   0.05 of the fit tolerance (the span halved until it is), clamped, junction knots of
+   multiplicity order - 1. The end poles are the arc's end points; from order 3 on, the poles
+   next to them lie on the arc's end tangents (for one quadratic span: where the tangents meet).
+   form 1, scope 1. Status 1 when the spline library cannot make the curve (an order outside
+   2..20, or more than 4096 spans). */
+QV_API void QVGArcToPolyBspCurve2d(const GArc2d* arc, int order, GBspCurve2d* curve,
+                                   int* status) QV_NOEXCEPT;
 /* Cubic Bezier (order 4, knots 0 x4, 1 x4) from start to end leaving the start along the line's
    direction T0, arriving along the tangent of the circle through both points tangent to T0 at
    the start: poles start, start + a T0, end + a T1, end with a = 0.4 |start end| and T1 the
@@ -42,6 +51,16 @@ QV_API void QVGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve2d* cu
 QV_API void QVCurveByTanLnTanPtEnd2d(const GLine2d* tangentLine, const GPosition2d* start,
                                      const GPosition2d* end, GBspCurve2d* curve,
                                      int* status) QV_NOEXCEPT;
+
+/* ---- back conversions ------------------------------------------------------------------------ */
+/* The line from the first to the second pole (QVLineByPtPt2d, whose status 10 it passes on).
+   Status 5 unless order 2, two poles and four knots. */
+QV_API void QVGBspCurve2dToGLine2d(const GBspCurve2d* curve, GLine2d* line, int* status) QV_NOEXCEPT;
+/* The poles as a line string: a new points array (QVAlloc; release with QVFree), numPoints =
+   numPoles, form and scope copied; the knot spacing is not carried. Status 5 unless order 2,
+   6 when the array cannot be allocated (the line string is then not written). */
+QV_API void QVGBspCurve2dToGLineString2d(const GBspCurve2d* curve, GLineString2d* lineString,
+                                         int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 
