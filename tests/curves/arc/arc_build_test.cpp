@@ -179,7 +179,7 @@ TEST_F(ArcBuild, StartAngleOnly) {
     int status = -1;
     QVArcByStEndStAng2d(&s, &e, ts, &a, &status);
     ASSERT_EQ(status, QV_OK) << i;
-    expect_arc(a, s, e, 1, sw, 1e-11, i);
+    expect_arc(a, s, e, 1, sw, 1e-12, i);
   }
   struct Case { const char* name; GPosition2d s, e; double a; int status; double end; };
   const Case cases[] = {
@@ -285,6 +285,25 @@ TEST_F(ArcBuild, RadiusAndDirectionPoint) {
   EXPECT_EQ(status, QV_E_INVALID_ARG);
 }
 
+TEST_F(ArcBuild, RadiusAndDirectionPointOnRandomShortArcs) {
+  std::uniform_real_distribution<double> f(0.1, 0.9);
+  for (int i = 0; i < 500; ++i) {
+    const Circle k = random_circle(rng);
+    const double ts = angle(rng), sw = kPi * f(rng);  // the shorter arc of the chord
+    const bool ccw = i % 2 == 0;
+    const double sign = ccw ? 1 : -1;
+    const GPosition2d s = k.at(ts), e = k.at(ts + sign * sw), dir = k.at(ts + sign * f(rng) * sw);
+    GArc2d a;
+    int status = -1;
+    QVArcByStEndRadDir2d(&s, k.r, &e, &dir, &a, &status);
+    ASSERT_EQ(status, QV_OK) << i;
+    expect_arc(a, s, e, ccw ? 1 : 0, sw, 1e-12, i);
+    double t = 0;
+    QVArcGetParameterFromPosition2d(&a, &dir, &t, &status);
+    EXPECT_TRUE(in_range(a, t, 0)) << i;  // the arc runs through the direction point
+  }
+}
+
 TEST_F(ArcBuild, RadiusOrientationAndCentreHint) {
   for (int i = 0; i < 500; ++i) {
     const Circle k = random_circle(rng);
@@ -341,7 +360,7 @@ TEST_F(ArcBuild, TangentToALine) {
     int status = -1;
     QVArcByTanLnTanPtEnd2d(&tangent, &s, &e, &a, &status);
     ASSERT_EQ(status, QV_OK) << i;
-    expect_arc(a, s, e, ccw ? 1 : 0, sw, 1e-11, i);
+    expect_arc(a, s, e, ccw ? 1 : 0, sw, 1e-12, i);
     GEllipseEval2d ev;
     QVEvaluateEllipse2d(&a.ellipse, a.startAngle, &ev, &status);
     const double len = std::hypot(ev.tangent.x, ev.tangent.y);
