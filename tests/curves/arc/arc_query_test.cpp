@@ -338,3 +338,33 @@ TEST_F(ArcQuery, MidPointReleasesItsTemporariesWhenMemoryRunsOut) {
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
 }
+
+TEST_F(ArcQuery, LengthsAlongAnEllipticalArc) {
+  const GArc2d a{{{1, -2}, {0, 3}, 0.4, 1}, 5.5, 1.5};  // through the seam
+  const auto at = [&](double t) {
+    GPosition2d p;
+    int status = -1;
+    QVArcGetPositionFromParameter2d(&a, t, &p, &status);
+    return p;
+  };
+  double length = -1;
+  int status = -1;
+  QVArcGetLength2d(&a, &length, &status);
+  ASSERT_EQ(status, QV_OK);
+  EXPECT_NEAR(length, ellipse_length(a.ellipse, 5.5, 1.5 + kTwoPi), 1e-9);
+  double between = -1;
+  QVFindDistanceOfTwoPointOnArc2d(&a, at(0.5), at(6.0), &between, &status);
+  ASSERT_EQ(status, QV_OK);
+  EXPECT_NEAR(between, ellipse_length(a.ellipse, 6.0, 0.5 + kTwoPi), 1e-9);
+  // Walking that distance from the first point against the sense reaches the second.
+  GPosition2d p;
+  double t = -1;
+  int beyond = -1;
+  QVFindPointAlongArc2d(&a, at(0.5), -1, between, &p, &t, &beyond, &status);
+  ASSERT_EQ(status, QV_OK);
+  EXPECT_POS_NEAR(p, at(6.0), 1e-6);
+  EXPECT_EQ(beyond, 0);
+  QVFindPointAlongArc2d(&a, at(0.5), 1, 4.0, &p, &t, &beyond, &status);
+  ASSERT_EQ(status, QV_OK);
+  EXPECT_EQ(beyond, 1);  // past the end at 1.5
+}
