@@ -3,9 +3,9 @@
 // The nearest point is found in the ellipse's own frame by the bisection of D. Eberly
 // ("Distance from a point to an ellipse"): the point is reflected into the first quadrant, and
 // the nearest point x = (r0 y0 / (s + r0), y1 / (s + 1)) (r0 the squared ratio of the
-// semi-axes) follows from the one root s of a function that is monotone on a known bracket. Bisection on
-// that bracket always converges, to the last bit, at every ratio and for points on the axes,
-// near the centre or far away; no starting guess can lead it to a wrong local extreme.
+// semi-axes) follows from the one root s of a function that is monotone on a known bracket.
+// Bisection on that bracket always converges, to the last bit, at every ratio and for points on the
+// axes, near the centre or far away; no starting guess can lead it to a wrong local extreme.
 #include <qvgeom2d/distance.h>
 
 #include <cmath>
@@ -98,9 +98,9 @@ double nearest_parameter(const GVector2d& v, const GVector2d& M, const GVector2d
 
 }  // namespace
 
-QV_EXPORT void QVProjectPointOntoEllipEllipse2d(const GPosition2d* point,
-                                                const GEllipse2d* ellipse, double* angle,
-                                                GPosition2d* projection, int* status) noexcept {
+QV_EXPORT void QVProjectPointOntoEllipEllipse2d(const GPosition2d* point, const GEllipse2d* ellipse,
+                                                double* angle, GPosition2d* projection,
+                                                int* status) noexcept {
   qv::Frame frame("QVPjPtEEl2d", status);
   GVector2d m;
   QVEllipseGetMinorAxis2d(ellipse, &m, frame.status());

@@ -1,8 +1,7 @@
 // Angles and major axis of a circular arc from its end points and centre.
-#include <qvgeom2d/ellipse.h>
-
 #include <kelbra/classify.h>
 #include <kelbra/settings.h>
+#include <qvgeom2d/ellipse.h>
 
 #include <cmath>
 #include <numbers>

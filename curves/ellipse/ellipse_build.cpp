@@ -11,16 +11,19 @@ namespace {
 
 using qv::ellipse::from_to;
 
-double cross(const GVector2d& a, const GVector2d& b) { return static_cast<double>(OvCross(&a, &b)); }
+double cross(const GVector2d& a, const GVector2d& b) {
+  return static_cast<double>(OvCross(&a, &b));
+}
 
 // The ellipse with this centre and major axis whose other axis ends at `other`: orientation 1
 // when `other` lies to the left of the major axis.
 GEllipse2d with_axes(const GPosition2d& c, const GVector2d& major, double ratio,
                      const GPosition2d& other) {
-  return GEllipse2d{.center = c,
-                    .majorAxis = major,
-                    .minorMajorRatio = ratio,
-                    .orientation = static_cast<unsigned char>(cross(major, from_to(c, other)) > 0.0)};
+  return GEllipse2d{
+      .center = c,
+      .majorAxis = major,
+      .minorMajorRatio = ratio,
+      .orientation = static_cast<unsigned char>(cross(major, from_to(c, other)) > 0.0)};
 }
 
 }  // namespace
@@ -39,8 +42,8 @@ QV_EXPORT void QVEllipseByCtrMajMin2d(const GPosition2d* center, const GPosition
 }
 
 QV_EXPORT void QVEllipseByCtrMajMinRot2d(const GPosition2d* center, double majorLength,
-                                         double minorLength, double rotation,
-                                         GEllipse2d* ellipse, int* status) noexcept {
+                                         double minorLength, double rotation, GEllipse2d* ellipse,
+                                         int* status) noexcept {
   qv::Frame frame("QVElCMMR2d", status);
   const double d = qv::distance_tolerance();
   if (!frame.require(majorLength >= d && minorLength >= d)) return;  // NaN rejected as well
@@ -122,11 +125,10 @@ QV_EXPORT void QVEllipseTransform2d(const GEllipse2d* ellipse, const GTransf2d* 
                              : GVector2d{s * (m.a * v.x + m.c * v.y), s * (m.b * v.x + m.d * v.y)};
   // A mirror turns the minor axis to the right of the major one: the running sense flips.
   const bool mirror = transf->flags[1] != 0;
-  *destination = GEllipse2d{
-      .center = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
-                 s * (m.b * p.x + m.d * p.y) + transf->translation.y},
-      .majorAxis = axis,
-      .minorMajorRatio = e.minorMajorRatio,
-      .orientation = static_cast<unsigned char>(mirror ? (e.orientation == 0 ? 1 : 0)
-                                                       : e.orientation)};
+  *destination = GEllipse2d{.center = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
+                                       s * (m.b * p.x + m.d * p.y) + transf->translation.y},
+                            .majorAxis = axis,
+                            .minorMajorRatio = e.minorMajorRatio,
+                            .orientation = static_cast<unsigned char>(
+                                mirror ? (e.orientation == 0 ? 1 : 0) : e.orientation)};
 }

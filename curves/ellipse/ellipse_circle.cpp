@@ -4,9 +4,8 @@
 
 #include "frame/frame.h"
 
-QV_EXPORT void QVEllipseBy3Pt2d(const GPosition2d* p1, const GPosition2d* p2,
-                                const GPosition2d* p3, GEllipse2d* ellipse,
-                                int* status) noexcept {
+QV_EXPORT void QVEllipseBy3Pt2d(const GPosition2d* p1, const GPosition2d* p2, const GPosition2d* p3,
+                                GEllipse2d* ellipse, int* status) noexcept {
   qv::Frame frame("QVEl3Pt2d", status);
   GPosition2d c{};
   unsigned char orientation = 1;

@@ -75,8 +75,7 @@ QV_EXPORT void QVEllipseSetMajorAxis2d(GEllipse2d* ellipse, const GVector2d* maj
   ellipse->minorMajorRatio = minor / length;
 }
 
-QV_EXPORT void QVEllipseSetMajorRadius2d(GEllipse2d* ellipse, double radius,
-                                         int* status) noexcept {
+QV_EXPORT void QVEllipseSetMajorRadius2d(GEllipse2d* ellipse, double radius, int* status) noexcept {
   qv::Frame frame("QVElStMRd2d", status);
   const double length = qv::ellipse::major_radius(*ellipse);
   if (!(length >= kTiny)) return frame.fail(QV_E_DEGENERATE);  // no direction to keep
@@ -90,8 +89,7 @@ QV_EXPORT void QVEllipseSetMajorRadius2d(GEllipse2d* ellipse, double radius,
 // A major axis of zero length has no ratio to give: the two setters below refuse it, as
 // QVEllipseSetMajorRadius2d does.
 
-QV_EXPORT void QVEllipseSetMinorRadius2d(GEllipse2d* ellipse, double radius,
-                                         int* status) noexcept {
+QV_EXPORT void QVEllipseSetMinorRadius2d(GEllipse2d* ellipse, double radius, int* status) noexcept {
   qv::Frame frame(status);
   const double length = qv::ellipse::major_radius(*ellipse);
   if (!(length >= kTiny)) return frame.fail(QV_E_DEGENERATE);
@@ -108,8 +106,7 @@ QV_EXPORT void QVEllipseSetMinorMajorRatio2d(GEllipse2d* ellipse, double ratio,
   ellipse->minorMajorRatio = length * ratio >= d ? ratio : d / length;
 }
 
-QV_EXPORT void QVEllipseIsCircle2d(const GEllipse2d* ellipse, int* isCircle,
-                                   int* status) noexcept {
+QV_EXPORT void QVEllipseIsCircle2d(const GEllipse2d* ellipse, int* isCircle, int* status) noexcept {
   qv::Frame frame("QVElIsCir2d", status);
   *isCircle = qv::ellipse::is_circle(*ellipse) ? 1 : 0;
 }

@@ -1,13 +1,12 @@
 // Arc length of ellipses between parameters and between points, and the point at a given arc
 // length from another.
+#include <kelbra/eval.h>
 #include <qvgeom2d/arc.h>
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/convert.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/tolerance.h>
-
-#include <kelbra/eval.h>
 
 #include <cmath>
 
@@ -154,8 +153,8 @@ QV_EXPORT void QVArcLenEllipse2d(const GEllipse2d* ellipse, const GPosition2d* s
     }
     // Back at the start through a point elsewhere: the whole ellipse.
     const bool ccw = ellipse->orientation != 0;
-    QVArcLengthOfEllipseParameter2d(ellipse, ccw ? 0.0 : qv::kTwoPi, ccw ? qv::kTwoPi : 0.0,
-                                    length, frame.status());
+    QVArcLengthOfEllipseParameter2d(ellipse, ccw ? 0.0 : qv::kTwoPi, ccw ? qv::kTwoPi : 0.0, length,
+                                    frame.status());
     return;
   }
   double ts = 0.0, te = 0.0, tm = 0.0;
@@ -177,9 +176,9 @@ QV_EXPORT void QVArcLenEllipse2d(const GEllipse2d* ellipse, const GPosition2d* s
                                   frame.status());
 }
 
-QV_EXPORT void QVFindPointAlongEllipse2d(const GEllipse2d* ellipse, GPosition2d from,
-                                         int direction, double distance, GPosition2d* point,
-                                         double* parameter, int* status) noexcept {
+QV_EXPORT void QVFindPointAlongEllipse2d(const GEllipse2d* ellipse, GPosition2d from, int direction,
+                                         double distance, GPosition2d* point, double* parameter,
+                                         int* status) noexcept {
   qv::Frame frame("QVFdPtAlEl2d", status);
   if (!frame.require((direction == 1 || direction == -1) && distance >= 0.0)) return;
   const GEllipse2d& e = *ellipse;

@@ -46,8 +46,8 @@ QV_EXPORT void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
   *t = a;
 }
 
-QV_EXPORT void QVEllipseGetParameterFromRatio2d(const GEllipse2d* ellipse, double ratio,
-                                                double* t, int* status) noexcept {
+QV_EXPORT void QVEllipseGetParameterFromRatio2d(const GEllipse2d* ellipse, double ratio, double* t,
+                                                int* status) noexcept {
   qv::Frame frame(status);
   double r = ratio > 0.0 ? ratio : 0.0;  // NaN counts as 0
   if (r > 1.0) r = 1.0;
@@ -62,8 +62,8 @@ QV_EXPORT void QVEllipseGetPositionFromRatio2d(const GEllipse2d* ellipse, double
   *position = qv::ellipse::at(*ellipse, t);
 }
 
-QV_EXPORT void QVEllipseGetRatioFromParameter2d(const GEllipse2d* ellipse, double t,
-                                                double* ratio, int* status) noexcept {
+QV_EXPORT void QVEllipseGetRatioFromParameter2d(const GEllipse2d* ellipse, double t, double* ratio,
+                                                int* status) noexcept {
   qv::Frame frame("QVElGtRtPr2d", status);
   const double r = qv::ellipse::reduce_angle(t) / kTwoPi;
   *ratio = ellipse->orientation != 0 ? r : 1.0 - r;
@@ -79,8 +79,8 @@ QV_EXPORT void QVEllipseGetRatioFromPosition2d(const GEllipse2d* ellipse,
   QVEllipseGetRatioFromParameter2d(ellipse, t, ratio, frame.status());
 }
 
-QV_EXPORT void QVEvaluateEllipse2d(const GEllipse2d* ellipse, double t,
-                                   GEllipseEval2d* evaluation, int* status) noexcept {
+QV_EXPORT void QVEvaluateEllipse2d(const GEllipse2d* ellipse, double t, GEllipseEval2d* evaluation,
+                                   int* status) noexcept {
   qv::Frame frame("QVEvalEl2d", status);
   const GEllipse2d& e = *ellipse;
   const GVector2d& M = e.majorAxis;
@@ -88,10 +88,10 @@ QV_EXPORT void QVEvaluateEllipse2d(const GEllipse2d* ellipse, double t,
   const double c = std::cos(t), s = std::sin(t);
   const double sense = e.orientation != 0 ? 1.0 : -1.0;
   const GPosition2d p{e.center.x + c * M.x + s * m.x, e.center.y + c * M.y + s * m.y};
-  *evaluation = GEllipseEval2d{
-      .position = p,
-      .tangent = {sense * (-s * M.x + c * m.x), sense * (-s * M.y + c * m.y)},
-      .toCenter = {e.center.x - p.x, e.center.y - p.y}};
+  *evaluation =
+      GEllipseEval2d{.position = p,
+                     .tangent = {sense * (-s * M.x + c * m.x), sense * (-s * M.y + c * m.y)},
+                     .toCenter = {e.center.x - p.x, e.center.y - p.y}};
 }
 
 QV_EXPORT void QVEllipseVecPtPar2d(const GEllipse2d* ellipse, const GVector2d* direction,

@@ -7,16 +7,16 @@ QV_BEGIN_C_DECLS
 
 typedef struct GEllipse2d {
   GPosition2d center;
-  GVector2d majorAxis;         /* centre to the point of parameter 0; length = major radius */
-  double minorMajorRatio;      /* minor radius / major radius */
-  unsigned char orientation;   /* 1: runs with increasing parameter; 0: decreasing */
+  GVector2d majorAxis;       /* centre to the point of parameter 0; length = major radius */
+  double minorMajorRatio;    /* minor radius / major radius */
+  unsigned char orientation; /* 1: runs with increasing parameter; 0: decreasing */
 } GEllipse2d;
 
 /* The ellipse at a parameter t: E, E' and E'' of the curve in its running sense. */
 typedef struct GEllipseEval2d {
-  GPosition2d position;        /* P(t) */
-  GVector2d tangent;           /* dP/dt, negated for orientation 0; not normalised */
-  GVector2d toCenter;          /* center - P(t), the second derivative */
+  GPosition2d position; /* P(t) */
+  GVector2d tangent;    /* dP/dt, negated for orientation 0; not normalised */
+  GVector2d toCenter;   /* center - P(t), the second derivative */
 } GEllipseEval2d;
 
 /* Parameters are eccentric angles in radians, not the geometric angle of a point seen from the
@@ -38,9 +38,8 @@ QV_API void QVEllipseByCtrMajMinRot2d(const GPosition2d* center, double majorLen
 /* Points 1 and 2 end one axis, point 3 ends the other; the longer half-axis becomes the major
    axis. Status 13 (ellipse not written) when the longer half-axis is below the distance
    tolerance. */
-QV_API void QVEllipseByMajMin2d(const GPosition2d* p1, const GPosition2d* p2,
-                                const GPosition2d* p3, GEllipse2d* ellipse,
-                                int* status) QV_NOEXCEPT;
+QV_API void QVEllipseByMajMin2d(const GPosition2d* p1, const GPosition2d* p2, const GPosition2d* p3,
+                                GEllipse2d* ellipse, int* status) QV_NOEXCEPT;
 /* The circle through three points: majorAxis (|p1 - c|, 0), ratio 1, orientation 1 when
    p1 -> p2 -> p3 turns left. Collinear points: the status of QVCircleCenter2d (5 or 4). */
 QV_API void QVEllipseBy3Pt2d(const GPosition2d* p1, const GPosition2d* p2, const GPosition2d* p3,
@@ -90,27 +89,26 @@ QV_API void QVEllipseSetMajorAxis2d(GEllipse2d* ellipse, const GVector2d* majorA
                                     int* status) QV_NOEXCEPT;
 /* Keeps the direction and the minor radius; the radius is raised to the distance tolerance.
    Status 13 (unchanged) if |majorAxis| < 2^-52. */
-QV_API void QVEllipseSetMajorRadius2d(GEllipse2d* ellipse, double radius,
-                                      int* status) QV_NOEXCEPT;
+QV_API void QVEllipseSetMajorRadius2d(GEllipse2d* ellipse, double radius, int* status) QV_NOEXCEPT;
 /* ratio = max(radius, distance tolerance) / |majorAxis|. Status 13 (unchanged) if
    |majorAxis| < 2^-52. */
-QV_API void QVEllipseSetMinorRadius2d(GEllipse2d* ellipse, double radius,
-                                      int* status) QV_NOEXCEPT;
+QV_API void QVEllipseSetMinorRadius2d(GEllipse2d* ellipse, double radius, int* status) QV_NOEXCEPT;
 /* The minor radius never falls below the distance tolerance: a smaller ratio is raised to
    distance tolerance / |majorAxis|. Status 13 (unchanged) if |majorAxis| < 2^-52. */
 QV_API void QVEllipseSetMinorMajorRatio2d(GEllipse2d* ellipse, double ratio,
                                           int* status) QV_NOEXCEPT;
 /* 1 when |ratio - 1| <= relative tolerance. */
-QV_API void QVEllipseIsCircle2d(const GEllipse2d* ellipse, int* isCircle,
-                                int* status) QV_NOEXCEPT;
+QV_API void QVEllipseIsCircle2d(const GEllipse2d* ellipse, int* isCircle, int* status) QV_NOEXCEPT;
 
 /* ---- parameterization ------------------------------------------------------------------------ */
 /* P(t) for any t. */
 QV_API void QVEllipseGetPositionFromParameter2d(const GEllipse2d* ellipse, double t,
                                                 GPosition2d* position, int* status) QV_NOEXCEPT;
-/* The parameter, in [0, 2 pi), of the nearest point of the ellipse; for a circle the angle of
-   the position (0 for a position within the distance tolerance of the centre). Status 13 for a
-   major radius below 2^-52. */
+/* The parameter, in [0, 2 pi), of the nearest point of the ellipse
+   (QVProjectPointOntoEllipEllipse2d when |ratio - 1| > 2^-52); for a circle the angle of the
+   position, 0 within 0.01 distance tolerance / R below the seam and for a position within the
+   distance tolerance of the centre. Status 13 for a degenerate ellipse (a circle of radius below
+   2^-52; for others, a radius below the relative tolerance). */
 QV_API void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
                                                 const GPosition2d* position, double* t,
                                                 int* status) QV_NOEXCEPT;
@@ -120,13 +118,12 @@ QV_API void QVEllipseGetParameterFromRatio2d(const GEllipse2d* ellipse, double r
                                              int* status) QV_NOEXCEPT;
 QV_API void QVEllipseGetPositionFromRatio2d(const GEllipse2d* ellipse, double ratio,
                                             GPosition2d* position, int* status) QV_NOEXCEPT;
-/* t outside [0, 2 pi] is first reduced into [0, 2 pi] by whole turns; ratio = t / 2 pi, or 1 - t / 2 pi for
-   orientation 0. */
+/* t outside [0, 2 pi] is first reduced into [0, 2 pi] by whole turns; ratio = t / 2 pi, or 1 - t /
+   2 pi for orientation 0. */
 QV_API void QVEllipseGetRatioFromParameter2d(const GEllipse2d* ellipse, double t, double* ratio,
                                              int* status) QV_NOEXCEPT;
-QV_API void QVEllipseGetRatioFromPosition2d(const GEllipse2d* ellipse,
-                                            const GPosition2d* position, double* ratio,
-                                            int* status) QV_NOEXCEPT;
+QV_API void QVEllipseGetRatioFromPosition2d(const GEllipse2d* ellipse, const GPosition2d* position,
+                                            double* ratio, int* status) QV_NOEXCEPT;
 QV_API void QVEvaluateEllipse2d(const GEllipse2d* ellipse, double t, GEllipseEval2d* evaluation,
                                 int* status) QV_NOEXCEPT;
 /* Extreme points for a direction: points[0], points[1] where the tangent is parallel to the

@@ -80,8 +80,10 @@ TEST_F(PointDistance, LineNearestPointBoundedAndUnbounded) {
       {"on the line", along(-1.0, 0.0), 0, -1.0, 0.0},
       {"before the start", along(-5.0, 4.0), 0, -2.0, 5.0},
       {"beyond the end", along(6.0, -4.0), 0, 3.0, 5.0},
-      {"within the tolerance of the start", along(-2.0 + 0.5e-6, 1.0), 0, -2.0, std::hypot(0.5e-6, 1.0)},
-      {"within the tolerance of the end", along(3.0 - 0.5e-6, 1.0), 0, 3.0, std::hypot(0.5e-6, 1.0)},
+      {"within the tolerance of the start", along(-2.0 + 0.5e-6, 1.0), 0, -2.0,
+       std::hypot(0.5e-6, 1.0)},
+      {"within the tolerance of the end", along(3.0 - 0.5e-6, 1.0), 0, 3.0,
+       std::hypot(0.5e-6, 1.0)},
       {"before the start, unbounded", along(-5.0, 4.0), 1, -5.0, 4.0},
       {"beyond the end, unbounded", along(6.0, -4.0), 1, 6.0, 4.0},
   };
@@ -136,10 +138,12 @@ TEST_F(PointDistance, EllipseProjectionIsTheGlobalNearestPoint) {
     // Points on and near the axes (inside and outside the evolute), on the curve, far away,
     // and random ones around the ellipse.
     std::vector<GPosition2d> pts = {
-        local(0.3 * a, 0),      local(-0.3 * a, 0),       local(0.999 * a, 0),  local(1.5 * a, 0),
-        local(-a, 0),           local(0, 0.4 * b),        local(0, -0.9 * b),   local(0, 3 * b),
-        local(0.3 * a, 1e-9),   local(0.3 * a, -1e-12),   local(1e-10, 0.2 * b), local(2e-6, 1e-6),
-        local(1e4 * a, 3e4 * b), on_ellipse(e, 1.0),      on_ellipse(e, 4.0),   on_ellipse(e, 1e-7),
+        local(0.3 * a, 0),       local(-0.3 * a, 0),    local(0.999 * a, 0),
+        local(1.5 * a, 0),       local(-a, 0),          local(0, 0.4 * b),
+        local(0, -0.9 * b),      local(0, 3 * b),       local(0.3 * a, 1e-9),
+        local(0.3 * a, -1e-12),  local(1e-10, 0.2 * b), local(2e-6, 1e-6),
+        local(1e4 * a, 3e4 * b), on_ellipse(e, 1.0),    on_ellipse(e, 4.0),
+        on_ellipse(e, 1e-7),
     };
     for (int k = 0; k < 60; ++k) pts.push_back(local(2 * scale * u(rng), 2 * scale * u(rng)));
     for (const GPosition2d& p : pts) {

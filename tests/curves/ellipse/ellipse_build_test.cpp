@@ -48,13 +48,29 @@ TEST_F(EllipseBuild, ConstructorsFromPointsSetAxesRatioAndOrientation) {
   };
   const Case cases[] = {
       {"centre form, minor point to the left", 0, {1, 2}, {4, 6}, {-3, 5}, {1, 2}, {3, 4}, 1.0, 1},
-      {"centre form, minor point to the right", 0, {1, 2}, {4, 6}, {1.8, 1.4}, {1, 2}, {3, 4}, 0.2, 0},
+      {"centre form, minor point to the right",
+       0,
+       {1, 2},
+       {4, 6},
+       {1.8, 1.4},
+       {1, 2},
+       {3, 4},
+       0.2,
+       0},
       {"centre form, minor longer than major", 0, {0, 0}, {1, 0}, {0, -3}, {0, 0}, {1, 0}, 3.0, 0},
       {"axis ends, first axis longer", 1, {-4, 1}, {4, 1}, {0, 3}, {0, 1}, {-4, 0}, 0.5, 0},
       {"axis ends, third point farther", 1, {-1, 0}, {1, 0}, {0, -5}, {0, 0}, {0, -5}, 0.2, 0},
       {"axis ends, third point farther, left", 1, {1, 0}, {-1, 0}, {0, 5}, {0, 0}, {0, 5}, 0.2, 0},
       {"axis ends, first axis along +x", 1, {2, 0}, {-2, 0}, {0, 1}, {0, 0}, {2, 0}, 0.5, 1},
-      {"axis ends, other end left of the third", 1, {1, 0}, {-1, 0}, {0, -5}, {0, 0}, {0, -5}, 0.2, 1},
+      {"axis ends, other end left of the third",
+       1,
+       {1, 0},
+       {-1, 0},
+       {0, -5},
+       {0, 0},
+       {0, -5},
+       0.2,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +238,10 @@ TEST_F(EllipseBuild, SettersKeepTheStatedQuantities) {
     int status;
   };
   const Reject rejects[] = {
-      {"new axis shorter than the tolerance", {{0, 0}, {2, 0}, 0.5, 1}, {0.5e-6, 0}, QV_E_INVALID_ARG},
+      {"new axis shorter than the tolerance",
+       {{0, 0}, {2, 0}, 0.5, 1},
+       {0.5e-6, 0},
+       QV_E_INVALID_ARG},
       {"NaN axis", {{0, 0}, {2, 0}, 0.5, 1}, {NAN, 0}, QV_E_INVALID_ARG},
       {"no minor extent to keep", {{0, 0}, {2, 0}, 1e-7, 1}, {1, 0}, QV_E_NO_SOLUTION},
   };
@@ -309,9 +328,12 @@ TEST_F(EllipseBuild, GettersAndCircleTest) {
   EXPECT_EQ(s.center.x, -4.0);
   EXPECT_EQ(s.center.y, 5.0);
 
-  struct Case { double ratio; int circle; };
-  const Case cases[] = {{1.0, 1}, {1.0 + 0.9e-12, 1}, {1.0 - 0.9e-12, 1}, {1.0 + 2e-12, 0},
-                        {0.5, 0}, {NAN, 0}};
+  struct Case {
+    double ratio;
+    int circle;
+  };
+  const Case cases[] = {{1.0, 1},         {1.0 + 0.9e-12, 1}, {1.0 - 0.9e-12, 1},
+                        {1.0 + 2e-12, 0}, {0.5, 0},           {NAN, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.ratio);
     GEllipse2d t{{0, 0}, {1, 0}, k.ratio, 1};
@@ -330,8 +352,8 @@ TEST_F(EllipseBuild, TransformMapsTheCurveAndItsSenseAndTheInverseUndoesIt) {
   rot.translation.x += 2.0;
   rot.scale = 1.5;
   GTransf2d mirror{{1, 0, 0, -1}, {0.5, 1.0}, 2.0, {0, 1, 0}};  // reflection in the x axis
-  GTransf2d mirror_rot{{std::cos(0.4), std::sin(0.4), std::sin(0.4), -std::cos(0.4)},
-                       {-1.0, 0.25}, 0.75, {0, 1, 0}};
+  GTransf2d mirror_rot{
+      {std::cos(0.4), std::sin(0.4), std::sin(0.4), -std::cos(0.4)}, {-1.0, 0.25}, 0.75, {0, 1, 0}};
   const GTransf2d* transforms[] = {&rot, &mirror, &mirror_rot};
   const double ratios[] = {0.01, 0.4, 1.0, 1.8};
   for (const GTransf2d* tr : transforms) {
@@ -401,7 +423,8 @@ TEST_F(EllipseBuild, ValidationReportsEachFailedCheckInOrder) {
       {"zero axis",
        {{0, 0}, {0, 0}, 1.0, 2},
        {"GEllipse2d: majorAxis length is zero", "GEllipse2d: minor length is zero",
-        "GEllipse2d: major and minor lengths are < dist_tol", "GEllipse2d: orientation out of range"}},
+        "GEllipse2d: major and minor lengths are < dist_tol",
+        "GEllipse2d: orientation out of range"}},
       {"zero minor axis", {{0, 0}, {2, 0}, 0.0, 1}, {"GEllipse2d: minor length is zero"}},
       {"both axes below the distance tolerance",
        {{0, 0}, {1e-7, 0}, 0.5, 1},

@@ -116,13 +116,29 @@ TEST_F(EllipseLength, CircleLengthsFollowTheArcSweepAroundTheSeam) {
 
 TEST_F(EllipseLength, EllipseLengthsAgreeWithAnIndependentQuadrature) {
   const std::pair<double, double> pieces[] = {
-      {0.0, kTwoPi}, {kTwoPi, 0.0}, {0.3, 2.0}, {2.0, 0.3}, {5.5, 0.7}, {0.7, 5.5},
-      {1.0, 1.0},    {-0.4, 0.4},   {0.0, kPi}, {kPi / 2, 3 * kPi / 2}, {6.2, 6.25}, {3.0, 3.001},
+      {0.0, kTwoPi},
+      {kTwoPi, 0.0},
+      {0.3, 2.0},
+      {2.0, 0.3},
+      {5.5, 0.7},
+      {0.7, 5.5},
+      {1.0, 1.0},
+      {-0.4, 0.4},
+      {0.0, kPi},
+      {kPi / 2, 3 * kPi / 2},
+      {6.2, 6.25},
+      {3.0, 3.001},
       // short pieces, also just across the seam
-      {1.0, 1.0 + 1e-4}, {1.0 + 1e-4, 1.0}, {2.0, 2.0 + 1e-7}, {0.0, -1e-7}, {-1e-7, 0.0},
-      {kTwoPi - 1e-3, 1e-3}, {1e-3, kTwoPi - 1e-3},
+      {1.0, 1.0 + 1e-4},
+      {1.0 + 1e-4, 1.0},
+      {2.0, 2.0 + 1e-7},
+      {0.0, -1e-7},
+      {-1e-7, 0.0},
+      {kTwoPi - 1e-3, 1e-3},
+      {1e-3, kTwoPi - 1e-3},
       // more than a whole turn apart counts modulo whole turns
-      {0.5, 0.5 + 2 * kTwoPi + 1.0}, {7.0, 3 * kTwoPi + 0.5},
+      {0.5, 0.5 + 2 * kTwoPi + 1.0},
+      {7.0, 3 * kTwoPi + 0.5},
   };
   for (const Shape& s : kEllipses) {
     for (const auto& [t1, t2] : pieces) {
@@ -145,7 +161,8 @@ TEST_F(EllipseLength, AnglesAWholeTurnApartWithinTheToleranceGiveTheWholeEllipse
     const double R = std::hypot(s.e.majorAxis.x, s.e.majorAxis.y);
     const double eps = d / std::max(R, R * s.e.minorMajorRatio);
     const double L = perimeter(s.e);
-    const std::pair<double, double> pieces[] = {{0.0, kTwoPi}, {kTwoPi, 0.0},
+    const std::pair<double, double> pieces[] = {{0.0, kTwoPi},
+                                                {kTwoPi, 0.0},
                                                 {0.2 * eps, kTwoPi - 0.2 * eps},
                                                 {kTwoPi - 0.2 * eps, 0.2 * eps}};
     for (const auto& [t1, t2] : pieces) {

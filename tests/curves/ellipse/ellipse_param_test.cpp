@@ -1,9 +1,8 @@
 // Ellipse parameterization: positions, parameters and ratios, evaluation, extreme points and
 // the angles of circular arcs.
 #include <gtest/gtest.h>
-#include <qvgeom2d.h>
-
 #include <kelbra/settings.h>
+#include <qvgeom2d.h>
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +58,8 @@ TEST_F(EllipseParam, PositionFollowsTheDefinition) {
 }
 
 TEST_F(EllipseParam, ParameterFromPositionInvertsPositionAcrossTheSeam) {
-  const double ts[] = {0.0, 1e-9, 0.3, kPi / 2, 2.0, kPi, 4.5, 3 * kPi / 2, kTwoPi - 1e-9,
-                       kTwoPi - 1e-3};
+  const double ts[] = {0.0, 1e-9, 0.3,         kPi / 2,       2.0,
+                       kPi, 4.5,  3 * kPi / 2, kTwoPi - 1e-9, kTwoPi - 1e-3};
   for (const Shape& s : kShapes) {
     SCOPED_TRACE(s.name);
     const double R = std::hypot(s.e.majorAxis.x, s.e.majorAxis.y);
@@ -80,8 +79,7 @@ TEST_F(EllipseParam, ParameterFromPositionInvertsPositionAcrossTheSeam) {
       EXPECT_POS_NEAR(point_at(s.e, back), point_at(s.e, expected), 1e-13 * scale);
       // The parameter itself, not only the point: on a flat ellipse near its ends a point
       // barely moves with t, so the tolerance there is relative to the speed.
-      EXPECT_LT(angle_gap(back, expected),
-                1e-13 * scale / std::max(speed(s.e, t), 1e-3 * scale));
+      EXPECT_LT(angle_gap(back, expected), 1e-13 * scale / std::max(speed(s.e, t), 1e-3 * scale));
       double ratio = -1;
       QVEllipseGetRatioFromPosition2d(&s.e, &p, &ratio, &status);
       GPosition2d q;
@@ -130,8 +128,8 @@ TEST_F(EllipseParam, RatiosOfParametersAndParametersOfRatios) {
     double t_ccw, t_cw;
   };
   const Case from_ratio[] = {
-      {-1.0, 0.0, kTwoPi}, {NAN, 0.0, kTwoPi},     {0.0, 0.0, kTwoPi}, {0.25, kPi / 2, 3 * kPi / 2},
-      {1.0, kTwoPi, 0.0},  {1.5, kTwoPi, 0.0},
+      {-1.0, 0.0, kTwoPi},          {NAN, 0.0, kTwoPi}, {0.0, 0.0, kTwoPi},
+      {0.25, kPi / 2, 3 * kPi / 2}, {1.0, kTwoPi, 0.0}, {1.5, kTwoPi, 0.0},
   };
   GEllipse2d e{{0, 0}, {2, 0}, 0.5, 1};
   GEllipse2d r = e;
@@ -152,8 +150,13 @@ TEST_F(EllipseParam, RatiosOfParametersAndParametersOfRatios) {
     double ratio_ccw;
   };
   const Back to_ratio[] = {
-      {0.0, 0.0},          {kPi, 0.5},          {kTwoPi, 1.0},            {-kPi / 2, 0.75},
-      {5 * kPi, 0.5},      {-4 * kPi - 1, 1 - 1 / kTwoPi},                {2 * kTwoPi + 0.5, 0.5 / kTwoPi},
+      {0.0, 0.0},
+      {kPi, 0.5},
+      {kTwoPi, 1.0},
+      {-kPi / 2, 0.75},
+      {5 * kPi, 0.5},
+      {-4 * kPi - 1, 1 - 1 / kTwoPi},
+      {2 * kTwoPi + 0.5, 0.5 / kTwoPi},
   };
   for (const Back& b : to_ratio) {
     SCOPED_TRACE(b.t);
@@ -261,8 +264,7 @@ TEST_F(EllipseParam, ExtremePointsForADirection) {
         const double R = std::hypot(s.e.majorAxis.x, s.e.majorAxis.y);
         const double scale = std::max(R, R * s.e.minorMajorRatio);  // rounding is relative to it
         const GVector2d across = i < 2 ? w : u;
-        EXPECT_LT(std::fabs(ev.tangent.x * across.x + ev.tangent.y * across.y), 1e-14 * scale)
-            << i;
+        EXPECT_LT(std::fabs(ev.tangent.x * across.x + ev.tangent.y * across.y), 1e-14 * scale) << i;
       }
       for (int i = 0; i < 4; ++i) {
         EXPECT_GE(par[i], 0.0);
@@ -283,7 +285,9 @@ TEST_F(EllipseParam, ExtremePointsForADirection) {
 
 TEST_F(EllipseParam, CircularArcAnglesFromPointsAroundTheSeam) {
   const GPosition2d c{1, 2};
-  auto at = [&](double a, double r) { return GPosition2d{c.x + r * std::cos(a), c.y + r * std::sin(a)}; };
+  auto at = [&](double a, double r) {
+    return GPosition2d{c.x + r * std::cos(a), c.y + r * std::sin(a)};
+  };
   struct Case {
     const char* name;
     GPosition2d start, end;
