@@ -62,9 +62,8 @@ QV_EXPORT void QVIntersectLnLn2d(const GLine2d* line1, const GLine2d* line2, int
   // that lies on line 1.
   const GPosition2d a[2] = {at(*line1, line1->start), at(*line1, line1->end)};
   const GPosition2d b[2] = {at(*line2, line2->start), at(*line2, line2->end)};
-  const bool same = line1->direction.x * line2->direction.x +
-                        line1->direction.y * line2->direction.y >
-                    0.0;
+  const bool same =
+      line1->direction.x * line2->direction.x + line1->direction.y * line2->direction.y > 0.0;
   int n = 0;
   for (int k = 0; k < 2; ++k) {
     double t = 0.0;

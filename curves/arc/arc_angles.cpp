@@ -52,8 +52,8 @@ QV_EXPORT void QVArcSetAngles2d(GArc2d* arc, double startAngle, double endAngle,
   const GPosition2d a = qv::arc::at(arc->ellipse, startAngle);
   const GPosition2d b = qv::arc::at(arc->ellipse, endAngle);
   // Ends that meet while the angles are not a whole turn apart: an arc of no length.
-  const bool empty = qv::arc::distance(a, b) < d &&
-                     std::fabs(std::fabs(endAngle - startAngle) - qv::kTwoPi) > eps;
+  const bool empty =
+      qv::arc::distance(a, b) < d && std::fabs(std::fabs(endAngle - startAngle) - qv::kTwoPi) > eps;
   if (!frame.require(!empty)) return;
   arc->startAngle = startAngle;
   arc->endAngle = endAngle;

@@ -1,11 +1,10 @@
 // Constructors of arcs: from a centre, an ellipse, three points, end points with an angle, a
 // sweep or a radius, and tangent to a line. Circular arcs get ratio 1 and a major axis along +x.
+#include <kelbra/geom.h>
+#include <kelbra/settings.h>
 #include <qvgeom2d/arc.h>
 #include <qvgeom2d/intersect.h>
 #include <qvgeom2d/tolerance.h>
-
-#include <kelbra/geom.h>
-#include <kelbra/settings.h>
 
 #include <cmath>
 
@@ -65,8 +64,8 @@ QV_EXPORT void QVArcByCtrStEnd2d(const GPosition2d* centre, const GPosition2d* s
   qv::Frame frame("QVArCSE2d", status);
   if (!frame.require(OvPositionsEqual(startPoint, endPoint) == 0)) return;
   GArc2d a{qv::arc::circle(*centre, 0.0, 1), 0.0, 0.0};
-  QVStAngEndAngMaj2d(startPoint, endPoint, centre, 1, 0, 0, 0, &a.ellipse.majorAxis,
-                     &a.startAngle, &a.endAngle, frame.status());
+  QVStAngEndAngMaj2d(startPoint, endPoint, centre, 1, 0, 0, 0, &a.ellipse.majorAxis, &a.startAngle,
+                     &a.endAngle, frame.status());
   if (!frame.ok()) return;
   *arc = a;
   frame.post_validate(QVArcValid2d, arc);
@@ -146,14 +145,13 @@ QV_EXPORT void QVArcByStEndStAngSwAng2d(const GPosition2d* startPoint, const GPo
 }
 
 QV_EXPORT void QVArcByStEndSwAngDir2d(const GPosition2d* startPoint, const GPosition2d* endPoint,
-                                      double sweep, const GPosition2d* directionPoint,
-                                      GArc2d* arc, int* status) noexcept {
+                                      double sweep, const GPosition2d* directionPoint, GArc2d* arc,
+                                      int* status) noexcept {
   qv::Frame frame("QVArSESwD2d", status);
   const double t = KbGetTolerance(1);
   const double chord = distance(*startPoint, *endPoint);
   const double half_sine = std::sin(0.5 * sweep);
-  if (!frame.require(chord >= qv::distance_tolerance() &&
-                     !(std::fabs(half_sine) < qv::arc::kTiny)))
+  if (!frame.require(chord >= qv::distance_tolerance() && !(std::fabs(half_sine) < qv::arc::kTiny)))
     return;
   const double r = chord / (2.0 * half_sine);
   if (!frame.require(chord <= 2.0 * r + t)) return;  // also a NaN sweep
@@ -200,10 +198,10 @@ QV_EXPORT void QVArcByStEndSwAngDir2d(const GPosition2d* startPoint, const GPosi
   frame.post_validate(QVArcValid2d, arc);
 }
 
-QV_EXPORT void QVGArcByStEndRadOrtACen2d(const GPosition2d* startPoint,
-                                         const GPosition2d* endPoint, double radius,
-                                         unsigned char orientation, const GPosition2d* hint,
-                                         GArc2d* arc, int* status) noexcept {
+QV_EXPORT void QVGArcByStEndRadOrtACen2d(const GPosition2d* startPoint, const GPosition2d* endPoint,
+                                         double radius, unsigned char orientation,
+                                         const GPosition2d* hint, GArc2d* arc,
+                                         int* status) noexcept {
   qv::Frame frame("QVArSERO2d", status);
   GPosition2d centres[2];
   int index = 0;
@@ -236,8 +234,7 @@ QV_EXPORT void QVArcByTanLnTanPtEnd2d(const GLine2d* line, const GPosition2d* st
                                       int* status) noexcept {
   qv::Frame frame("QVArTTE2d", status);
   if (!frame.require(distance(*startPoint, *endPoint) >= qv::distance_tolerance())) return;
-  const GLine2d normal =
-      qv::arc::line_through(*startPoint, -line->direction.y, line->direction.x);
+  const GLine2d normal = qv::arc::line_through(*startPoint, -line->direction.y, line->direction.x);
   GPosition2d c;
   const bool found =
       qv::arc::single_crossing(frame, normal, qv::arc::bisector(*startPoint, *endPoint), c);

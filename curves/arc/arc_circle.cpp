@@ -49,9 +49,9 @@ GLine2d bisector(const GPosition2d& a, const GPosition2d& b) noexcept {
 }  // namespace
 }  // namespace qv::arc
 
-QV_EXPORT void QVCircleCenter2d(const GPosition2d* p1, const GPosition2d* p2,
-                                const GPosition2d* p3, GPosition2d* centre,
-                                unsigned char* orientation, int* status) noexcept {
+QV_EXPORT void QVCircleCenter2d(const GPosition2d* p1, const GPosition2d* p2, const GPosition2d* p3,
+                                GPosition2d* centre, unsigned char* orientation,
+                                int* status) noexcept {
   qv::Frame frame("QVCirCtr2d", status);
   GLine2d chord;
   QVLineByPtPt2d(&chord, p1, p3, frame.status());
@@ -94,9 +94,9 @@ QV_EXPORT void QVCentersCircleBy2PtsRad2d(const GPosition2d* p1, const GPosition
   *index = qv::arc::side(c, *hint) > 0.0 ? 0 : 1;
 }
 
-QV_EXPORT void QVCenterArcBy2PtsRad2d(const GPosition2d* p1, const GPosition2d* p2,
-                                      double radius, const GPosition2d* hint,
-                                      GPosition2d* centre, int* status) noexcept {
+QV_EXPORT void QVCenterArcBy2PtsRad2d(const GPosition2d* p1, const GPosition2d* p2, double radius,
+                                      const GPosition2d* hint, GPosition2d* centre,
+                                      int* status) noexcept {
   qv::Frame frame("QVCAr2PtR2d", status);
   const double d = qv::distance_tolerance();
   const qv::arc::Chord c = qv::arc::chord_of(*p1, *p2);

@@ -92,18 +92,15 @@ QV_EXPORT void QVArcSetCenter2d(GArc2d* arc, const GPosition2d* center, int* sta
   qv::Frame frame("QVArStCtr2d", status);
   QVEllipseSetCenter2d(&arc->ellipse, center, frame.status());
 }
-QV_EXPORT void QVArcGetMajorAxis2d(const GArc2d* arc, GVector2d* majorAxis,
-                                   int* status) noexcept {
+QV_EXPORT void QVArcGetMajorAxis2d(const GArc2d* arc, GVector2d* majorAxis, int* status) noexcept {
   qv::Frame frame("QVArGtMAx2d", status);
   QVEllipseGetMajorAxis2d(&arc->ellipse, majorAxis, frame.status());
 }
-QV_EXPORT void QVArcSetMajorAxis2d(GArc2d* arc, const GVector2d* majorAxis,
-                                   int* status) noexcept {
+QV_EXPORT void QVArcSetMajorAxis2d(GArc2d* arc, const GVector2d* majorAxis, int* status) noexcept {
   qv::Frame frame("QVArStMAx2d", status);
   QVEllipseSetMajorAxis2d(&arc->ellipse, majorAxis, frame.status());
 }
-QV_EXPORT void QVArcGetMinorAxis2d(const GArc2d* arc, GVector2d* minorAxis,
-                                   int* status) noexcept {
+QV_EXPORT void QVArcGetMinorAxis2d(const GArc2d* arc, GVector2d* minorAxis, int* status) noexcept {
   qv::Frame frame("QVArGtMiAx2d", status);
   QVEllipseGetMinorAxis2d(&arc->ellipse, minorAxis, frame.status());
 }
@@ -128,8 +125,7 @@ QV_EXPORT void QVArcGetOrientation2d(const GArc2d* arc, unsigned char* orientati
   qv::Frame frame("QVArGtOrn2d", status);
   QVEllipseGetOrientation2d(&arc->ellipse, orientation, frame.status());
 }
-QV_EXPORT void QVArcSetOrientation2d(GArc2d* arc, unsigned char orientation,
-                                     int* status) noexcept {
+QV_EXPORT void QVArcSetOrientation2d(GArc2d* arc, unsigned char orientation, int* status) noexcept {
   qv::Frame frame("QVArStOrn2d", status);
   QVEllipseSetOrientation2d(&arc->ellipse, orientation, frame.status());
 }

@@ -1,12 +1,11 @@
 // Lengths along an arc: its length, its mid point, the distance between two of its points and
 // the point at a distance along it. Lengths of the ellipse pieces are the ellipse's own.
+#include <kelbra/eval.h>
 #include <qvgeom2d/arc.h>
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/convert.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/tolerance.h>
-
-#include <kelbra/eval.h>
 
 #include <cmath>
 
@@ -53,8 +52,8 @@ QV_EXPORT void QVArcGetMidPoint2d(const GArc2d* arc, GPosition2d* point, int* st
   if (qv::ellipse::is_circle(arc->ellipse)) {
     // Half the sweep on from the start in the arc's sense; not reduced into [0, 2 pi].
     const double half = 0.5 * qv::arc::sweep(*arc);
-    const double t = arc->ellipse.orientation != 0 ? arc->startAngle + half
-                                                   : arc->startAngle - half;
+    const double t =
+        arc->ellipse.orientation != 0 ? arc->startAngle + half : arc->startAngle - half;
     *point = qv::arc::at(arc->ellipse, t);
     return;
   }
@@ -98,8 +97,7 @@ QV_EXPORT void QVFindDistanceOfTwoPointOnArc2d(const GArc2d* arc, GPosition2d po
     return;
   }
   const int first = swept[0] < swept[1] ? 0 : 1;
-  QVArcLengthOfEllipseParameter2d(&arc->ellipse, t[first], t[1 - first], distance,
-                                  frame.status());
+  QVArcLengthOfEllipseParameter2d(&arc->ellipse, t[first], t[1 - first], distance, frame.status());
 }
 
 QV_EXPORT void QVFindPointAlongArc2d(const GArc2d* arc, GPosition2d from, int direction,

@@ -130,8 +130,8 @@ QV_EXPORT void QVArcIsPositionOnArc2d(const GArc2d* arc, const GPosition2d* posi
   *code = 0;
   *parameter = 0.0;
   const double d = qv::distance_tolerance();
-  const double mean_radius = 0.5 * (1.0 + arc->ellipse.minorMajorRatio) *
-                             qv::arc::major_radius(arc->ellipse);
+  const double mean_radius =
+      0.5 * (1.0 + arc->ellipse.minorMajorRatio) * qv::arc::major_radius(arc->ellipse);
   double t = 0.0;
   QVEllipseGetParameterFromPosition2d(&arc->ellipse, position, &t, frame.status());
   if (!frame.ok()) return;

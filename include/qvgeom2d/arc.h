@@ -7,9 +7,9 @@
 QV_BEGIN_C_DECLS
 
 typedef struct GArc2d {
-  GEllipse2d ellipse;  /* center, majorAxis, minorMajorRatio, orientation */
-  double startAngle;   /* ellipse parameter of the start point, radians */
-  double endAngle;     /* ellipse parameter of the end point (an angle, not a sweep) */
+  GEllipse2d ellipse; /* center, majorAxis, minorMajorRatio, orientation */
+  double startAngle;  /* ellipse parameter of the start point, radians */
+  double endAngle;    /* ellipse parameter of the end point (an angle, not a sweep) */
 } GArc2d;
 
 /* The arc runs from P(startAngle) to P(endAngle) on its ellipse: upward through the parameter
@@ -217,9 +217,9 @@ QV_API void QVFindPointAlongArc2d(const GArc2d* arc, GPosition2d from, int direc
    `tolerance` at both ends. An angle exactly 0 or 2 pi marks an arc on the seam: its range then
    never wraps, and t within the tolerance of 0 or 2 pi is in range. t is not reduced into
    [0, 2 pi] first. */
-QV_API void QVArcIsParameterInRange2d(double startAngle, double endAngle,
-                                      unsigned char orientation, double t, double tolerance,
-                                      int* inRange, int* status) QV_NOEXCEPT;
+QV_API void QVArcIsParameterInRange2d(double startAngle, double endAngle, unsigned char orientation,
+                                      double t, double tolerance, int* inRange,
+                                      int* status) QV_NOEXCEPT;
 /* 1 when both t1 and t2 are in range (t2 is tested only when t1 is). */
 QV_API void QVArcIsParIntvInRange2d(double startAngle, double endAngle, unsigned char orientation,
                                     double t1, double t2, double tolerance, int* inRange,

@@ -40,8 +40,8 @@ void report(Demo& d, const char* name, const GArc2d& a) {
                "  %-9s centre (%7.3f, %7.3f)  radius %7.4f  ratio %.3f  %s  sweep %7.2f deg\n"
                "            (%7.3f, %7.3f) -> (%7.3f, %7.3f)  mid (%7.3f, %7.3f)  length %9.5f\n",
                name, centre.x, centre.y, radius, a.ellipse.minorMajorRatio,
-               a.ellipse.orientation ? "ccw" : "cw ", sweep * 180 / std::numbers::pi, s.x, s.y,
-               e.x, e.y, mid.x, mid.y, length);
+               a.ellipse.orientation ? "ccw" : "cw ", sweep * 180 / std::numbers::pi, s.x, s.y, e.x,
+               e.y, mid.x, mid.y, length);
 }
 
 void draw(Demo& d, const GArc2d& a, const char* colour, const char* name) {

@@ -1,9 +1,9 @@
 // Elementary constructions: the C ABI over the kernel, with the distance tolerance read from
 // the settings record.
+#include "platform/kelbra/core/geom.h"
+
 #include <kelbra/geom.h>
 #include <kelbra/settings.h>
-
-#include "platform/kelbra/core/geom.h"
 
 extern "C" {
 

@@ -36,8 +36,7 @@ int circles_through_two_points(const double p1[3], const double p2[3], double ra
                                const double normal[3], double tol, int* count,
                                double centres[2][3]) noexcept {
   *count = 0;
-  if (!finite3(p1) || !finite3(p2) || !finite3(normal) || !std::isfinite(radius) ||
-      !(radius > 0.0))
+  if (!finite3(p1) || !finite3(p2) || !finite3(normal) || !std::isfinite(radius) || !(radius > 0.0))
     return KB_E_INVALID;
   const double v[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
   const double chord = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -50,7 +49,7 @@ int circles_through_two_points(const double p1[3], const double p2[3], double ra
   const double m[3] = {0.5 * (p1[0] + p2[0]), 0.5 * (p1[1] + p2[1]), 0.5 * (p1[2] + p2[2])};
   const double half = 0.5 * chord;
   if (chord > 2.0 * radius + tol) return KB_OK;  // no circle that small reaches both points
-  if (chord >= 2.0 * radius - tol) {            // the chord is a diameter
+  if (chord >= 2.0 * radius - tol) {             // the chord is a diameter
     for (int k = 0; k < 3; ++k) centres[0][k] = m[k];
     *count = 1;
     return KB_OK;

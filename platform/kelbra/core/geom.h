@@ -19,8 +19,8 @@ inline constexpr double kParallelSine = 2.22e-15;
 // about the normal (midpoint + h * unit(normal x chord)), the second to the right.
 // KB_E_INVALID for points closer than tol, a radius that is not finite and positive, or a
 // normal parallel to the chord.
-[[nodiscard]] int circles_through_two_points(const double p1[3], const double p2[3],
-                                             double radius, const double normal[3], double tol,
-                                             int* count, double centres[2][3]) noexcept;
+[[nodiscard]] int circles_through_two_points(const double p1[3], const double p2[3], double radius,
+                                             const double normal[3], double tol, int* count,
+                                             double centres[2][3]) noexcept;
 
 }  // namespace kelbra

@@ -37,29 +37,45 @@ struct Expect {
 }  // namespace
 
 TEST_F(LineLineTest, BoundedLines) {
-  struct Case { const char* name; GLine2d l1, l2; Expect e; };
+  struct Case {
+    const char* name;
+    GLine2d l1, l2;
+    Expect e;
+  };
   const Case cases[] = {
       {"crossing", segment({0, 0}, {4, 4}), segment({0, 4}, {4, 0}), {1, 0, {{2, 2}}}},
       {"crossing outside line 2", segment({0, 0}, {4, 4}), segment({0, 4}, {1, 3}), {0, 0, {}}},
       {"crossing outside line 1", segment({0, 0}, {1, 1}), segment({0, 4}, {4, 0}), {0, 0, {}}},
-      {"crossing 5e-7 beyond the end of line 2", segment({0, -1}, {0, 1}),
-       segment({-2, 0}, {-5e-7, 0}), {1, 0, {{-5e-7, 0}}}},
-      {"crossing 5e-7 beyond the end of line 1", segment({0, -1}, {0, -5e-7}),
-       segment({-1, 0}, {1, 0}), {1, 0, {{0, 0}}}},
-      {"crossing 2e-6 beyond an end", segment({0, -1}, {0, 1}), segment({-2, 0}, {-2e-6, 0}),
+      {"crossing 5e-7 beyond the end of line 2",
+       segment({0, -1}, {0, 1}),
+       segment({-2, 0}, {-5e-7, 0}),
+       {1, 0, {{-5e-7, 0}}}},
+      {"crossing 5e-7 beyond the end of line 1",
+       segment({0, -1}, {0, -5e-7}),
+       segment({-1, 0}, {1, 0}),
+       {1, 0, {{0, 0}}}},
+      {"crossing 2e-6 beyond an end",
+       segment({0, -1}, {0, 1}),
+       segment({-2, 0}, {-2e-6, 0}),
        {0, 0, {}}},
-      {"touching end to end", segment({0, 0}, {1, 0}), segment({1, 0}, {3, 0}),
+      {"touching end to end", segment({0, 0}, {1, 0}), segment({1, 0}, {3, 0}), {1, 0, {{1, 0}}}},
+      {"touching end to end, opposite senses",
+       segment({0, 0}, {1, 0}),
+       segment({3, 0}, {1, 0}),
        {1, 0, {{1, 0}}}},
-      {"touching end to end, opposite senses", segment({0, 0}, {1, 0}), segment({3, 0}, {1, 0}),
-       {1, 0, {{1, 0}}}},
-      {"sharing a stretch", segment({0, 0}, {2, 0}), segment({1, 0}, {3, 0}),
+      {"sharing a stretch",
+       segment({0, 0}, {2, 0}),
+       segment({1, 0}, {3, 0}),
        {2, 1, {{1, 0}, {2, 0}}}},
-      {"sharing a stretch, opposite senses", segment({0, 0}, {2, 0}), segment({3, 0}, {1, 0}),
+      {"sharing a stretch, opposite senses",
+       segment({0, 0}, {2, 0}),
+       segment({3, 0}, {1, 0}),
        {2, 1, {{1, 0}, {2, 0}}}},
-      {"line 2 inside line 1", segment({0, 0}, {5, 0}), segment({1, 0}, {2, 0}),
+      {"line 2 inside line 1",
+       segment({0, 0}, {5, 0}),
+       segment({1, 0}, {2, 0}),
        {2, 1, {{1, 0}, {2, 0}}}},
-      {"equal lines", segment({0, 0}, {5, 5}), segment({0, 0}, {5, 5}),
-       {2, 1, {{0, 0}, {5, 5}}}},
+      {"equal lines", segment({0, 0}, {5, 5}), segment({0, 0}, {5, 5}), {2, 1, {{0, 0}, {5, 5}}}},
       {"parallel apart", segment({0, 0}, {2, 0}), segment({0, 1}, {2, 1}), {0, 0, {}}},
       {"colinear apart", segment({0, 0}, {1, 0}), segment({2, 0}, {3, 0}), {0, 0, {}}},
   };
@@ -101,18 +117,33 @@ TEST_F(LineLineTest, UnboundedLines) {
     double t1, t2;
   };
   const Case cases[] = {
-      {"crossing beyond both", segment({0, 0}, {1, 0}), segment({5, 1}, {5, 2}),
-       {1, 0, {{5, 0}}}, 5, -1},
+      {"crossing beyond both",
+       segment({0, 0}, {1, 0}),
+       segment({5, 1}, {5, 2}),
+       {1, 0, {{5, 0}}},
+       5,
+       -1},
       {"parallel apart", segment({0, 0}, {1, 0}), segment({0, 1}, {1, 1}), {0, 0, {}}, 0, 0},
-      {"colinear, line 1 before line 2", segment({0, 0}, {1, 0}), segment({3, 0}, {5, 0}),
-       {1, 1, {{1, 0}}}, 1, -2},
-      {"colinear, line 1 after line 2", segment({6, 0}, {9, 0}), segment({3, 0}, {5, 0}),
-       {1, 1, {{6, 0}}}, 0, 3},
-      {"colinear, opposite senses", segment({9, 0}, {6, 0}), segment({3, 0}, {5, 0}),
-       {1, 1, {{6, 0}}}, 3, 3},
+      {"colinear, line 1 before line 2",
+       segment({0, 0}, {1, 0}),
+       segment({3, 0}, {5, 0}),
+       {1, 1, {{1, 0}}},
+       1,
+       -2},
+      {"colinear, line 1 after line 2",
+       segment({6, 0}, {9, 0}),
+       segment({3, 0}, {5, 0}),
+       {1, 1, {{6, 0}}},
+       0,
+       3},
+      {"colinear, opposite senses",
+       segment({9, 0}, {6, 0}),
+       segment({3, 0}, {5, 0}),
+       {1, 1, {{6, 0}}},
+       3,
+       3},
       // Equal distances from both ends of line 1: its start wins.
-      {"colinear tie", segment({0, 0}, {2, 0}), segment({-1, 0}, {3, 0}), {1, 1, {{0, 0}}}, 0,
-       1},
+      {"colinear tie", segment({0, 0}, {2, 0}), segment({-1, 0}, {3, 0}), {1, 1, {{0, 0}}}, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,10 +188,10 @@ TEST_F(LineLineTest, RandomCrossingsLieOnBothLines) {
     const GPosition2d x{u(rng), u(rng)};
     const double a = ang(rng), b = a + 0.01 + 3.0 * ang(rng) / (2 * std::numbers::pi);
     const double s = u(rng), t = u(rng);
-    const GLine2d l1{{x.x - s * std::cos(a), x.y - s * std::sin(a)}, {std::cos(a), std::sin(a)},
-                     -2000, 2000};
-    const GLine2d l2{{x.x - t * std::cos(b), x.y - t * std::sin(b)}, {std::cos(b), std::sin(b)},
-                     0, 1};
+    const GLine2d l1{
+        {x.x - s * std::cos(a), x.y - s * std::sin(a)}, {std::cos(a), std::sin(a)}, -2000, 2000};
+    const GLine2d l2{
+        {x.x - t * std::cos(b), x.y - t * std::sin(b)}, {std::cos(b), std::sin(b)}, 0, 1};
     int n = -1, overlap = -1, status = -1;
     GPosition2d p[2];
     double pars1[2], pars2[2];

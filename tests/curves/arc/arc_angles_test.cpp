@@ -20,7 +20,13 @@ class ArcAngles : public testing::Test {
 }  // namespace
 
 TEST_F(ArcAngles, SweepAroundTheSeam) {
-  struct Case { const char* name; double s, e; unsigned char o; double r; double sweep; };
+  struct Case {
+    const char* name;
+    double s, e;
+    unsigned char o;
+    double r;
+    double sweep;
+  };
   const Case cases[] = {
       {"equal angles: a full turn", 0, 0, 1, 1, kTwoPi},
       {"equal angles, clockwise", 2, 2, 0, 1, kTwoPi},
@@ -50,7 +56,13 @@ TEST_F(ArcAngles, SweepAroundTheSeam) {
 }
 
 TEST_F(ArcAngles, ParameterInRange) {
-  struct Case { const char* name; double s, e; unsigned char o; double t, tol; int in; };
+  struct Case {
+    const char* name;
+    double s, e;
+    unsigned char o;
+    double t, tol;
+    int in;
+  };
   const double tol4 = 1e-4;
   const Case cases[] = {
       {"end at 0 read as 2 pi: near 2 pi", 1.5 * kPi, 0, 1, 6.28, tol4, 1},
@@ -91,7 +103,11 @@ TEST_F(ArcAngles, ParameterInRange) {
 }
 
 TEST_F(ArcAngles, IntervalInRangeTestsTheSecondOnlyAfterTheFirst) {
-  struct Case { double t1, t2; int in; size_t tests; };
+  struct Case {
+    double t1, t2;
+    int in;
+    size_t tests;
+  };
   const Case cases[] = {{1.2, 1.8, 1, 2}, {1.2, 2.5, 0, 2}, {0.5, 1.5, 0, 1}};
   for (const Case& c : cases) {
     qv::test::HookRecorder hooks;
@@ -104,7 +120,11 @@ TEST_F(ArcAngles, IntervalInRangeTestsTheSecondOnlyAfterTheFirst) {
 }
 
 TEST_F(ArcAngles, SettersCheckTheirAngles) {
-  struct Case { const char* name; double angle; int status; };
+  struct Case {
+    const char* name;
+    double angle;
+    int status;
+  };
   const Case cases[] = {
       {"zero", 0, QV_OK},
       {"2 pi", kTwoPi, QV_OK},
@@ -128,7 +148,11 @@ TEST_F(ArcAngles, SettersCheckTheirAngles) {
 }
 
 TEST_F(ArcAngles, SetAnglesRefusesAnArcOfNoLength) {
-  struct Case { const char* name; double s, e; int status; };
+  struct Case {
+    const char* name;
+    double s, e;
+    int status;
+  };
   const Case cases[] = {
       {"ordinary", 0.5, 2, QV_OK},
       {"full turn 0 to 2 pi", 0, kTwoPi, QV_OK},
@@ -149,7 +173,12 @@ TEST_F(ArcAngles, SetAnglesRefusesAnArcOfNoLength) {
 }
 
 TEST_F(ArcAngles, SweepSetterFollowsTheOrientation) {
-  struct Case { unsigned char o; double s, sweep; int status; double e; };
+  struct Case {
+    unsigned char o;
+    double s, sweep;
+    int status;
+    double e;
+  };
   const Case cases[] = {
       {1, 6, 1, QV_OK, 7 - kTwoPi},
       {0, 0.5, 1, QV_OK, kTwoPi - 0.5},
@@ -168,7 +197,10 @@ TEST_F(ArcAngles, SweepSetterFollowsTheOrientation) {
 }
 
 TEST_F(ArcAngles, CheckParameterAppliesTheSeamConventions) {
-  struct Case { unsigned char o; double s, e, s2, e2; };
+  struct Case {
+    unsigned char o;
+    double s, e, s2, e2;
+  };
   const Case cases[] = {
       {1, kTwoPi - 0.5e-10, 0.5e-10, 0, kTwoPi},
       {1, kTwoPi - 2e-10, 2e-10, kTwoPi - 2e-10, 2e-10},

@@ -66,7 +66,11 @@ TEST_F(ArcBuild, ThroughThreeRandomPoints) {
 }
 
 TEST_F(ArcBuild, ThroughThreePointsRejectsDegenerateInput) {
-  struct Case { const char* name; GPosition2d s, e, on; int status; };
+  struct Case {
+    const char* name;
+    GPosition2d s, e, on;
+    int status;
+  };
   const Case cases[] = {
       {"collinear", {0, 0}, {2, 0}, {1, 0}, QV_E_INVALID_ARG},
       {"point on beyond the end", {0, 0}, {2, 0}, {3, 0}, QV_E_INVALID_ARG},
@@ -82,7 +86,10 @@ TEST_F(ArcBuild, ThroughThreePointsRejectsDegenerateInput) {
   }
   // A start just below the +x axis of a circle of radius 1000: an angle within 1e-10 under
   // 2 pi becomes 0, one farther under is kept.
-  struct Seam { double below; double start; };
+  struct Seam {
+    double below;
+    double start;
+  };
   const Seam seams[] = {{5e-11, 0.0}, {2e-10, kTwoPi - 2e-10}};
   for (const Seam& c : seams) {
     const GPosition2d s{1000 * std::cos(c.below), -1000 * std::sin(c.below)}, on{0, 1000},
@@ -105,8 +112,14 @@ TEST_F(ArcBuild, CentreStartEnd) {
   const Case cases[] = {
       {"quarter", {0, 0}, {1, 0}, {0, 1}, QV_OK, 0, kPi / 2, 1},
       {"end on +x reads 2 pi", {0, 0}, {0, 2}, {2, 0}, QV_OK, kPi / 2, kTwoPi, 2},
-      {"end nearer the centre keeps the start's radius", {1, 1}, {4, 1}, {1, 2}, QV_OK, 0,
-       kPi / 2, 3},
+      {"end nearer the centre keeps the start's radius",
+       {1, 1},
+       {4, 1},
+       {1, 2},
+       QV_OK,
+       0,
+       kPi / 2,
+       3},
       {"start on -x", {0, 0}, {-1, 0}, {0, -1}, QV_OK, kPi, 1.5 * kPi, 1},
       {"equal points", {0, 0}, {1, 0}, {1 + 0.5e-6, 0}, QV_E_INVALID_ARG, 0, 0, 0},
       {"start on the centre", {0, 0}, {0.5e-6, 0}, {1, 0}, QV_E_INVALID_ARG, 0, 0, 0},
@@ -151,7 +164,13 @@ TEST_F(ArcBuild, StartAngleAndSweep) {
     EXPECT_EQ(a.startAngle, ts);
     EXPECT_LE(a.endAngle, kTwoPi);
   }
-  struct Case { const char* name; GPosition2d s, e; double a, sw; int status; GPosition2d c; };
+  struct Case {
+    const char* name;
+    GPosition2d s, e;
+    double a, sw;
+    int status;
+    GPosition2d c;
+  };
   const Case cases[] = {
       {"half turn: the midpoint", {1, 0}, {-1, 0}, 0, kPi, QV_OK, {0, 0}},
       {"quarter", {3, 2}, {2, 3}, 0, kPi / 2, QV_OK, {2, 2}},
@@ -181,7 +200,13 @@ TEST_F(ArcBuild, StartAngleOnly) {
     ASSERT_EQ(status, QV_OK) << i;
     expect_arc(a, s, e, 1, sw, 1e-12, i);
   }
-  struct Case { const char* name; GPosition2d s, e; double a; int status; double end; };
+  struct Case {
+    const char* name;
+    GPosition2d s, e;
+    double a;
+    int status;
+    double end;
+  };
   const Case cases[] = {
       {"quarter", {1, 0}, {0, 1}, 0, QV_OK, kPi / 2},
       {"end on +x reads 2 pi", {0, 1}, {1, 0}, kPi / 2, QV_OK, kTwoPi},
@@ -216,7 +241,12 @@ TEST_F(ArcBuild, SweepAndDirectionPoint) {
     expect_arc(a, s, e, ccw ? 1 : 0, sw, 1e-12, i);
     EXPECT_LE(dist(a.ellipse.center, k.c), 1e-10 * k.r) << i;
   }
-  struct Case { const char* name; GPosition2d e; double sw; int status; };
+  struct Case {
+    const char* name;
+    GPosition2d e;
+    double sw;
+    int status;
+  };
   const Case cases[] = {
       {"half turn: the chord is a diameter", {-1, 0}, kPi, QV_OK},
       {"equal points", {1, 0.5e-6}, 1, QV_E_INVALID_ARG},
@@ -328,13 +358,16 @@ TEST_F(ArcBuild, TangentToALine) {
     unsigned char orientation;
   };
   const Case cases[] = {
-      {"line along -x leaves clockwise", {{0, 0}, {-1, 0}, 0, 1}, {0, 0}, {0, 2}, QV_OK,
-       {0, 1}, 0},
-      {"line along +x leaves counter-clockwise", {{0, 0}, {1, 0}, 0, 1}, {0, 0}, {0, 2}, QV_OK,
-       {0, 1}, 1},
+      {"line along -x leaves clockwise", {{0, 0}, {-1, 0}, 0, 1}, {0, 0}, {0, 2}, QV_OK, {0, 1}, 0},
+      {"line along +x leaves counter-clockwise",
+       {{0, 0}, {1, 0}, 0, 1},
+       {0, 0},
+       {0, 2},
+       QV_OK,
+       {0, 1},
+       1},
       {"line along +y", {{5, 5}, {0, 1}, -1, 1}, {1, 0}, {3, 0}, QV_OK, {2, 0}, 0},
-      {"end point on the tangent", {{0, 0}, {1, 0}, 0, 1}, {0, 0}, {3, 0}, QV_E_INVALID_ARG,
-       {}, 0},
+      {"end point on the tangent", {{0, 0}, {1, 0}, 0, 1}, {0, 0}, {3, 0}, QV_E_INVALID_ARG, {}, 0},
       {"equal points", {{0, 0}, {1, 0}, 0, 1}, {0, 0}, {0, 0.5e-6}, QV_E_INVALID_ARG, {}, 0},
   };
   for (const Case& c : cases) {

@@ -65,7 +65,11 @@ TEST_F(ArcEdit, CopyAndReverse) {
 
 TEST_F(ArcEdit, TransformMapsTheEndsAndKeepsTheSweep) {
   const double c = std::cos(0.7), s = std::sin(0.7);
-  struct Case { const char* name; GTransf2d t; bool mirror; };
+  struct Case {
+    const char* name;
+    GTransf2d t;
+    bool mirror;
+  };
   const Case cases[] = {
       {"rotation, translation and scale", {{c, s, -s, c}, {5, -3}, 2.0, {0, 0, 0}}, false},
       {"mirror in x", {{1, 0, 0, -1}, {0, 1}, 1.0, {0, 1, 0}}, true},
@@ -75,8 +79,8 @@ TEST_F(ArcEdit, TransformMapsTheEndsAndKeepsTheSweep) {
                          circle_arc({0, 0}, 1, 1, 5.5, 0.5)};
   for (const Case& k : cases) {
     for (const GArc2d& a : arcs) {
-      SCOPED_TRACE(testing::Message() << k.name << ", arc " << a.startAngle << " -> "
-                                      << a.endAngle << " orientation " << int(a.ellipse.orientation));
+      SCOPED_TRACE(testing::Message() << k.name << ", arc " << a.startAngle << " -> " << a.endAngle
+                                      << " orientation " << int(a.ellipse.orientation));
       GArc2d m{};
       int status = -1;
       QVArcTransform2d(&a, &k.t, &m, &status);
@@ -84,7 +88,8 @@ TEST_F(ArcEdit, TransformMapsTheEndsAndKeepsTheSweep) {
       const double scale = k.t.scale * radius_of(a);
       EXPECT_NEAR(radius_of(m), scale, 1e-14);
       EXPECT_EQ(m.ellipse.majorAxis.y, 0.0);  // a circle keeps its axis along x
-      EXPECT_EQ(m.ellipse.orientation, k.mirror ? 1 - a.ellipse.orientation : a.ellipse.orientation);
+      EXPECT_EQ(m.ellipse.orientation,
+                k.mirror ? 1 - a.ellipse.orientation : a.ellipse.orientation);
       EXPECT_POS_NEAR(start_of(m), apply(k.t, start_of(a)), 1e-13);
       EXPECT_POS_NEAR(end_of(m), apply(k.t, end_of(a)), 1e-13);
       EXPECT_POS_NEAR(mid_of(m), apply(k.t, mid_of(a)), 1e-13);
@@ -124,8 +129,12 @@ TEST_F(ArcEdit, SetEndPointsAtTheSeam) {
       {"quarter", 1, {1, 0}, {0, 1}, 0, 0.5 * kPi},
       {"clockwise quarter from +x", 0, {1, 0}, {0, -1}, kTwoPi, 1.5 * kPi},
       {"clockwise to +x", 0, {0, 1}, {1, 0}, 0.5 * kPi, 0},
-      {"just below the axis stays", 1, {std::cos(below), -std::sin(below)}, {0, 1},
-       kTwoPi - below, 0.5 * kPi},
+      {"just below the axis stays",
+       1,
+       {std::cos(below), -std::sin(below)},
+       {0, 1},
+       kTwoPi - below,
+       0.5 * kPi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +163,10 @@ TEST_F(ArcEdit, ExtendToAPoint) {
 
 TEST_F(ArcEdit, SharedFieldsForwardToTheEllipse) {
   GArc2d a{{{1, 2}, {2, 0}, 0.5, 1}, 1, 2};
-  struct Case { std::function<int(GArc2d&)> call; std::vector<std::string> traces; };
+  struct Case {
+    std::function<int(GArc2d&)> call;
+    std::vector<std::string> traces;
+  };
   GPosition2d p;
   GVector2d v;
   double x = 0;
@@ -163,28 +175,77 @@ TEST_F(ArcEdit, SharedFieldsForwardToTheEllipse) {
   const GPosition2d centre{5, 6};
   const GVector2d axis{0, 3};
   const Case cases[] = {
-      {[&](GArc2d& r) { int s; QVArcGetCenter2d(&r, &p, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcGetCenter2d(&r, &p, &s);
+         return s;
+       },
        {"QVElGtCen2d", "QVArGtCtr2d"}},
-      {[&](GArc2d& r) { int s; QVArcSetCenter2d(&r, &centre, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcSetCenter2d(&r, &centre, &s);
+         return s;
+       },
        {"QVElStCen2d", "QVArStCtr2d"}},
-      {[&](GArc2d& r) { int s; QVArcGetMajorAxis2d(&r, &v, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcGetMajorAxis2d(&r, &v, &s);
+         return s;
+       },
        {"QVElGtMAx2d", "QVArGtMAx2d"}},
-      {[&](GArc2d& r) { int s; QVArcSetMajorAxis2d(&r, &axis, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcSetMajorAxis2d(&r, &axis, &s);
+         return s;
+       },
        {"QVElStMAx2d", "QVArStMAx2d"}},
-      {[&](GArc2d& r) { int s; QVArcGetMinorAxis2d(&r, &v, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcGetMinorAxis2d(&r, &v, &s);
+         return s;
+       },
        {"QVElGtMiAx2d", "QVArGtMiAx2d"}},
-      {[&](GArc2d& r) { int s; QVArcGetMajorRadius2d(&r, &x, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcGetMajorRadius2d(&r, &x, &s);
+         return s;
+       },
        {"QVElGtMRd2d", "QVArGtMRd2d"}},
-      {[&](GArc2d& r) { int s; QVArcSetMajorRadius2d(&r, 4, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcSetMajorRadius2d(&r, 4, &s);
+         return s;
+       },
        {"QVElStMRd2d", "QVArStMRd2d"}},
-      {[&](GArc2d& r) { int s; QVArcGetMinorRadius2d(&r, &x, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcGetMinorRadius2d(&r, &x, &s);
+         return s;
+       },
        {"QVElGtMiRd2d", "QVArGtMiRd2d"}},
-      {[&](GArc2d& r) { int s; QVArcSetMinorRadius2d(&r, 1, &s); return s; }, {"QVArStMiRd2d"}},
-      {[&](GArc2d& r) { int s; QVArcGetOrientation2d(&r, &o, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcSetMinorRadius2d(&r, 1, &s);
+         return s;
+       },
+       {"QVArStMiRd2d"}},
+      {[&](GArc2d& r) {
+         int s;
+         QVArcGetOrientation2d(&r, &o, &s);
+         return s;
+       },
        {"QVElGtOrn2d", "QVArGtOrn2d"}},
-      {[&](GArc2d& r) { int s; QVArcSetOrientation2d(&r, 7, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcSetOrientation2d(&r, 7, &s);
+         return s;
+       },
        {"QVElStOrn2d", "QVArStOrn2d"}},
-      {[&](GArc2d& r) { int s; QVArcIsCircular2d(&r, &flag, &s); return s; },
+      {[&](GArc2d& r) {
+         int s;
+         QVArcIsCircular2d(&r, &flag, &s);
+         return s;
+       },
        {"QVElIsCir2d", "QVArIsCir2d"}},
   };
   for (const Case& c : cases) {

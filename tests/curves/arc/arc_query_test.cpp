@@ -91,7 +91,8 @@ TEST_F(ArcQuery, RatioFromParameter) {
       {"middle", 1, 3, 1, 2, QV_OK, 0.5},
       {"through the seam", 1.5 * kPi, 0.5 * kPi, 1, 0.25 * kPi, QV_OK, 0.75},
       {"clockwise", 3, 1, 0, 2.5, QV_OK, 0.25},
-      {"clockwise through the seam", 0.5, 5.5, 0, 6, QV_OK, (0.5 + kTwoPi - 6) / (0.5 + kTwoPi - 5.5)},
+      {"clockwise through the seam", 0.5, 5.5, 0, 6, QV_OK,
+       (0.5 + kTwoPi - 6) / (0.5 + kTwoPi - 5.5)},
       {"off the arc: above 1", 1, 2, 1, 3, QV_OK, 2.0},
       {"equal angles", 1, 1, 1, 2, QV_E_FAILED, 0},
   };
@@ -162,7 +163,13 @@ TEST_F(ArcQuery, ParameterFromPositionKeepsTheEndAngles) {
 
 TEST_F(ArcQuery, PositionOnArcCodes) {
   const GArc2d a = circle_arc({0, 0}, 2, 1, 0, 0.5 * kPi);
-  struct Case { const char* name; GPosition2d p; int code; double t; GPosition2d foot; };
+  struct Case {
+    const char* name;
+    GPosition2d p;
+    int code;
+    double t;
+    GPosition2d foot;
+  };
   const double r = std::sqrt(2.0);
   const Case cases[] = {
       {"on the curve, in range", {r, r}, 1, 0.25 * kPi, {r, r}},
@@ -170,9 +177,11 @@ TEST_F(ArcQuery, PositionOnArcCodes) {
       {"off the curve, in range", {3, 3}, -1, 0.25 * kPi, {r, r}},
       {"off the curve, out of range", {-1, -1}, -2, 1.25 * kPi, {-r, -r}},
       // Within the distance tolerance of an end along the circle still counts as in range.
-      {"on the curve just past the end", {2 * std::cos(0.5 * kPi + 2e-7),
-                                          2 * std::sin(0.5 * kPi + 2e-7)}, 1,
-       0.5 * kPi + 2e-7, {2 * std::cos(0.5 * kPi + 2e-7), 2 * std::sin(0.5 * kPi + 2e-7)}},
+      {"on the curve just past the end",
+       {2 * std::cos(0.5 * kPi + 2e-7), 2 * std::sin(0.5 * kPi + 2e-7)},
+       1,
+       0.5 * kPi + 2e-7,
+       {2 * std::cos(0.5 * kPi + 2e-7), 2 * std::sin(0.5 * kPi + 2e-7)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,7 +197,12 @@ TEST_F(ArcQuery, PositionOnArcCodes) {
 }
 
 TEST_F(ArcQuery, EndPointsAndMidPointAroundTheSeam) {
-  struct Case { const char* name; double s, e; unsigned char o; double mid; };
+  struct Case {
+    const char* name;
+    double s, e;
+    unsigned char o;
+    double mid;
+  };
   const Case cases[] = {
       {"quarter", 0, 0.5 * kPi, 1, 0.25 * kPi},
       {"through the seam", 6, 0.5, 1, 6 + 0.5 * (0.5 + kTwoPi - 6)},
@@ -211,15 +225,18 @@ TEST_F(ArcQuery, EndPointsAndMidPointAroundTheSeam) {
     EXPECT_POS_NEAR(one, e, 0);
     QVArcGetMidPoint2d(&a, &mid, &status);
     EXPECT_EQ(status, QV_OK);
-    EXPECT_POS_NEAR(mid, (GPosition2d{1 + 3 * std::cos(c.mid), -1 + 3 * std::sin(c.mid)}),
-                    1e-14);
+    EXPECT_POS_NEAR(mid, (GPosition2d{1 + 3 * std::cos(c.mid), -1 + 3 * std::sin(c.mid)}), 1e-14);
     QVArcGetPositionFromParameter2d(&a, c.mid + 4 * kTwoPi, &one, &status);  // any t
     EXPECT_POS_NEAR(one, mid, 1e-13);
   }
 }
 
 TEST_F(ArcQuery, LengthsOfCircularArcs) {
-  struct Case { double s, e; unsigned char o; double length; };
+  struct Case {
+    double s, e;
+    unsigned char o;
+    double length;
+  };
   const Case cases[] = {
       {0, 0.5 * kPi, 1, 1.5 * kPi},
       {0.5, 0.2, 1, 3 * (kTwoPi - 0.3)},
@@ -239,7 +256,12 @@ TEST_F(ArcQuery, LengthsOfCircularArcs) {
 TEST_F(ArcQuery, DistanceBetweenTwoPointsOnTheArc) {
   const GArc2d a = circle_arc({0, 0}, 2, 1, 1.5 * kPi, 0.5 * kPi);  // through the seam
   const auto at = [](double t) { return GPosition2d{2 * std::cos(t), 2 * std::sin(t)}; };
-  struct Case { const char* name; double t1, t2; int status; double distance; };
+  struct Case {
+    const char* name;
+    double t1, t2;
+    int status;
+    double distance;
+  };
   const Case cases[] = {
       {"across the seam", 1.75 * kPi, 0.25 * kPi, QV_OK, 2 * 0.5 * kPi},
       {"in the other order", 0.25 * kPi, 1.75 * kPi, QV_OK, 2 * 0.5 * kPi},
@@ -261,7 +283,13 @@ TEST_F(ArcQuery, DistanceBetweenTwoPointsOnTheArc) {
 
 TEST_F(ArcQuery, PointAlongTheArc) {
   const GArc2d a = circle_arc({0, 0}, 1, 1, 0, 0.5 * kPi);
-  struct Case { int direction; double distance; int status; double t; int beyond; };
+  struct Case {
+    int direction;
+    double distance;
+    int status;
+    double t;
+    int beyond;
+  };
   const Case cases[] = {
       {1, 0.25 * kPi, QV_OK, 0.25 * kPi, 0},
       {1, 0.5 * kPi, QV_OK, 0.5 * kPi, 0},
@@ -273,8 +301,7 @@ TEST_F(ArcQuery, PointAlongTheArc) {
     GPosition2d p;
     double t = -1;
     int beyond = -1, status = -1;
-    QVFindPointAlongArc2d(&a, GPosition2d{1, 0}, c.direction, c.distance, &p, &t, &beyond,
-                          &status);
+    QVFindPointAlongArc2d(&a, GPosition2d{1, 0}, c.direction, c.distance, &p, &t, &beyond, &status);
     EXPECT_EQ(status, c.status) << c.distance;
     if (c.status != QV_OK) continue;
     EXPECT_NEAR(t, c.t, 1e-9) << c.distance;
@@ -299,7 +326,11 @@ double ellipse_length(const GEllipse2d& e, double t0, double t1) {
 }  // namespace
 
 TEST_F(ArcQuery, MidPointOfAnEllipticalArcHalvesItsLength) {
-  struct Case { const char* name; GArc2d arc; double from, to; };
+  struct Case {
+    const char* name;
+    GArc2d arc;
+    double from, to;
+  };
   const Case cases[] = {
       {"upper half", {{{1, 1}, {2, 0}, 0.5, 1}, 0, kPi}, 0, kPi},
       {"unsymmetric piece", {{{1, 1}, {2, 0}, 0.5, 1}, 0.2, 2.0}, 0.2, 2.0},

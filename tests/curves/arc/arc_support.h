@@ -34,7 +34,9 @@ inline double sweep_of(const GArc2d& a) {
   return s;
 }
 
-inline double radius_of(const GArc2d& a) { return std::hypot(a.ellipse.majorAxis.x, a.ellipse.majorAxis.y); }
+inline double radius_of(const GArc2d& a) {
+  return std::hypot(a.ellipse.majorAxis.x, a.ellipse.majorAxis.y);
+}
 
 inline GPosition2d start_of(const GArc2d& a) {
   GPosition2d s, e;
@@ -58,8 +60,8 @@ inline double dist(const GPosition2d& a, const GPosition2d& b) {
 inline testing::AssertionResult on_circle(const GArc2d& a, const GPosition2d& p, double rel) {
   const double r = radius_of(a), d = dist(a.ellipse.center, p);
   if (std::fabs(d - r) <= rel * r) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "(" << p.x << ", " << p.y << ") lies " << d - r
-                                     << " off the circle of radius " << r;
+  return testing::AssertionFailure()
+         << "(" << p.x << ", " << p.y << ") lies " << d - r << " off the circle of radius " << r;
 }
 
 // The angle the arc's sense travels from a to b, in [0, 2 pi).
@@ -72,8 +74,7 @@ inline double travel(double a, double b, int orientation) {
 
 inline bool in_range(const GArc2d& a, double t, double tol) {
   int in = -1, status = -1;
-  QVArcIsParameterInRange2d(a.startAngle, a.endAngle, a.ellipse.orientation, t, tol, &in,
-                            &status);
+  QVArcIsParameterInRange2d(a.startAngle, a.endAngle, a.ellipse.orientation, t, tol, &in, &status);
   EXPECT_EQ(status, QV_OK);
   return in == 1;
 }

@@ -24,10 +24,17 @@ double side(const double a[3], const double b[3], const double c[3]) {
 }  // namespace
 
 TEST(KbIntersectLines, CrossingLinesMeetWhereBothPass) {
-  struct Case { const char* name; double p1[3], d1[3], p2[3], d2[3], x[2]; };
+  struct Case {
+    const char* name;
+    double p1[3], d1[3], p2[3], d2[3], x[2];
+  };
   const Case cases[] = {
       {"axes", {0, 0, 0}, {1, 0, 0}, {3, 5, 0}, {0, -2, 0}, {3, 0}},
-      {"direction lengths do not matter", {1, 1, 0}, {1e-6, 1e-6, 0}, {0, 4, 0}, {5e6, -5e6, 0},
+      {"direction lengths do not matter",
+       {1, 1, 0},
+       {1e-6, 1e-6, 0},
+       {0, 4, 0},
+       {5e6, -5e6, 0},
        {2, 2}},
       {"behind both roots", {0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {-1, 1, 0}, {0.5, 0.5}},
       {"z ignored", {0, 0, 7}, {1, 0, 3}, {2, 2, -1}, {0, 1, 5}, {2, 0}},
@@ -63,15 +70,23 @@ TEST(KbIntersectLines, RandomLinesCrossOnBoth) {
 }
 
 TEST(KbIntersectLines, ParallelAndInvalidLines) {
-  struct Case { const char* name; double d1[3], d2[3]; double p2y; int rc; };
+  struct Case {
+    const char* name;
+    double d1[3], d2[3];
+    double p2y;
+    int rc;
+  };
   const double a = 0.3;
   const Case cases[] = {
       {"parallel", {1, 2, 0}, {2, 4, 0}, 1, KB_E_PARALLEL},
       {"antiparallel", {1, 2, 0}, {-3, -6, 0}, 1, KB_E_PARALLEL},
       {"coincident", {1, 0, 0}, {1, 0, 0}, 0, KB_E_PARALLEL},
       // cos/sin of an angle and of the angle plus pi: parallel to rounding.
-      {"half turn", {std::cos(a), std::sin(a), 0},
-       {std::cos(a + std::numbers::pi), std::sin(a + std::numbers::pi), 0}, 1, KB_E_PARALLEL},
+      {"half turn",
+       {std::cos(a), std::sin(a), 0},
+       {std::cos(a + std::numbers::pi), std::sin(a + std::numbers::pi), 0},
+       1,
+       KB_E_PARALLEL},
       {"zero direction", {0, 0, 0}, {1, 0, 0}, 1, KB_E_INVALID},
       {"only z", {1, 0, 0}, {0, 0, 1}, 1, KB_E_INVALID},
       {"NaN", {NAN, 1, 0}, {1, 0, 0}, 1, KB_E_INVALID},
@@ -93,7 +108,13 @@ TEST(KbIntersectLines, ParallelAndInvalidLines) {
 TEST(KbCirclesThrough2Points, CountsAndOrderOfCentres) {
   qv::test::ToleranceScope tol(1e-6, 1e-12);
   const double t = 1e-6;
-  struct Case { const char* name; double p2x; double r; int rc; int count; };
+  struct Case {
+    const char* name;
+    double p2x;
+    double r;
+    int rc;
+    int count;
+  };
   const Case cases[] = {
       {"two centres", 6, 5, KB_OK, 2},
       {"chord a diameter", 10, 5, KB_OK, 1},
