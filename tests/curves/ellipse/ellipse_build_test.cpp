@@ -475,3 +475,145 @@ TEST_F(EllipseBuild, PostValidationReportsButNeverChangesTheStatus) {
   QVEllipseTransform2d(&e, &id, &t, &status);
   EXPECT_TRUE(messages.messages().empty());
 }
+
+TEST_F(EllipseBuild, EachCallReportsUnderItsTraceNameAfterItsInnerCalls) {
+  // Hooks run as each frame closes, so inner exported calls come first.
+  struct Case {
+    std::vector<std::string> traces;
+    void (*call)(int*);
+  };
+  static GEllipse2d e{{1, 2}, {3, 4}, 0.5, 1};
+  static const GEllipse2d circle{{0, 0}, {2, 0}, 1.0, 1};
+  static const GPosition2d p{4, 6}, q{0, 7};
+  const Case cases[] = {
+      {{"QVElCMM2d"}, [](int* s) { QVEllipseByCtrMajMin2d(&e.center, &p, &q, &e, s); }},
+      {{"QVElCMMR2d"}, [](int* s) { QVEllipseByCtrMajMinRot2d(&p, 4, 2, 0.3, &e, s); }},
+      {{"QVElMM2d"}, [](int* s) { QVEllipseByMajMin2d(&p, &q, &e.center, &e, s); }},
+      {{"QVElStCen2d", "QVElStRat2d", "QVElStOrn2d", "QVElStPrp2d"},
+       [](int* s) { QVEllipseByCtrMajRatOr2d(&e, p, &e.majorAxis, 0.5, 1, s); }},
+      {{"QVElCopy2d"}, [](int* s) { QVEllipseCopy2d(&circle, &e, s); }},
+      {{"QVElRev2d"}, [](int* s) { QVEllipseReverse2d(&circle, &e, s); }},
+      {{"QVElTrn2d"},
+       [](int* s) {
+         GTransf2d t;
+         OvTransfIdentity(&t);
+         QVEllipseTransform2d(&circle, &t, &e, s);
+       }},
+      {{"QVElGtCen2d"},
+       [](int* s) {
+         GPosition2d x;
+         QVEllipseGetCenter2d(&e, &x, s);
+       }},
+      {{"QVElGtMAx2d"},
+       [](int* s) {
+         GVector2d x;
+         QVEllipseGetMajorAxis2d(&e, &x, s);
+       }},
+      {{"QVElGtMiAx2d"},
+       [](int* s) {
+         GVector2d x;
+         QVEllipseGetMinorAxis2d(&e, &x, s);
+       }},
+      {{"QVElGtMRd2d"},
+       [](int* s) {
+         double x;
+         QVEllipseGetMajorRadius2d(&e, &x, s);
+       }},
+      {{"QVElGtMiRd2d"},
+       [](int* s) {
+         double x;
+         QVEllipseGetMinorRadius2d(&e, &x, s);
+       }},
+      {{"QVElGtRat2d"},
+       [](int* s) {
+         double x;
+         QVEllipseGetMinorMajorRatio2d(&e, &x, s);
+       }},
+      {{"QVElGtOrn2d"},
+       [](int* s) {
+         unsigned char x;
+         QVEllipseGetOrientation2d(&e, &x, s);
+       }},
+      {{"QVElStOrn2d"}, [](int* s) { QVEllipseSetOrientation2d(&e, 1, s); }},
+      {{"QVElStMAx2d"}, [](int* s) { QVEllipseSetMajorAxis2d(&e, &circle.majorAxis, s); }},
+      {{"QVElStMRd2d"}, [](int* s) { QVEllipseSetMajorRadius2d(&e, 3, s); }},
+      {{}, [](int* s) { QVEllipseSetMinorRadius2d(&e, 1, s); }},
+      {{"QVElStRat2d"}, [](int* s) { QVEllipseSetMinorMajorRatio2d(&e, 0.5, s); }},
+      {{"QVElIsCir2d"},
+       [](int* s) {
+         int x;
+         QVEllipseIsCircle2d(&e, &x, s);
+       }},
+      {{"QVElGtPsPr2d"},
+       [](int* s) {
+         GPosition2d x;
+         QVEllipseGetPositionFromParameter2d(&e, 1, &x, s);
+       }},
+      {{"QVElGtPrPs2d"},
+       [](int* s) {
+         double x;
+         QVEllipseGetParameterFromPosition2d(&circle, &p, &x, s);
+       }},
+      {{"QVElGtMiAx2d", "QVElGtPsPr2d", "QVPjPtEEl2d", "QVElGtPrPs2d"},
+       [](int* s) {
+         double x;
+         QVEllipseGetParameterFromPosition2d(&e, &p, &x, s);
+       }},
+      {{},
+       [](int* s) {
+         double x;
+         QVEllipseGetParameterFromRatio2d(&e, 0.5, &x, s);
+       }},
+      {{"QVElGtPsRt2d"},
+       [](int* s) {
+         GPosition2d x;
+         QVEllipseGetPositionFromRatio2d(&e, 0.5, &x, s);
+       }},
+      {{"QVElGtRtPr2d"},
+       [](int* s) {
+         double x;
+         QVEllipseGetRatioFromParameter2d(&e, 1, &x, s);
+       }},
+      {{"QVElGtPrPs2d", "QVElGtRtPr2d", "QVElGtRtPs2d"},
+       [](int* s) {
+         double x;
+         QVEllipseGetRatioFromPosition2d(&circle, &p, &x, s);
+       }},
+      {{"QVEvalEl2d"},
+       [](int* s) {
+         GEllipseEval2d x;
+         QVEvaluateEllipse2d(&e, 1, &x, s);
+       }},
+      {{"QVElVPP2d"},
+       [](int* s) {
+         GPosition2d x[4];
+         double t[4];
+         QVEllipseVecPtPar2d(&e, &circle.majorAxis, x, t, s);
+       }},
+      {{"QVArGtSwA2d", "QVALenElPr2d"},
+       [](int* s) {
+         double x;
+         QVArcLengthOfEllipseParameter2d(&circle, 1, 2, &x, s);
+       }},
+      {{"QVSaEaMj2d"},
+       [](int* s) {
+         GVector2d axis;
+         double a, b;
+         QVStAngEndAngMaj2d(&p, &q, &circle.center, 1, 0, 0, 0, &axis, &a, &b, s);
+       }},
+      {{"QVElVal2d"},
+       [](int* s) {
+         int v;
+         QVEllipseValid2d(&e, &v, s);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.traces.empty() ? std::string("no hooks") : c.traces.back());
+    qv::test::HookRecorder hooks;
+    int status = -1;
+    c.call(&status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_EQ(hooks.traces(), c.traces);
+    EXPECT_TRUE(hooks.errors().empty());
+  }
+}
