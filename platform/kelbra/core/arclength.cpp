@@ -38,6 +38,26 @@ constexpr long kMaxPieces = 1L << 20;
 
 }  // namespace
 
+namespace {
+
+// Homogeneous derivatives 0..p at t (G coordinates a pole) for the orders of the Taylor path.
+template <int G>
+void span_taylor_derivatives(const CurveView& c, std::size_t s, double t, const double* local,
+                             double* out) noexcept {
+  const double* u = c.knots.data();
+  const int p = c.order - 1;
+  switch (c.order) {
+    case 2: span_derivatives<2, G>(u, 2, s, t, p, local, out); return;
+    case 3: span_derivatives<3, G>(u, 3, s, t, p, local, out); return;
+    case 4: span_derivatives<4, G>(u, 4, s, t, p, local, out); return;
+    case 5: span_derivatives<5, G>(u, 5, s, t, p, local, out); return;
+    case 6: span_derivatives<6, G>(u, 6, s, t, p, local, out); return;
+    default: span_derivatives<0, G>(u, c.order, s, t, p, local, out); return;
+  }
+}
+
+}  // namespace
+
 int SpanSpeed::prepare(const CurveView& c, std::size_t s) noexcept {
   curve_ = &c;
   span_ = s;
@@ -48,75 +68,98 @@ int SpanSpeed::prepare(const CurveView& c, std::size_t s) noexcept {
   degree_ = c.order - 1;
   dim_ = c.dim;
   rational_ = c.weights != nullptr;
-  taylor_ = c.order <= kTaylorOrders;
+  taylor_ = c.order >= 2 && c.order <= kTaylorOrders;
   if (!taylor_) return KB_OK;
-  // Derivatives 0..p of the (homogeneous) sums at the middle, scaled to u: a_j = D_j h^j / j!.
+  // The active poles (homogeneous when rational) and the derivatives 0..p at the middle.
   const int k = c.order;
-  std::array<double, kTaylorOrders * kTaylorOrders> nd;
-  detail::basis_derivatives(c.knots.data(), k, s, mid_, degree_, nd.data());
+  const int g = dim_ + (rational_ ? 1 : 0);
   const std::size_t first = s + 1 - static_cast<std::size_t>(k);
   const double* p = c.poles + first * static_cast<std::size_t>(dim_);
-  const double* w = rational_ ? c.weights + first : nullptr;
+  std::array<double, kTaylorOrders * 4> local;
+  for (int j = 0; j < k; ++j) {
+    const double w = rational_ ? c.weights[first + static_cast<std::size_t>(j)] : 1.0;
+    const double f = rational_ && !c.homogeneous ? w : 1.0;
+    for (int d = 0; d < dim_; ++d) local[j * g + d] = f * p[j * dim_ + d];
+    if (rational_) local[j * g + dim_] = w;
+  }
+  std::array<double, kTaylorOrders * 4> der;
+  switch (g) {
+    case 2: span_taylor_derivatives<2>(c, s, mid_, local.data(), der.data()); break;
+    case 3: span_taylor_derivatives<3>(c, s, mid_, local.data(), der.data()); break;
+    default: span_taylor_derivatives<4>(c, s, mid_, local.data(), der.data()); break;
+  }
+  // a_j = D_j h^j / j!; the polynomial path keeps the derivative's coefficients j a_j.
   double scale = 1.0;
   for (int j = 0; j <= degree_; ++j) {
-    const double* row = nd.data() + j * k;
-    double* aj = a_.data() + j * dim_;
-    for (int d = 0; d < dim_; ++d) aj[d] = 0.0;
-    double wj = 0.0;
-    for (int i = 0; i < k; ++i) {
-      const double f = rational_ && !c.homogeneous ? row[i] * w[i] : row[i];
-      for (int d = 0; d < dim_; ++d) aj[d] += f * p[i * dim_ + d];
-      if (rational_) wj += row[i] * w[i];
+    for (int d = 0; d < g; ++d) {
+      const double aj = der[j * g + d] * scale;
+      if (rational_)
+        coef_[d * kTaylorOrders + j] = aj;
+      else if (j > 0)
+        coef_[d * kTaylorOrders + j - 1] = j * aj;
     }
-    for (int d = 0; d < dim_; ++d) aj[d] *= scale;
-    w_[j] = wj * scale;
     scale *= half_ / (j + 1);
   }
-  if (rational_ && !(w_[0] > 0.0)) return KB_E_WEIGHT_SUM;
+  if (rational_ && !(coef_[dim_ * kTaylorOrders] > 0.0)) return KB_E_WEIGHT_SUM;
   return KB_OK;
 }
 
-int SpanSpeed::speed(double u, double* v) const noexcept {
+int SpanSpeed::speeds(const double* u, int count, double* v) const noexcept {
   if (!taylor_) {
-    std::array<double, 6> out;
-    const int rc = evaluate_on_span(*curve_, span_, to_t(u), 1, out.data());
-    if (rc != KB_OK) return rc;
-    double sq = 0.0;
-    for (int d = 0; d < dim_; ++d) sq += out[dim_ + d] * out[dim_ + d];
-    *v = std::sqrt(sq) * half_;
+    for (int i = 0; i < count; ++i) {
+      std::array<double, 6> out;
+      const int rc = evaluate_on_span(*curve_, span_, to_t(u[i]), 1, out.data());
+      if (rc != KB_OK) return rc;
+      double sq = 0.0;
+      for (int d = 0; d < dim_; ++d) sq += out[dim_ + d] * out[dim_ + d];
+      v[i] = std::sqrt(sq) * half_;
+    }
     return KB_OK;
   }
   const int p = degree_;
+  std::array<double, kMaxNodes> sq{};
   if (!rational_) {
-    // dC/du = sum_{j>=1} j a_j u^(j-1), by Horner.
-    std::array<double, 3> d1{};
-    for (int j = p; j >= 1; --j)
-      for (int d = 0; d < dim_; ++d) d1[d] = d1[d] * u + j * a_[j * dim_ + d];
-    double sq = 0.0;
-    for (int d = 0; d < dim_; ++d) sq += d1[d] * d1[d];
-    *v = std::sqrt(sq);
+    // dC/du by Horner on the derivative's coefficients, all nodes at once.
+    for (int d = 0; d < dim_; ++d) {
+      const double* b = coef_.data() + d * kTaylorOrders;
+      std::array<double, kMaxNodes> acc;
+      for (int i = 0; i < count; ++i) acc[i] = b[p - 1];
+      for (int j = p - 2; j >= 0; --j)
+        for (int i = 0; i < count; ++i) acc[i] = acc[i] * u[i] + b[j];
+      for (int i = 0; i < count; ++i) sq[i] += acc[i] * acc[i];
+    }
+    for (int i = 0; i < count; ++i) v[i] = std::sqrt(sq[i]);
     return KB_OK;
   }
-  // A, A', W, W' by Horner; dC/du = (A' W - A W') / W^2.
-  std::array<double, 3> a0{};
-  std::array<double, 3> a1{};
-  double w0 = 0.0;
-  double w1 = 0.0;
-  for (int j = p; j >= 0; --j) {
-    for (int d = 0; d < dim_; ++d) {
-      a1[d] = a1[d] * u + a0[d];
-      a0[d] = a0[d] * u + a_[j * dim_ + d];
+  // Value and derivative of every homogeneous coordinate by Horner; then
+  // dC/du = (A' W - A W') / W^2.
+  std::array<double, kMaxNodes> w0;
+  std::array<double, kMaxNodes> w1;
+  auto horner = [&](const double* a, double* f0, double* f1) {
+    for (int i = 0; i < count; ++i) {
+      f0[i] = a[p];
+      f1[i] = 0.0;
     }
-    w1 = w1 * u + w0;
-    w0 = w0 * u + w_[j];
-  }
-  if (!(w0 > 0.0)) return KB_E_WEIGHT_SUM;
-  double sq = 0.0;
+    for (int j = p - 1; j >= 0; --j)
+      for (int i = 0; i < count; ++i) {
+        f1[i] = f1[i] * u[i] + f0[i];
+        f0[i] = f0[i] * u[i] + a[j];
+      }
+  };
+  horner(coef_.data() + dim_ * kTaylorOrders, w0.data(), w1.data());
+  bool positive = true;
+  for (int i = 0; i < count; ++i) positive &= w0[i] > 0.0;
+  if (!positive) return KB_E_WEIGHT_SUM;
   for (int d = 0; d < dim_; ++d) {
-    const double q = a1[d] * w0 - a0[d] * w1;
-    sq += q * q;
+    std::array<double, kMaxNodes> a0;
+    std::array<double, kMaxNodes> a1;
+    horner(coef_.data() + d * kTaylorOrders, a0.data(), a1.data());
+    for (int i = 0; i < count; ++i) {
+      const double q = a1[i] * w0[i] - a0[i] * w1[i];
+      sq[i] += q * q;
+    }
   }
-  *v = std::sqrt(sq) / (w0 * w0);
+  for (int i = 0; i < count; ++i) v[i] = std::sqrt(sq[i]) / (w0[i] * w0[i]);
   return KB_OK;
 }
 
@@ -124,18 +167,22 @@ int kronrod_piece(const SpanSpeed& speed, double ua, double ub, double* kronrod,
                   double* gauss) noexcept {
   const double c = 0.5 * (ua + ub);
   const double r = 0.5 * (ub - ua);
-  double centre = 0.0;
-  int rc = speed.speed(c, &centre);
-  if (rc != KB_OK) return rc;
-  double k = kKronrod[7] * centre;
-  double g = kGauss[3] * centre;
+  // Nodes: the centre, then the pairs c -+ r x_i.
+  std::array<double, 15> u;
+  std::array<double, 15> v;
+  u[0] = c;
   for (int i = 0; i < 7; ++i) {
-    double lo = 0.0;
-    double hi = 0.0;
-    if ((rc = speed.speed(c - r * kNode[i], &lo)) != KB_OK) return rc;
-    if ((rc = speed.speed(c + r * kNode[i], &hi)) != KB_OK) return rc;
-    k += kKronrod[i] * (lo + hi);
-    if (i & 1) g += kGauss[i >> 1] * (lo + hi);
+    u[1 + 2 * i] = c - r * kNode[i];
+    u[2 + 2 * i] = c + r * kNode[i];
+  }
+  const int rc = speed.speeds(u.data(), 15, v.data());
+  if (rc != KB_OK) return rc;
+  double k = kKronrod[7] * v[0];
+  double g = kGauss[3] * v[0];
+  for (int i = 0; i < 7; ++i) {
+    const double pair = v[1 + 2 * i] + v[2 + 2 * i];
+    k += kKronrod[i] * pair;
+    if (i & 1) g += kGauss[i >> 1] * pair;
   }
   *kronrod = k * r;
   *gauss = g * r;

@@ -13,14 +13,20 @@ namespace kelbra::detail {
 // (a few multiply-adds a node); higher orders evaluate the basis at every node.
 inline constexpr int kTaylorOrders = 10;
 
+// Most speeds one call of SpanSpeed::speeds evaluates.
+inline constexpr int kMaxNodes = 16;
+
 // The speed on span s in the local variable u, t = mid + half * u (u in [-1, 1] covers the
-// span): speed(u) = |dC/du| = half * |C'(t)|.
+// span): speed(u) = |dC/du| = half * |C'(t)|. Up to order kTaylorOrders the span is expanded
+// once about its middle and every speed is a Horner sum, many nodes at a time.
 class SpanSpeed {
  public:
   // KB_OK, or KB_E_WEIGHT_SUM when the weight sum is not positive at the span's middle.
   [[nodiscard]] int prepare(const CurveView& c, std::size_t s) noexcept;
-  // |dC/du| at u; KB_E_WEIGHT_SUM when the weight sum there is not positive.
-  [[nodiscard]] int speed(double u, double* v) const noexcept;
+  // |dC/du| at count (<= kMaxNodes) values u; KB_E_WEIGHT_SUM when a weight sum there is not
+  // positive.
+  [[nodiscard]] int speeds(const double* u, int count, double* v) const noexcept;
+  [[nodiscard]] int speed(double u, double* v) const noexcept { return speeds(&u, 1, v); }
   [[nodiscard]] double to_u(double t) const noexcept { return (t - mid_) / half_; }
   [[nodiscard]] double to_t(double u) const noexcept { return mid_ + half_ * u; }
   [[nodiscard]] double half() const noexcept { return half_; }
@@ -34,9 +40,10 @@ class SpanSpeed {
   int dim_ = 2;
   bool taylor_ = false;
   bool rational_ = false;
-  // Taylor coefficients in u: position (homogeneous when rational) a[j * dim + d], weight w[j].
-  std::array<double, kTaylorOrders * 3> a_{};
-  std::array<double, kTaylorOrders> w_{};
+  // Taylor coefficients in u, coordinate by coordinate: coef_[g * kTaylorOrders + j] is the
+  // u^j coefficient of coordinate g (the position's derivative when polynomial; position
+  // then weight, homogeneous, when rational).
+  std::array<double, kTaylorOrders * 4> coef_{};
 };
 
 // Integral of the speed over [ua, ub] (ua <= ub, local variable of `speed`), adaptive
