@@ -528,3 +528,92 @@ TEST_F(LineStringTest, RangeBox) {
   EXPECT_EQ(status, QV_OK);
   EXPECT_TRUE(box.low.x > box.high.x && box.low.y > box.high.y);  // the empty box
 }
+
+TEST_F(LineStringTest, RejectedCallsReportOnceUnderTheirTraceName) {
+  struct Case {
+    const char* trace;
+    int status;
+    void (*call)(int* status);
+  };
+  static const std::vector<GPosition2d> pts = qv::test::open_l();
+  static const GLineString2d l{const_cast<GPosition2d*>(pts.data()), 3, 1, 1};
+  static const GLineString2d empty{};
+  const Case cases[] = {
+      {"QVLSAlloc2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GLineString2d* out = nullptr;
+         QVLineStringAlloc2d(&out, -1, s);
+       }},
+      {"QVLSCopy2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GLineString2d out{};
+         QVLineStringCopy2d(&l, &out, s);
+       }},
+      {"QVLSGtPt2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GPosition2d p;
+         QVLineStringGetPoint2d(&l, 3, &p, s);
+       }},
+      {"QVLSGEPts2d", QV_E_FAILED,
+       [](int* s) {
+         GPosition2d a, b;
+         QVLineStringGetEndPoints2d(&empty, &a, &b, s);
+       }},
+      {"QVLSGPsPr2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GPosition2d p;
+         QVLineStringGetPositionFromParameter2d(&empty, 0, &p, s);
+       }},
+      {"QVLSGPsRt2d", QV_E_FAILED,
+       [](int* s) {
+         GPosition2d p;
+         QVLineStringGetPositionFromRatio2d(&l, -1, &p, s);
+       }},
+      {"QVFdPtAlLS2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GPosition2d p;
+         double t;
+         QVFindPointAlongLineString2d(&l, GPosition2d{0, 0}, 3, 1, &p, &t, s);
+       }},
+      {"QVExtrLS2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GLineString2d out{};
+         QVExtractLineString2d(&l, 0, 1, &out, s);
+       }},
+      {"QVLSExtr2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         const GPosition2d o{0, 0};
+         const GVector2d x{1, 0};
+         unsigned char code;
+         double lo, hi;
+         QVLineStringExtrema2d(&empty, &o, &x, &code, &lo, &hi, s);
+       }},
+      {"QVPtsSrtLn2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         const GPosition2d o{0, 0};
+         const GVector2d x{1, 0};
+         int first;
+         QVPointsSortOnLine2d(&o, &x, 1, &o, nullptr, nullptr, &first, s);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    qv::test::HookRecorder hooks;
+    int status = -1;
+    c.call(&status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(hooks.traces(), std::vector<std::string>{c.trace});
+    EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{c.status, c.trace}}));
+    c.call(nullptr);  // a null status pointer is tolerated
+  }
+  // GetPoint calls the hooks only when it fails; GetLine has no trace of its own.
+  qv::test::HookRecorder hooks;
+  GPosition2d p;
+  int status = -1;
+  QVLineStringGetPoint2d(&l, 0, &p, &status);
+  EXPECT_TRUE(hooks.traces().empty());
+  GLine2d line;
+  QVLineStringGetLine2d(l, 5, &line, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  EXPECT_TRUE(hooks.traces().empty());
+}

@@ -458,3 +458,97 @@ TEST_F(RectangleTest, LineRangeBox) {
   EXPECT_POS_NEAR(box.low, (GPosition2d{-2, -1}), 1e-15);
   EXPECT_POS_NEAR(box.high, (GPosition2d{3, 4}), 1e-15);
 }
+
+TEST_F(RectangleTest, DegenerateRectanglesStillAnswer) {
+  // No width: every side has length 0, the perimeter is 0 and every parameter is the anchor.
+  const GRectangle2d point{{2, 3}, {0, 0}, 0.5};
+  GPosition2d q{-9, -9};
+  double t = -1;
+  int status = -1;
+  EXPECT_EQ(perimeter(point), 0.0);
+  QVRectangleGetPositionFromParameter2d(&point, 0.0, &q, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_POS_NEAR(q, point.anchorPoint, 0.0);
+  const GPosition2d off{5, 5};
+  QVRectangleGetParameterFromPosition2d(&point, &off, &t, &status);
+  EXPECT_EQ(t, 0.0);
+  GUnitVector2d u;
+  QVRectGetOrientation2d(&point, &u, &status);
+  EXPECT_EQ(status, QV_E_DEGENERATE);
+
+  // No height (ratio 0): a doubled segment; its two short sides are points.
+  const GRectangle2d flat{{0, 0}, {2, 0}, 0.0};
+  EXPECT_EQ(perimeter(flat), 4.0);
+  struct Case {
+    double t;
+    GPosition2d p;
+  };
+  const Case cases[] = {{1, {1, 0}}, {2, {2, 0}}, {3, {1, 0}}, {4, {0, 0}}};
+  for (const Case& c : cases) {
+    QVRectangleGetPositionFromParameter2d(&flat, c.t, &q, &status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_POS_NEAR(q, c.p, 1e-15) << c.t;
+  }
+  const GPosition2d above{1.5, 1};
+  QVRectangleGetParameterFromPosition2d(&flat, &above, &t, &status);
+  EXPECT_EQ(t, 1.5);  // the first side wins the tie with the third
+  GBox2d box;
+  QVRectangleRangeBox2d(&flat, &box, &status);
+  EXPECT_POS_NEAR(box.low, (GPosition2d{0, 0}), 0.0);
+  EXPECT_POS_NEAR(box.high, (GPosition2d{2, 0}), 0.0);
+}
+
+TEST_F(RectangleTest, RejectedCallsReportOnceUnderTheirTraceName) {
+  struct Case {
+    const char* trace;
+    int status;
+    void (*call)(int* status);
+  };
+  static const GRectangle2d r{{0, 0}, {2, 0}, 0.5};
+  const Case cases[] = {
+      {"QVRcPtPt2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GRectangle2d out;
+         const GPosition2d a{0, 0};
+         QVRectByPtPt2d(&out, &a, &a, s);
+       }},
+      {"QVRcRev2d", QV_E_DEGENERATE,
+       [](int* s) {
+         const GRectangle2d flat{{0, 0}, {1, 0}, 0};
+         GRectangle2d out;
+         QVRectangleReverse2d(&flat, &out, s);
+       }},
+      {"QVRcGPsPr2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GPosition2d p;
+         QVRectangleGetPositionFromParameter2d(&r, 100, &p, s);
+       }},
+      {"QVFdPtAlRc2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GPosition2d p;
+         double t;
+         QVFindPointAlongRectangle2d(&r, GPosition2d{0, 0}, 3, 1, &p, &t, s);
+       }},
+      {"QVRcStW2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GRectangle2d m = r;
+         QVRectSetWidth2d(&m, 0, s);
+       }},
+      {"QVRcStOrt2d", QV_E_DEGENERATE,
+       [](int* s) {
+         GRectangle2d m = r;
+         const GVector2d zero{0, 0};
+         QVRectSetOrientation2d(&m, &zero, s);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trace);
+    qv::test::HookRecorder hooks;
+    int status = -1;
+    c.call(&status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(hooks.traces(), std::vector<std::string>{c.trace});
+    EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{c.status, c.trace}}));
+    c.call(nullptr);  // a null status pointer is tolerated
+  }
+}
