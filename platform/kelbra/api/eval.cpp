@@ -44,7 +44,13 @@ KB_API void KbCurveEvalDeriv(const TAVbsp_curve* curve, double t, int nDeriv, do
   kelbra::CurveView view;
   *rc = kelbra::api::view_of(curve, &view);
   if (*rc != KB_OK) return;
-  *rc = kelbra::evaluate(view, t, nDeriv, out);
+  // The view is checked: the span and the evaluation directly.
+  if (!out || nDeriv < 0 || nDeriv > kelbra::kMaxDeriv || !std::isfinite(t)) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  const std::size_t s = kelbra::find_span(view.knots, view.order, view.num_poles, t);
+  *rc = kelbra::evaluate_on_span(view, s, t, nDeriv, out);
 }
 
 KB_API void KbCurveCurvature(const TAVbsp_curve* curve, int count, const double* params,
