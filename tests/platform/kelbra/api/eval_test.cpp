@@ -243,8 +243,10 @@ TEST(KbCurveInsertKnot, SameCurveMorePoles) {
   EXPECT_EQ(r->order, 3);
   EXPECT_EQ(r->rational, 1);
   EXPECT_EQ(r->closed, 1);
+  EXPECT_EQ(r->knots[4], 0.25);
+  EXPECT_EQ(r->knots[5], 0.4);
   EXPECT_EQ(r->knots[6], 0.4);
-  EXPECT_EQ(r->knots[7], 0.4);
+  EXPECT_EQ(r->knots[7], 0.5);
   for (int i = 0; i <= 50; ++i) {
     double a[3], b[3];
     KbCurveEvalDeriv(c.get(), i / 50.0, 0, a, &rc);
