@@ -62,6 +62,17 @@ QV_API void QVGBspCurve2dToGLine2d(const GBspCurve2d* curve, GLine2d* line, int*
 QV_API void QVGBspCurve2dToGLineString2d(const GBspCurve2d* curve, GLineString2d* lineString,
                                          int* status) QV_NOEXCEPT;
 
+/* ---- approximation by arcs and lines ---------------------------------------------------------- */
+/* A chain of circular arcs (tag 116) and lines (tag 103) within `tol` (> 0) of the curve, in
+   curve order: each Bezier segment is fitted on its own (a segment whose poles are collinear
+   becomes one line from its first to its last pole), an interval whose fit fails being halved;
+   consecutive parallel lines are merged. *curves is a new array (QVCalloc) of *numCurves typed
+   curves whose payloads are QVAlloc blocks: release each payload with QVFree, then the array.
+   Status 7 when a segment needs more than 250 pieces or pending intervals, 6 when memory runs
+   out; on failure nothing is returned (*numCurves 0, *curves null). */
+QV_API void QVApproxGBspCurveByArcLine2d(const GBspCurve2d* curve, double tol, int* numCurves,
+                                         GTypedCurve2d** curves, int* status) QV_NOEXCEPT;
+
 QV_END_C_DECLS
 
 #endif
