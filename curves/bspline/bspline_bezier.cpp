@@ -134,19 +134,8 @@ QV_EXPORT void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d*
 
   result->numPoles = static_cast<uint32_t>(count);
   result->numKnots = static_cast<uint32_t>(count + k);
-  result->order = c.order;
-  result->length = c.length;
-  result->form = c.form;
-  result->scope = c.scope;
-  result->properties = c.properties;
-  result->rational = c.rational;
-  if (c.pCurve) {
-    // Carried over as by the copy: into the result's own associated record, which is not
-    // available in this build.
-    if (!frame.require(result->pCurve != nullptr)) return;
-    return frame.fail(QV_E_FAILED);
-  }
-  result->pCurve = nullptr;
+  qv::bspline::copy_fields(c, result);
+  qv::bspline::carry_associated(c, result, frame);
 }
 
 QV_EXPORT void QVGBspCurveToGBezier2d(const GBspCurve2d* curve, int* numSegments,
@@ -175,14 +164,8 @@ QV_EXPORT void QVGBspCurveToGBezier2d(const GBspCurve2d* curve, int* numSegments
   const int k = c.order, p = k - 1;
   const long long capacity = k + (static_cast<long long>(c.numPoles) - k) * p;
   if (!frame.require(capacity <= INT32_MAX)) return;
-  GBspCurve2d temp{};
-  struct Release {
-    GBspCurve2d& record;
-    ~Release() {
-      int ignored = 0;  // releasing the temporary never changes the status
-      QVGBspCurveFreeMem2d(&record, &ignored);
-    }
-  } release_temp{temp};
+  qv::bspline::TempCurve holder;
+  GBspCurve2d& temp = *holder.get();
   QVGBspCurve2dAllocMem(static_cast<int>(capacity), c.order, c.rational, &temp, frame.status());
   if (!frame.ok()) return;
   QVBspCurveIncKnotMultDeg2d(&c, &temp, frame.status());
@@ -252,14 +235,8 @@ QV_EXPORT void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d*
   if (!frame.require(c.numPoles >= 4 && c.pKnots)) return;
   GBspCurve2d view = c;
   view.pCurve = nullptr;  // only the poles are wanted
-  GBspCurve2d temp{};
-  struct Release {
-    GBspCurve2d& record;
-    ~Release() {
-      int ignored = 0;
-      QVGBspCurveFreeMem2d(&record, &ignored);
-    }
-  } release_temp{temp};
+  qv::bspline::TempCurve holder;
+  GBspCurve2d& temp = *holder.get();
   QVGBspCurve2dAllocMem(static_cast<int>(3 * c.numPoles - 8), 4, 0, &temp, frame.status());
   if (!frame.ok()) return;
   QVBspCurveIncKnotMultDeg2d(&view, &temp, frame.status());

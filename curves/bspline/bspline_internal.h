@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "frame/frame.h"
+
 namespace qv::bspline {
 
 inline constexpr double kNoValue = 1e30;  // sentinel ratio, point coordinate and box corner
@@ -46,5 +48,37 @@ inline void fill_default_knots(double* knots, int order, int numPoles, double le
   for (int i = order; i < numPoles; ++i) knots[i] = knots[i - 1] + step;
   for (int i = numPoles; i < numPoles + order; ++i) knots[i] = length;
 }
+
+// The scalar fields a copy carries: order, length, form, scope, properties, rational.
+inline void copy_fields(const GBspCurve2d& from, GBspCurve2d* to) noexcept {
+  to->order = from.order;
+  to->length = from.length;
+  to->form = from.form;
+  to->scope = from.scope;
+  to->properties = from.properties;
+  to->rational = from.rational;
+}
+
+// The associated curve of `from` goes into the associated record of `to` (status 5 when `to`
+// has none); without one, `to` gets none.
+void carry_associated(const GBspCurve2d& from, GBspCurve2d* to, Frame& frame) noexcept;
+
+// A record whose arrays are released when it goes out of scope; the release never changes the
+// status of the operation that used it.
+class TempCurve {
+ public:
+  TempCurve() noexcept = default;
+  ~TempCurve() {
+    int ignored = 0;
+    QVGBspCurveFreeMem2d(&record_, &ignored);
+  }
+  TempCurve(const TempCurve&) = delete;
+  TempCurve& operator=(const TempCurve&) = delete;
+  [[nodiscard]] GBspCurve2d* get() noexcept { return &record_; }
+  GBspCurve2d* operator->() noexcept { return &record_; }
+
+ private:
+  GBspCurve2d record_{};
+};
 
 }  // namespace qv::bspline

@@ -24,6 +24,18 @@ void release(T*& block) noexcept {
 }
 
 }  // namespace
+
+void carry_associated(const GBspCurve2d& from, GBspCurve2d* to, Frame& frame) noexcept {
+  if (!from.pCurve) {
+    to->pCurve = nullptr;
+    return;
+  }
+  // The associated curve goes into the destination's own associated record; copying a typed
+  // curve is not available here, so a destination that has one cannot be completed.
+  if (!frame.require(to->pCurve != nullptr)) return;
+  frame.fail(QV_E_FAILED);
+}
+
 }  // namespace qv::bspline
 
 QV_EXPORT void QVBspCurveAlloc2d(GBspCurve2d** curve, int numPoles, unsigned char order,
@@ -111,14 +123,9 @@ QV_EXPORT void QVBspCurveCopy2d(const GBspCurve2d* src, GBspCurve2d* dst, int* s
   if (!frame.require(dst->pPoles && dst->pKnots && s.pPoles && s.pKnots &&
                      !(rational && (!dst->pWeights || !s.pWeights))))
     return;
-  dst->length = s.length;
+  qv::bspline::copy_fields(s, dst);
   dst->numPoles = s.numPoles;
   dst->numKnots = s.numKnots;
-  dst->order = s.order;
-  dst->form = s.form;
-  dst->scope = s.scope;
-  dst->properties = s.properties;
-  dst->rational = s.rational;
   const std::size_t n = s.numPoles, k = s.order;
   if (dst->pPoles != s.pPoles) std::memmove(dst->pPoles, s.pPoles, n * sizeof(GPosition2d));
   if (dst->pKnots != s.pKnots) std::memmove(dst->pKnots, s.pKnots, (n + k) * sizeof(double));
@@ -129,13 +136,8 @@ QV_EXPORT void QVBspCurveCopy2d(const GBspCurve2d* src, GBspCurve2d* dst, int* s
     if (dst->pWeights && dst->pWeights != s.pWeights) QVFree(dst->pWeights);
     dst->pWeights = nullptr;
   }
-  if (s.pCurve) {
-    // The associated curve goes into the destination's own associated record; copying a
-    // typed curve is not available here, so a destination that has one cannot be completed.
-    if (!frame.require(dst->pCurve != nullptr)) return;
-    return frame.fail(QV_E_FAILED);
-  }
-  dst->pCurve = nullptr;
+  qv::bspline::carry_associated(s, dst, frame);
+  if (!frame.ok()) return;
   frame.post_validate(QVBspCurveValid2d, static_cast<const GBspCurve2d*>(dst));
 }
 
