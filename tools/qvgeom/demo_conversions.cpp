@@ -1,7 +1,141 @@
+// Conversions: an arc as an exact rational quadratic B-spline (poles, weights and control
+// polygon), and a free-form cubic approximated by a chain of circular arcs and lines within a
+// tolerance, with the largest distance of the curve from the chain.
+#include <qvgeom2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "tools/qvgeom/demo.h"
 
 namespace qvgeom {
 
-void demo_conversions(Demo&) {}
+namespace {
+
+GPosition2d at(const GBspCurve2d& c, double u) {
+  GPosition2d p[1] = {{0, 0}};
+  int status = 0;
+  QVBspCurveEval2d(c, u, 0, p, &status);
+  return p[0];
+}
+
+std::vector<GPosition2d> sample(const GBspCurve2d& c, int count) {
+  const double lo = c.pKnots[c.order - 1], hi = c.pKnots[c.numPoles];
+  std::vector<GPosition2d> points;
+  for (int i = 0; i <= count; ++i) points.push_back(at(c, lo + (hi - lo) * i / count));
+  return points;
+}
+
+std::vector<GPosition2d> sample(const GTypedCurve2d& tc, int count) {
+  std::vector<GPosition2d> points;
+  int status = 0;
+  if (tc.type == QV_TAG_LINE) {
+    GPosition2d a, b;
+    QVLineGetEndPoints2d(static_cast<const GLine2d*>(tc.pCurve), &a, &b, &status);
+    return {a, b};
+  }
+  for (int i = 0; i <= count; ++i) {
+    GPosition2d p;
+    QVArcGetPositionFromRatio2d(static_cast<const GArc2d*>(tc.pCurve),
+                                static_cast<double>(i) / count, &p, &status);
+    points.push_back(p);
+  }
+  return points;
+}
+
+// Distance of q from a sampled polyline of a piece (dense enough for a report).
+double distance(const std::vector<GPosition2d>& piece, GPosition2d q) {
+  double best = INFINITY;
+  for (std::size_t i = 1; i < piece.size(); ++i) {
+    const GPosition2d a = piece[i - 1], b = piece[i];
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy));
+  }
+  return best;
+}
+
+void arc_to_bspline(Demo& d) {
+  d.svg.panel("Arc of 270 degrees as a rational quadratic B-spline");
+  const GArc2d arc{{{0, 0}, {2, 0}, 1.0, 1}, 0.25 * std::numbers::pi, 1.75 * std::numbers::pi};
+  GBspCurve2d b{};
+  int status = 0;
+  QVGArc2dToGBspCurve2d(&arc, &b, &status);
+  if (!d.check(status, "QVGArc2dToGBspCurve2d")) return;
+  std::fprintf(d.out, "  arc radius 2, 45 to 315 deg counter-clockwise: %u poles, order %d\n",
+               b.numPoles, b.order);
+  for (uint32_t i = 0; i < b.numPoles; ++i)
+    std::fprintf(d.out, "    pole %u (%8.4f, %8.4f)  weight %.6f\n", i, b.pPoles[i].x,
+                 b.pPoles[i].y, b.pWeights[i]);
+  std::fprintf(d.out, "    knots");
+  for (uint32_t i = 0; i < b.numKnots; ++i) std::fprintf(d.out, " %.4f", b.pKnots[i]);
+  double worst = 0, length = 0;
+  for (int i = 0; i <= 10000; ++i) {
+    const GPosition2d p = at(b, i / 10000.0);
+    worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - 2.0));
+  }
+  QVArcLengthGBspline2d(&b, &length, &status);
+  d.check(status, "QVArcLengthGBspline2d");
+  std::fprintf(d.out, "\n    largest radial error over 10^4 points %.2e; length %.12f (exact %.12f)\n",
+               worst, length, 2.0 * 1.5 * std::numbers::pi);
+
+  std::vector<GPosition2d> polygon(b.pPoles, b.pPoles + b.numPoles);
+  d.svg.polyline(polygon, "#999", true);
+  for (const GPosition2d& p : polygon) d.svg.marker(p, "#999");
+  d.svg.polyline(sample(b, 200), "#1f77b4");
+  d.svg.label(polygon.front(), "start");
+  d.svg.marker({0, 0}, "#1f77b4");
+  QVGBspCurveFreeMem2d(&b, &status);
+}
+
+void bspline_to_arcs(Demo& d) {
+  d.svg.panel("Cubic B-spline by arcs and lines within 0.002");
+  std::vector<GPosition2d> poles{{0, 0}, {1, 3}, {3, 3}, {4, 0}, {6, 1}, {7, 3}};
+  std::vector<double> knots{0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
+  const GBspCurve2d curve{poles.data(), nullptr, knots.data(), -1.0, 6, 10, 0, nullptr, 4,
+                          QV_FORM_OPEN, QV_SCOPE_PLANAR, 0};
+  const double tol = 0.002;
+  int count = 0, status = 0;
+  GTypedCurve2d* pieces = nullptr;
+  QVApproxGBspCurveByArcLine2d(&curve, tol, &count, &pieces, &status);
+  if (!d.check(status, "QVApproxGBspCurveByArcLine2d")) return;
+  int arcs = 0;
+  std::vector<std::vector<GPosition2d>> drawn;
+  for (int i = 0; i < count; ++i) {
+    arcs += pieces[i].type == QV_TAG_ARC;
+    drawn.push_back(sample(pieces[i], 40));
+  }
+  double worst = 0;
+  for (const GPosition2d& q : sample(curve, 3000)) {
+    double best = INFINITY;
+    for (const auto& piece : drawn) best = std::min(best, distance(piece, q));
+    worst = std::max(worst, best);
+  }
+  // Each piece is accepted on six samples of the curve, so between them the curve may stray a
+  // little beyond the tolerance.
+  std::fprintf(d.out,
+               "  cubic of 3 spans: %d pieces (%d arcs, %d lines) within %.3f at the fit samples; "
+               "largest distance of the curve from the chain %.2e\n\n",
+               count, arcs, count - arcs, tol, worst);
+  d.svg.polyline(std::vector<GPosition2d>(poles), "#999", true);
+  d.svg.polyline(sample(curve, 300), "#bbb");
+  const char* colours[] = {"#d62728", "#2ca02c"};
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    d.svg.polyline(drawn[i], colours[i % 2]);
+    d.svg.marker(drawn[i].front(), "#333");
+  }
+  for (int i = 0; i < count; ++i) QVFree(pieces[i].pCurve);
+  QVFree(pieces);
+}
+
+}  // namespace
+
+void demo_conversions(Demo& d) {
+  std::fprintf(d.out, "Conversions\n");
+  arc_to_bspline(d);
+  bspline_to_arcs(d);
+}
 
 }  // namespace qvgeom
