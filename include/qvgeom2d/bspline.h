@@ -93,11 +93,13 @@ QV_API void QVGBspCurveSetProperties2d(GBspCurve2d* curve, int periodic, int* st
 QV_API void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status) QV_NOEXCEPT;
 
 /* ---- evaluation ----------------------------------------------------------------------------- */
-/* Point (out[0]) and derivatives 1..nDer (out[k]) at u; out holds nDer + 1 entries. order 0
-   gives (0, 0). Status 1 for a curve without poles or knots, with fewer poles than its order or
-   a failed rational quotient of the derivatives; 50 for a point (nDer 0) of order above 50;
-   20 when the weighted basis sum of a rational point is not positive; 7 when a work array of
-   the derivative evaluation cannot be obtained. No validation. */
+/* Point (out[0]) and derivatives 1..nDer (out[k]) at u; out holds nDer + 1 entries. u beyond
+   the range extends the end piece; at an interior knot the piece to its right is used, at the
+   end the last piece. order 0 gives (0, 0). Status 5 for nDer < 0; 1 for a curve without poles
+   or knots, with fewer poles than its order or an empty range, for a u that is not finite, and
+   for a failed rational quotient of the derivatives; 50 for a point (nDer 0) of order above
+   50; 20 when the weighted basis sum of a rational point is not positive; 7 when a work array
+   of the derivative evaluation cannot be obtained. No validation. */
 QV_API void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition2d* out,
                              int* status) QV_NOEXCEPT;
 /* Point, first and second derivative at u. */
