@@ -81,12 +81,14 @@ OV_API int OvIsZeroVector(const GVector2d* v) noexcept {
 OV_API GBox2d* OvBoxOfPositions(GBox2d* result, int count, const GPosition2d* positions) noexcept {
   constexpr double inf = std::numeric_limits<double>::infinity();
   GBox2d box{{inf, inf}, {-inf, -inf}};
+  // Plain comparisons: a NaN coordinate compares false and is ignored, as fmin/fmax would, at a
+  // fraction of their cost on long point arrays.
   for (int i = 0; i < count; ++i) {
     const GPosition2d& p = positions[i];
-    box.low.x = std::fmin(box.low.x, p.x);
-    box.low.y = std::fmin(box.low.y, p.y);
-    box.high.x = std::fmax(box.high.x, p.x);
-    box.high.y = std::fmax(box.high.y, p.y);
+    if (p.x < box.low.x) box.low.x = p.x;
+    if (p.y < box.low.y) box.low.y = p.y;
+    if (p.x > box.high.x) box.high.x = p.x;
+    if (p.y > box.high.y) box.high.y = p.y;
   }
   *result = box;
   return result;

@@ -75,6 +75,12 @@ TEST(OrvexBox, OfPositionsAndEmpty) {
   EXPECT_EQ(box.low.y, -1);
   EXPECT_EQ(box.high.x, 4);
   EXPECT_EQ(box.high.y, 5);
+  const GPosition2d with_nan[] = {{NAN, 1}, {2, NAN}, {3, 4}};
+  OvBoxOfPositions(&box, 3, with_nan);  // NaN coordinates are ignored
+  EXPECT_EQ(box.low.x, 2);
+  EXPECT_EQ(box.low.y, 1);
+  EXPECT_EQ(box.high.x, 3);
+  EXPECT_EQ(box.high.y, 4);
   OvBoxOfPositions(&box, 0, nullptr);
   EXPECT_GT(box.low.x, box.high.x);  // empty
 }
