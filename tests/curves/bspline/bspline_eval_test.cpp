@@ -139,6 +139,12 @@ TEST(BspEval, StatusesOfTheContract) {
   EXPECT_EQ(status, QV_E_FAILED);
   QVBspCurveEval2d(cubic.record(), NAN, 0, out, &status);
   EXPECT_EQ(status, QV_E_FAILED);
+  QVBspCurveEval2d(cubic.record(), 0.5, -1, out, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  SplineData flat = cubic;  // every knot equal: no range to evaluate on
+  flat.knots.assign(8, 1.0);
+  QVBspCurveEval2d(flat.record(), 1.0, 0, out, &status);
+  EXPECT_EQ(status, QV_E_FAILED);
 }
 
 TEST(BspEval, EndsEvaluateFromInsideAndBeyondExtrapolates) {
