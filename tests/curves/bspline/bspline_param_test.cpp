@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/curves/bspline/bspline_fixture.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/tolerance_scope.h"
@@ -318,4 +319,23 @@ TEST_F(BspParam, PointAtDistance) {
     QVBspCurveEval2d(c, par, 0, &at, &status);
     EXPECT_POS_NEAR(at, p, 1e-15);  // the point is the curve point at the parameter returned
   }
+}
+
+TEST_F(BspParam, TemporaryRecordsAreReleasedWhenMemoryRunsOut) {
+  SplineData d = quarter_circle();
+  const GBspCurve2d c = d.record();
+  // The exchange record cannot be made: status 1, and nothing left alive on any path.
+  qv::test::for_each_allocation_failure(
+      [&](int* status) {
+        double length = 0;
+        QVArcLengthGBspline2d(&c, &length, status);
+      },
+      {QV_E_FAILED});
+  qv::test::for_each_allocation_failure(
+      [&](int* status) {
+        GPosition2d p;
+        double u = 0;
+        QVPtAtDistanceAlongBspCurve2d(&c, 0.0, 1.0, 1.0, &p, &u, status);
+      },
+      {QV_E_FAILED});
 }
