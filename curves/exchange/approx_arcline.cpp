@@ -1,8 +1,9 @@
 // Approximation of a B-spline curve by a chain of circular arcs and lines: each Bezier segment
 // is fitted on its own, interval by interval (depth first, so the pieces come in curve order),
 // an interval whose fit fails being halved.
-#include <qvgeom2d/convert.h>
+#include "curves/exchange/approx_arcline.h"
 
+#include <qvgeom2d/convert.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/rectangle.h>
@@ -12,7 +13,6 @@
 #include <array>
 #include <cmath>
 
-#include "curves/exchange/approx_arcline.h"
 #include "frame/frame.h"
 #include "frame/scratch.h"
 
@@ -157,8 +157,8 @@ QV_EXPORT void QVApproxGBspCurveByArcLine2d(const GBspCurve2d* curve, double tol
     if (!qv::arcline::approximate_segment(frame, segments.block[i], closed, tol, pieces)) return;
 
   const long long n = pieces.size();
-  qv::Owned<GTypedCurve2d> out(
-      static_cast<GTypedCurve2d*>(n > 0 ? QVCalloc(static_cast<int>(n), sizeof(GTypedCurve2d)) : nullptr));
+  qv::Owned<GTypedCurve2d> out(static_cast<GTypedCurve2d*>(
+      n > 0 ? QVCalloc(static_cast<int>(n), sizeof(GTypedCurve2d)) : nullptr));
   if (!frame.allocated(out.get())) return;
   for (long long i = 0; i < n; ++i) {
     void* payload = QVAlloc(static_cast<int>(qv::arcline::kPayloadBytes));

@@ -16,7 +16,7 @@ struct Piece {
 
 struct FitResult {
   bool ok = false;
-  int count = 0;       // 1 or 2 pieces
+  int count = 0;  // 1 or 2 pieces
   Piece pieces[2];
   double split = 0.0;  // end of the first piece's span on the curve
 };

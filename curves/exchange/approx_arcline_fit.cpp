@@ -7,9 +7,8 @@
 // pieces are tested against the curve in closed form (distance to a bounded line or circular
 // arc, tangent of a line or arc), which is all the typed-curve distance and tangent operations
 // would answer for these two kinds.
-#include <qvgeom2d/convert.h>
-
 #include <qvgeom2d/arc.h>
+#include <qvgeom2d/convert.h>
 #include <qvgeom2d/status.h>
 
 #include <algorithm>
@@ -104,8 +103,7 @@ double distance_to(const Piece& p, V q) {
   double total = sweep_between(p.arc.startAngle, p.arc.endAngle, e.orientation);
   if (total == 0.0) total = kTwoPi;
   const V d = q - c;
-  if (len(d) > 0.0 &&
-      sweep_between(p.arc.startAngle, std::atan2(d.y, d.x), e.orientation) <= total)
+  if (len(d) > 0.0 && sweep_between(p.arc.startAngle, std::atan2(d.y, d.x), e.orientation) <= total)
     return std::fabs(len(d) - r);
   return std::min(len(q - s), len(q - f));
 }

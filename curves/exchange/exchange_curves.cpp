@@ -1,9 +1,8 @@
 // Arcs, ellipses and line strings into the exchange record.
-#include <qvgeom2d/exchange.h>
-
 #include <kelbra/conic.h>
 #include <kelbra/memory.h>
 #include <qvgeom2d/convert.h>
+#include <qvgeom2d/exchange.h>
 
 #include <array>
 
@@ -32,7 +31,8 @@ class PointPairBuffer {
     const long long bytes = checked_bytes(n, 6 * sizeof(double));
     if (bytes < 0) return;
     tracked_ = kbDebugLevel == 20;
-    void* block = tracked_ ? KbWorkAlloc(static_cast<int>(bytes)) : QVAlloc(static_cast<int>(bytes));
+    void* block =
+        tracked_ ? KbWorkAlloc(static_cast<int>(bytes)) : QVAlloc(static_cast<int>(bytes));
     heap_ = static_cast<double*>(block);
     if (!heap_) return;
     first_ = heap_;
@@ -100,8 +100,8 @@ QV_EXPORT void QVGEllipse2dToTAVbsp_curve(const GEllipse2d* ellipse, TAVbsp_curv
   qv::exchange::through_bspline(frame, ellipse, &QVGEllipse2dToGBspCurve2d, 1, record);
 }
 
-QV_EXPORT void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString,
-                                             TAVbsp_curve** record, int* status) noexcept {
+QV_EXPORT void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString, TAVbsp_curve** record,
+                                             int* status) noexcept {
   qv::Frame frame("QVGLS2dIcv", status);
   if (!frame.require(lineString && record)) return;
   *record = nullptr;

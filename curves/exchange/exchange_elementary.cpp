@@ -1,7 +1,6 @@
 // Lines and rectangles into the exchange record: order-2 records filled by the spline library.
-#include <qvgeom2d/exchange.h>
-
 #include <kelbra/conic.h>
+#include <qvgeom2d/exchange.h>
 
 #include <cmath>
 
@@ -17,8 +16,8 @@ void point3(const GPosition2d& p, double* out) noexcept {
 
 }  // namespace
 
-QV_EXPORT void QVGLine2dToTAVbsp_curveOpt(const GLine2d* line, int allocFlag,
-                                          TAVbsp_curve** record, int* status) noexcept {
+QV_EXPORT void QVGLine2dToTAVbsp_curveOpt(const GLine2d* line, int allocFlag, TAVbsp_curve** record,
+                                          int* status) noexcept {
   qv::Frame frame("QVGLn2dIcvOp", status);
   if (!frame.require(line && record && (allocFlag != 0 || *record))) return;
   int rc = KB_OK;

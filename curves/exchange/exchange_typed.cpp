@@ -1,8 +1,7 @@
 // Typed curves and complex strings into the exchange record.
-#include <qvgeom2d/exchange.h>
-
 #include <kelbra/conic.h>
 #include <qvgeom2d/complex.h>
+#include <qvgeom2d/exchange.h>
 
 #include <array>
 
@@ -112,8 +111,8 @@ QV_EXPORT void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexS
   }
 }
 
-QV_EXPORT void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve,
-                                             TAVbsp_curve** record, int* status) noexcept {
+QV_EXPORT void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve, TAVbsp_curve** record,
+                                             int* status) noexcept {
   qv::Frame frame("QVGTC2dIcv", status);
   if (!frame.require(typedCurve && record)) return;
   *record = nullptr;

@@ -4,7 +4,6 @@
 // [0, 1]; segment k covers [k/n, (k+1)/n]. Segments are built about the origin and moved by the
 // centre at the end, so the poles keep their digits far from the origin.
 #include <qvgeom2d/convert.h>
-
 #include <qvgeom2d/intersect.h>
 #include <qvgeom2d/tolerance.h>
 

@@ -1,7 +1,6 @@
 // Lines as order-2 B-splines, and the cubic from a tangent line and two points.
-#include <qvgeom2d/convert.h>
-
 #include <kelbra/geom.h>
+#include <qvgeom2d/convert.h>
 
 #include <cmath>
 

@@ -2,11 +2,10 @@
 // economised by the spline library to the requested order within 0.05 of the fit tolerance,
 // then the end poles put on the arc's end points and the poles next to them on the end
 // tangents, so that the ends keep the arc's tangent directions.
-#include <qvgeom2d/convert.h>
-
 #include <kelbra/conic.h>
 #include <kelbra/geom.h>
 #include <kelbra/memory.h>
+#include <qvgeom2d/convert.h>
 
 #include <array>
 #include <cmath>

@@ -58,7 +58,7 @@ KB_API void KbCurveSplitBezier(int* rc, const TAVbsp_curve* curve, int* count,
 /* Conic kind codes. */
 enum {
   KB_CONIC_NONE = 0,
-  KB_CONIC_LINE = 1,      /* the poles are collinear */
+  KB_CONIC_LINE = 1, /* the poles are collinear */
   KB_CONIC_PARABOLA = 6,
   KB_CONIC_HYPERBOLA = 7,
   KB_CONIC_ELLIPSE = 8,

@@ -9,8 +9,8 @@ QV_BEGIN_C_DECLS
 typedef struct GComplexString2d {
   GTypedCurve2d* pCurves; /* numCurves members in chain order; owned with their payloads */
   uint32_t numCurves;
-  unsigned char form;     /* 0 not known, 1 open, 2 closed, 3 closed with the same tangent */
-  unsigned char scope;    /* 0 not known, 1 planar, 2 linear, 3 a single point */
+  unsigned char form;  /* 0 not known, 1 open, 2 closed, 3 closed with the same tangent */
+  unsigned char scope; /* 0 not known, 1 planar, 2 linear, 3 a single point */
 } GComplexString2d;
 
 QV_END_C_DECLS

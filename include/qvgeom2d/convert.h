@@ -8,17 +8,19 @@
 #ifndef QVGEOM2D_CONVERT_H
 #define QVGEOM2D_CONVERT_H
 
-#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/arc.h>
+#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/linestring.h>
 QV_BEGIN_C_DECLS
 
-/* ---- exact conversions ------------------------------------------------------------------------ */
+/* ---- exact conversions ------------------------------------------------------------------------
+ */
 /* Order 2, poles at the line's start and end points, knots 0, 0, 1, 1 (the range [0, 1], not
    the line's start and end parameters); form 1; scope 3 when the two poles are closer than the
    distance tolerance, else 2. */
-QV_API void QVGLine2dToGBspCurve2d(const GLine2d* line, GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+QV_API void QVGLine2dToGBspCurve2d(const GLine2d* line, GBspCurve2d* curve,
+                                   int* status) QV_NOEXCEPT;
 /* Rational quadratic of n = 1, 2 or 3 segments (sweep up to 2 pi / 3, up to 4 pi / 3, beyond),
    2n + 1 poles, from the arc's start to its end in the arc's own sense over [0, 1], segment k on
    [k/n, (k+1)/n] (knots 0, 0, 0, then k/n twice, then 1, 1, 1). End poles of each segment have
@@ -31,7 +33,8 @@ QV_API void QVGArc2dToGBspCurve2d(const GArc2d* arc, GBspCurve2d* curve, int* st
 QV_API void QVGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve2d* curve,
                                       int* status) QV_NOEXCEPT;
 
-/* ---- constructions ---------------------------------------------------------------------------- */
+/* ---- constructions ----------------------------------------------------------------------------
+ */
 /* Polynomial B-spline of `order` (2 to 20) within the fit tolerance of the arc over [0, 1], in
    the arc's sense: the arc's 20-node Chebyshev series economised to degree order - 1 within
    0.05 of the fit tolerance (the span halved until it is), clamped, junction knots of
@@ -55,14 +58,16 @@ QV_API void QVCurveByTanLnTanPtEnd2d(const GLine2d* tangentLine, const GPosition
 /* ---- back conversions ------------------------------------------------------------------------ */
 /* The line from the first to the second pole (QVLineByPtPt2d, whose status 10 it passes on).
    Status 5 unless order 2, two poles and four knots. */
-QV_API void QVGBspCurve2dToGLine2d(const GBspCurve2d* curve, GLine2d* line, int* status) QV_NOEXCEPT;
+QV_API void QVGBspCurve2dToGLine2d(const GBspCurve2d* curve, GLine2d* line,
+                                   int* status) QV_NOEXCEPT;
 /* The poles as a line string: a new points array (QVAlloc; release with QVFree), numPoints =
    numPoles, form and scope copied; the knot spacing is not carried. Status 5 unless order 2,
    6 when the array cannot be allocated (the line string is then not written). */
 QV_API void QVGBspCurve2dToGLineString2d(const GBspCurve2d* curve, GLineString2d* lineString,
                                          int* status) QV_NOEXCEPT;
 
-/* ---- approximation by arcs and lines ---------------------------------------------------------- */
+/* ---- approximation by arcs and lines ----------------------------------------------------------
+ */
 /* A chain of circular arcs (tag 116) and lines (tag 103) within `tol` (> 0) of the curve, in
    curve order: each Bezier segment is fitted on its own (a segment whose poles are collinear
    becomes one line from its first to its last pole), an interval whose fit fails being halved;

@@ -11,13 +11,13 @@
 #ifndef QVGEOM2D_EXCHANGE_H
 #define QVGEOM2D_EXCHANGE_H
 
-#include <qvgeom2d/bspline.h>
+#include <kelbra/record.h>
 #include <qvgeom2d/arc.h>
+#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
-#include <kelbra/record.h>
 QV_BEGIN_C_DECLS
 
 /* ---- B-spline curves ------------------------------------------------------------------------ */
@@ -30,7 +30,8 @@ QV_API void QVGBspCurve2dToTAVbsp_curveAllocOpt(const GBspCurve2d* curve, int al
 QV_API void QVGBspCurve2dToTAVbsp_curve(const GBspCurve2d* curve, TAVbsp_curve** record,
                                         int* status) QV_NOEXCEPT;
 
-/* ---- lines and rectangles --------------------------------------------------------------------- */
+/* ---- lines and rectangles ---------------------------------------------------------------------
+ */
 /* Order 2, two poles: the start and end points, knots 0, 0, 1, 1 (the line's start..end maps
    onto 0..1). With allocation *record is written only once the new record exists. */
 QV_API void QVGLine2dToTAVbsp_curveOpt(const GLine2d* line, int allocFlag, TAVbsp_curve** record,
@@ -44,7 +45,8 @@ QV_API void QVGLine2dToTAVbsp_curve(const GLine2d* line, TAVbsp_curve** record,
 QV_API void QVGRectangle2dToTAVbsp_curve(const GRectangle2d* rectangle, TAVbsp_curve** record,
                                          int* status) QV_NOEXCEPT;
 
-/* ---- arcs, ellipses, line strings ------------------------------------------------------------- */
+/* ---- arcs, ellipses, line strings -------------------------------------------------------------
+ */
 /* Through the exact B-spline form (QVGArc2dToGBspCurve2d): a rational quadratic of 2n + 1 poles
    over [0, 1]; in fill mode the record needs room for that many rational poles. *record is
    written only once a record exists. */

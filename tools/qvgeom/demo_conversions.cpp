@@ -51,7 +51,8 @@ double distance(const std::vector<GPosition2d>& piece, GPosition2d q) {
   for (std::size_t i = 1; i < piece.size(); ++i) {
     const GPosition2d a = piece[i - 1], b = piece[i];
     const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
-    const double t = l2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    const double t =
+        l2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
     best = std::min(best, std::hypot(q.x - a.x - t * dx, q.y - a.y - t * dy));
   }
   return best;
@@ -78,7 +79,8 @@ void arc_to_bspline(Demo& d) {
   }
   QVArcLengthGBspline2d(&b, &length, &status);
   d.check(status, "QVArcLengthGBspline2d");
-  std::fprintf(d.out, "\n    largest radial error over 10^4 points %.2e; length %.12f (exact %.12f)\n",
+  std::fprintf(d.out,
+               "\n    largest radial error over 10^4 points %.2e; length %.12f (exact %.12f)\n",
                worst, length, 2.0 * 1.5 * std::numbers::pi);
 
   std::vector<GPosition2d> polygon(b.pPoles, b.pPoles + b.numPoles);
@@ -94,8 +96,9 @@ void bspline_to_arcs(Demo& d) {
   d.svg.panel("Cubic B-spline by arcs and lines within 0.002");
   std::vector<GPosition2d> poles{{0, 0}, {1, 3}, {3, 3}, {4, 0}, {6, 1}, {7, 3}};
   std::vector<double> knots{0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
-  const GBspCurve2d curve{poles.data(), nullptr, knots.data(), -1.0, 6, 10, 0, nullptr, 4,
-                          QV_FORM_OPEN, QV_SCOPE_PLANAR, 0};
+  const GBspCurve2d curve{
+      poles.data(),    nullptr, knots.data(), -1.0, 6, 10, 0, nullptr, 4, QV_FORM_OPEN,
+      QV_SCOPE_PLANAR, 0};
   const double tol = 0.002;
   int count = 0, status = 0;
   GTypedCurve2d* pieces = nullptr;

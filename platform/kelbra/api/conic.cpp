@@ -1,4 +1,6 @@
 // Bezier splitting, conic analysis and construction, and the Chebyshev series operations.
+#include "platform/kelbra/core/conic.h"
+
 #include <kelbra/conic.h>
 #include <kelbra/memory.h>
 #include <kelbra/settings.h>
@@ -8,7 +10,6 @@
 #include <cmath>
 
 #include "platform/kelbra/api/record_view.h"
-#include "platform/kelbra/core/conic.h"
 #include "platform/kelbra/core/join.h"
 #include "platform/kelbra/core/series.h"
 
@@ -205,8 +206,7 @@ KB_API void KbBezierToRatQuadratic3d(int* rc, const TAVbsp_curve* segment,
                                      TAVbsp_curve** quadratic) noexcept {
   int local = KB_OK;
   rc = sink(rc, local);
-  if (!usable(segment) || !quadratic || segment->order < 3 ||
-      segment->order > kelbra::kMaxOrder) {
+  if (!usable(segment) || !quadratic || segment->order < 3 || segment->order > kelbra::kMaxOrder) {
     *rc = KB_E_INVALID;
     return;
   }

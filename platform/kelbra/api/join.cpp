@@ -1,4 +1,6 @@
 // Records of elementary shapes, knot preparation, the degeneracy test and the join of records.
+#include "platform/kelbra/core/join.h"
+
 #include <kelbra/conic.h>
 #include <kelbra/memory.h>
 #include <kelbra/settings.h>
@@ -8,7 +10,6 @@
 #include <cmath>
 
 #include "platform/kelbra/api/record_view.h"
-#include "platform/kelbra/core/join.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ KB_API void KbCurveFillPoint(int* rc, const double point[3], int numPoles, int r
   int local = KB_OK;
   rc = sink(rc, local);
   if (!point || !curve || !curve->poles || !curve->knots || curve->order < 1 ||
-      numPoles < curve->order || numPoles > INT_MAX - curve->order || (rational && !curve->weights)) {
+      numPoles < curve->order || numPoles > INT_MAX - curve->order ||
+      (rational && !curve->weights)) {
     *rc = KB_E_INVALID;
     return;
   }

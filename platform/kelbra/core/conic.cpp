@@ -99,7 +99,8 @@ Implicit implicit_of(const ConicSegment& s) noexcept {
 
 double implicit_distance(const Implicit& q, Point2 at) noexcept {
   const Point2 p = at - q.origin;
-  const double v = q.a * p.x * p.x + q.b * p.x * p.y + q.c * p.y * p.y + q.d * p.x + q.e * p.y + q.f;
+  const double v =
+      q.a * p.x * p.x + q.b * p.x * p.y + q.c * p.y * p.y + q.d * p.x + q.e * p.y + q.f;
   const Point2 g{2 * q.a * p.x + q.b * p.y + q.d, q.b * p.x + 2 * q.c * p.y + q.e};
   const double gn = norm(g);
   if (v == 0.0) return 0.0;
@@ -111,8 +112,8 @@ ConicShape shape_of(const ConicSegment& s, double tol) noexcept {
   const Point2 chord = s.p2 - s.p0;
   const double legs = norm(s.p1 - s.p0) + norm(s.p2 - s.p1);
   const double chord_len = norm(chord);
-  if (!(chord_len > 0.0) ||
-      !(std::fabs(cross(s.p1 - s.p0, chord)) / chord_len > 1e-13 * legs) || !(s.w > 0.0)) {
+  if (!(chord_len > 0.0) || !(std::fabs(cross(s.p1 - s.p0, chord)) / chord_len > 1e-13 * legs) ||
+      !(s.w > 0.0)) {
     out.kind = kDegenerateConic;
     return out;
   }

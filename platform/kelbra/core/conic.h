@@ -84,9 +84,9 @@ struct ConicAnalysis {
 
 struct ConicPiece {
   int kind = kNotConic;
-  int count = 0;          // segments, 1 to 3
+  int count = 0;  // segments, 1 to 3
   ConicSegment seg[3];
-  Point2 centre;          // centre, or the vertex of a parabola
+  Point2 centre;  // centre, or the vertex of a parabola
   double major = 0.0, minor = 0.0;
 };
 

@@ -26,9 +26,9 @@ void bezier_of_span(const CurveView& c, std::size_t s, double* out) noexcept;
 void elevate_bezier(int order, int dim, const double* in, int times, double* out) noexcept;
 
 struct JoinLayout {
-  int order = 0;             // the highest member order
-  bool rational = false;     // any member rational
-  std::size_t num_poles = 0; // junction poles shared
+  int order = 0;              // the highest member order
+  bool rational = false;      // any member rational
+  std::size_t num_poles = 0;  // junction poles shared
 };
 
 // Layout of the join of the members. KB_E_INVALID for no member, a member that is not a usable

@@ -17,7 +17,8 @@ constexpr double kPi = 3.141592653589793;
 void re_expand(int n, const double* c, double ta, double tb, double* out) {
   std::array<double, kMaxSeries> t{}, v{};
   chebyshev_nodes(n, t.data());
-  for (int i = 0; i < n; ++i) v[i] = chebyshev_value(n, c, 0.5 * (ta + tb) + 0.5 * (tb - ta) * t[i]);
+  for (int i = 0; i < n; ++i)
+    v[i] = chebyshev_value(n, c, 0.5 * (ta + tb) + 0.5 * (tb - ta) * t[i]);
   chebyshev_coefficients(n, v.data(), out);
 }
 

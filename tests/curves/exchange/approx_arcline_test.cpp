@@ -33,10 +33,18 @@ struct Spline {
   GBspCurve2d curve{};
   Spline(int order, std::vector<GPosition2d> p, std::vector<double> k, std::vector<double> w = {})
       : poles(std::move(p)), weights(std::move(w)), knots(std::move(k)) {
-    curve = GBspCurve2d{poles.data(), weights.empty() ? nullptr : weights.data(), knots.data(),
-                        -1.0, static_cast<uint32_t>(poles.size()), static_cast<uint32_t>(knots.size()),
-                        weights.empty() ? 0 : 1, nullptr, static_cast<unsigned char>(order),
-                        QV_FORM_OPEN, QV_SCOPE_PLANAR, 0};
+    curve = GBspCurve2d{poles.data(),
+                        weights.empty() ? nullptr : weights.data(),
+                        knots.data(),
+                        -1.0,
+                        static_cast<uint32_t>(poles.size()),
+                        static_cast<uint32_t>(knots.size()),
+                        weights.empty() ? 0 : 1,
+                        nullptr,
+                        static_cast<unsigned char>(order),
+                        QV_FORM_OPEN,
+                        QV_SCOPE_PLANAR,
+                        0};
   }
 };
 
@@ -61,15 +69,18 @@ void ends_of(const GTypedCurve2d& tc, GPosition2d* s, GPosition2d* e) {
 double distance_to(const GTypedCurve2d& tc, GPosition2d q) {
   if (tc.type == QV_TAG_LINE) {
     const GLine2d& l = *static_cast<const GLine2d*>(tc.pCurve);
-    const double t = std::clamp((q.x - l.rootPoint.x) * l.direction.x + (q.y - l.rootPoint.y) * l.direction.y,
-                                l.start, l.end);
-    return std::hypot(q.x - l.rootPoint.x - t * l.direction.x, q.y - l.rootPoint.y - t * l.direction.y);
+    const double t =
+        std::clamp((q.x - l.rootPoint.x) * l.direction.x + (q.y - l.rootPoint.y) * l.direction.y,
+                   l.start, l.end);
+    return std::hypot(q.x - l.rootPoint.x - t * l.direction.x,
+                      q.y - l.rootPoint.y - t * l.direction.y);
   }
   const GArc2d& a = *static_cast<const GArc2d*>(tc.pCurve);
   double t = 0;
   int status = -1, on = 0;
   QVEllipseGetParameterFromPosition2d(&a.ellipse, &q, &t, &status);
-  QVArcIsParameterInRange2d(a.startAngle, a.endAngle, a.ellipse.orientation, t, 1e-12, &on, &status);
+  QVArcIsParameterInRange2d(a.startAngle, a.endAngle, a.ellipse.orientation, t, 1e-12, &on,
+                            &status);
   GPosition2d s, e;
   ends_of(tc, &s, &e);
   const double r = a.ellipse.majorAxis.x;
@@ -152,12 +163,16 @@ TEST(ArcLineApproximation, FreeFormCurvesStayWithinTheTolerance) {
     double tol;
   };
   Case cases[] = {
-      {"C-shaped cubic", Spline(4, {{0, 0}, {0, 2}, {3, 2}, {4, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}), 1e-3},
-      {"S-shaped cubic", Spline(4, {{0, 0}, {1, 2}, {2, -2}, {3, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}), 1e-3},
+      {"C-shaped cubic", Spline(4, {{0, 0}, {0, 2}, {3, 2}, {4, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}),
+       1e-3},
+      {"S-shaped cubic", Spline(4, {{0, 0}, {1, 2}, {2, -2}, {3, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}),
+       1e-3},
       {"start tangent along the chord",
        Spline(4, {{0, 0}, {1, 0}, {2, 1}, {3, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}), 1e-3},
-      {"two-span quadratic", Spline(3, {{0, 0}, {1, 1}, {2, 0}, {3, 2}}, {0, 0, 0, 0.4, 1, 1, 1}), 1e-4},
-      {"elliptic quarter", Spline(3, {{4, 0}, {4, 1}, {0, 1}}, {0, 0, 0, 1, 1, 1}, {1, h, 1}), 1e-4},
+      {"two-span quadratic", Spline(3, {{0, 0}, {1, 1}, {2, 0}, {3, 2}}, {0, 0, 0, 0.4, 1, 1, 1}),
+       1e-4},
+      {"elliptic quarter", Spline(3, {{4, 0}, {4, 1}, {0, 1}}, {0, 0, 0, 1, 1, 1}, {1, h, 1}),
+       1e-4},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,7 +65,8 @@ TEST(ExchangeFromArc, WeightedPolesOnTheCircle) {
     EXPECT_GE(p.y, 1.0 - 1e-13);
   }
   EXPECT_POS_NEAR(record_point(rec, 0.0), (GPosition2d{-1, 1}), 1e-14);
-  EXPECT_POS_NEAR(record_point(rec, 0.25), (GPosition2d{2 - 1.5 * std::sqrt(2.0), 1 + 1.5 * std::sqrt(2.0)}), 1e-13);
+  EXPECT_POS_NEAR(record_point(rec, 0.25),
+                  (GPosition2d{2 - 1.5 * std::sqrt(2.0), 1 + 1.5 * std::sqrt(2.0)}), 1e-13);
 }
 
 TEST(ExchangeFromArc, FillModeIntoALargerRecord) {

@@ -71,7 +71,9 @@ TEST(ExchangeFromRectangle, FiveCornersCounterClockwiseFromTheAnchor) {
   const Case cases[] = {
       {"unit square", {{0, 0}, {1, 0}, 1.0}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
       {"rotated 2 x 1", {{1, 1}, {0, 2}, 0.5}, {{1, 1}, {1, 3}, {0, 3}, {0, 1}, {1, 1}}},
-      {"negative ratio runs clockwise", {{0, 0}, {2, 0}, -1.5}, {{0, 0}, {2, 0}, {2, -3}, {0, -3}, {0, 0}}},
+      {"negative ratio runs clockwise",
+       {{0, 0}, {2, 0}, -1.5},
+       {{0, 0}, {2, 0}, {2, -3}, {0, -3}, {0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -79,7 +79,8 @@ TEST(ArcToBspline, SegmentsAtTheSweepBoundariesAndTheCurveOnTheEllipse) {
       {"just above 4pi/3 cw", arc_of({0, 0}, {1, 0}, 1.0, 0, two_thirds + 1e-9, 0.0), 3},
       {"full circle far from the origin", arc_of({1e3, -2e3}, {7, 0}, 1.0, 1, 0.0, 2 * kPi), 3},
       {"tilted ellipse across the seam ccw", arc_of({1, -1}, tilted, 0.35, 1, 5.5, 1.0), 1},
-      {"tilted ellipse across the seam, two segments", arc_of({1, -1}, tilted, 0.35, 1, 5.0, 2.0), 2},
+      {"tilted ellipse across the seam, two segments", arc_of({1, -1}, tilted, 0.35, 1, 5.0, 2.0),
+       2},
       {"tilted ellipse cw", arc_of({1, -1}, tilted, 0.35, 0, 1.0, 4.0), 2},
       {"ellipse almost whole cw", arc_of({0, 0}, tilted, 0.6, 0, 0.2, 0.3), 3},
   };
@@ -188,7 +189,7 @@ TEST(EllipseToBspline, WholeEllipseIsThreeClosedSegments) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(b.pKnots[i], knots[i]);
   EXPECT_GE(b.form, QV_FORM_CLOSED);
   EXPECT_POS_NEAR(b.pPoles[0], b.pPoles[6], 1e-12);
-  EXPECT_POS_NEAR(b.pPoles[0], (GPosition2d{2, 7}), 1e-12);  // the major axis end
+  EXPECT_POS_NEAR(b.pPoles[0], (GPosition2d{2, 7}), 1e-12);                    // the major axis end
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.pWeights[2 * k + 1], 0.5, 1e-14);  // cos(pi/3)
   // Orientation 0: the curve leaves the major axis end clockwise, toward +x here.
   const GPosition2d p = eval(b, 0.01);

@@ -30,8 +30,16 @@ TEST(LineToBspline, PolesAtTheEndsKnotsZeroToOne) {
   };
   const Case cases[] = {
       {"unit along x", {{0, 0}, {1, 0}, 0.0, 1.0}, {0, 0}, {1, 0}, QV_SCOPE_LINEAR},
-      {"start and end parameters", {{1, 1}, {0.6, 0.8}, -5.0, 10.0}, {-2, -3}, {7, 9}, QV_SCOPE_LINEAR},
-      {"shorter than the tolerance", {{1, 1}, {1, 0}, 0.0, 5e-7}, {1, 1}, {1 + 5e-7, 1}, QV_SCOPE_POINT},
+      {"start and end parameters",
+       {{1, 1}, {0.6, 0.8}, -5.0, 10.0},
+       {-2, -3},
+       {7, 9},
+       QV_SCOPE_LINEAR},
+      {"shorter than the tolerance",
+       {{1, 1}, {1, 0}, 0.0, 5e-7},
+       {1, 1},
+       {1 + 5e-7, 1},
+       QV_SCOPE_POINT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -75,7 +75,8 @@ TEST(ArcToPolyBspline, WithinTheFitToleranceWithTheEndTangents) {
     EXPECT_POS_NEAR(eval(b, 0.0), s, 1e-14);
     EXPECT_POS_NEAR(eval(b, 1.0), e, 1e-14);
     double worst = 0.0;
-    for (int i = 0; i <= 2000; ++i) worst = std::max(worst, off_ellipse(c.arc.ellipse, eval(b, i / 2000.0)));
+    for (int i = 0; i <= 2000; ++i)
+      worst = std::max(worst, off_ellipse(c.arc.ellipse, eval(b, i / 2000.0)));
     EXPECT_LT(worst, fit);
     // The curve advances along the arc: ratios of the arc and parameters agree within a few
     // tolerances at the quarter points.
@@ -85,7 +86,8 @@ TEST(ArcToPolyBspline, WithinTheFitToleranceWithTheEndTangents) {
       QVEvaluateEllipse2d(&c.arc.ellipse, c.arc.startAngle, &at_start, &status);
       QVEvaluateEllipse2d(&c.arc.ellipse, c.arc.endAngle, &at_end, &status);
       const GVector2d d0{b.pPoles[1].x - b.pPoles[0].x, b.pPoles[1].y - b.pPoles[0].y};
-      const GVector2d d1{b.pPoles[n - 1].x - b.pPoles[n - 2].x, b.pPoles[n - 1].y - b.pPoles[n - 2].y};
+      const GVector2d d1{b.pPoles[n - 1].x - b.pPoles[n - 2].x,
+                         b.pPoles[n - 1].y - b.pPoles[n - 2].y};
       const double l0 = std::hypot(d0.x, d0.y) * std::hypot(at_start.tangent.x, at_start.tangent.y);
       const double l1 = std::hypot(d1.x, d1.y) * std::hypot(at_end.tangent.x, at_end.tangent.y);
       EXPECT_NEAR((d0.x * at_start.tangent.y - d0.y * at_start.tangent.x) / l0, 0.0, 1e-12);
@@ -147,7 +149,8 @@ TEST(BsplineToLineString, PolesBecomeThePoints) {
   qv::test::ToleranceScope tol{1e-6, 1e-12};
   GPosition2d poles[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}};
   double knots[6] = {0, 0, 0.2, 0.9, 1, 1};
-  GBspCurve2d b{poles, nullptr, knots, -1.0, 4, 6, 0, nullptr, 2, QV_FORM_CLOSED, QV_SCOPE_PLANAR, 0};
+  GBspCurve2d b{poles, nullptr,        knots,           -1.0, 4, 6, 0, nullptr,
+                2,     QV_FORM_CLOSED, QV_SCOPE_PLANAR, 0};
   GLineString2d ls{};
   int status = -1;
   QVGBspCurve2dToGLineString2d(&b, &ls, &status);

@@ -35,14 +35,18 @@ std::array<double, 3> point(const TAVbsp_curve* r, double t) {
   return p;
 }
 
-double dist(const std::array<double, 3>& p, double x, double y) { return std::hypot(p[0] - x, p[1] - y); }
+double dist(const std::array<double, 3>& p, double x, double y) {
+  return std::hypot(p[0] - x, p[1] - y);
+}
 
 // A rational quarter circle of radius r about (cx, cy) from angle a0 (ccw).
 Record quarter(double cx, double cy, double r, double a0) {
   Record q = alloc(3, 3, 1);
   const double h = std::sqrt(0.5);
-  const double xs[3] = {std::cos(a0), std::cos(a0) + std::cos(a0 + kPi / 2), std::cos(a0 + kPi / 2)};
-  const double ys[3] = {std::sin(a0), std::sin(a0) + std::sin(a0 + kPi / 2), std::sin(a0 + kPi / 2)};
+  const double xs[3] = {std::cos(a0), std::cos(a0) + std::cos(a0 + kPi / 2),
+                        std::cos(a0 + kPi / 2)};
+  const double ys[3] = {std::sin(a0), std::sin(a0) + std::sin(a0 + kPi / 2),
+                        std::sin(a0 + kPi / 2)};
   const double w[3] = {1, h, 1};
   for (int i = 0; i < 3; ++i) {
     q->poles[3 * i] = w[i] * (cx + r * xs[i]);
@@ -319,10 +323,10 @@ TEST(KbChebyshev, SeriesOfAnArcToACurve) {
   EXPECT_EQ((poles - 1) % 3, 0);
   EXPECT_EQ(k[0], 0.0);
   EXPECT_EQ(k[poles + 3], 1.0);
-  EXPECT_NEAR(p[0], 2.0, 1e-12);             // x of the first pole
-  EXPECT_NEAR(p[poles], 0.0, 1e-12);         // y of the first pole
-  EXPECT_NEAR(p[poles - 1], 0.0, 1e-12);     // x of the last pole
-  EXPECT_NEAR(p[2 * poles - 1], 2.0, 1e-12); // y of the last pole
+  EXPECT_NEAR(p[0], 2.0, 1e-12);              // x of the first pole
+  EXPECT_NEAR(p[poles], 0.0, 1e-12);          // y of the first pole
+  EXPECT_NEAR(p[poles - 1], 0.0, 1e-12);      // x of the last pole
+  EXPECT_NEAR(p[2 * poles - 1], 2.0, 1e-12);  // y of the last pole
   KbFree(p);
   KbFree(k);
   KbChebyshevToCurve2d(&rc, n, cx, cy, 1, 1e-7, &poles, &p, &k);

@@ -34,7 +34,8 @@ struct Ellipse {
   double a, b, phi;
   Point2 point(double t) const {
     const double x = a * std::cos(t), y = b * std::sin(t);
-    return {c.x + x * std::cos(phi) - y * std::sin(phi), c.y + x * std::sin(phi) + y * std::cos(phi)};
+    return {c.x + x * std::cos(phi) - y * std::sin(phi),
+            c.y + x * std::sin(phi) + y * std::cos(phi)};
   }
   // The exact segment from t0 to t1 (less than pi).
   ConicSegment segment(double t0, double t1) const {
@@ -45,7 +46,8 @@ struct Ellipse {
   }
   double residual(Point2 p) const {  // (x/a)^2 + (y/b)^2 - 1 in the ellipse frame
     const double dx = p.x - c.x, dy = p.y - c.y;
-    const double x = dx * std::cos(phi) + dy * std::sin(phi), y = -dx * std::sin(phi) + dy * std::cos(phi);
+    const double x = dx * std::cos(phi) + dy * std::sin(phi),
+                 y = -dx * std::sin(phi) + dy * std::cos(phi);
     return x * x / (a * a) + y * y / (b * b) - 1.0;
   }
 };
@@ -99,8 +101,9 @@ TEST(KernelConic, ShapeOfEllipticSegmentsRecoversTheEllipse) {
     EXPECT_LT(dist(shape.centre, e.c), 1e-10 * e.a);
     EXPECT_NEAR(shape.major, e.a, 1e-10 * e.a);
     EXPECT_NEAR(shape.minor, e.b, 1e-10 * e.a);
-    EXPECT_NEAR(std::fabs(shape.major_dir.x * std::sin(e.phi) - shape.major_dir.y * std::cos(e.phi)),
-                0.0, 1e-9);
+    EXPECT_NEAR(
+        std::fabs(shape.major_dir.x * std::sin(e.phi) - shape.major_dir.y * std::cos(e.phi)), 0.0,
+        1e-9);
     // The segment lies on the ellipse, and the implicit form vanishes along it.
     const kelbra::Implicit q = kelbra::implicit_of(s);
     for (int i = 0; i <= 10; ++i) {
@@ -139,12 +142,26 @@ TEST(KernelConic, AnalysisOfQuadraticChains) {
   const double third = 2 * kPi / 3;
   const Case cases[] = {
       {"full circle of 3 segments",
-       {circle.segment(0, third), circle.segment(third, 2 * third), circle.segment(2 * third, 2 * kPi)},
-       KB_OK, kelbra::kCircle, &circle},
-      {"half ellipse of 2 segments", {ellipse.segment(0.3, 0.3 + kPi / 2), ellipse.segment(0.3 + kPi / 2, 0.3 + kPi)},
-       KB_OK, kelbra::kEllipse, &ellipse},
-      {"segments of two ellipses", {ellipse.segment(0, 1), other.segment(1, 2)}, KB_E_FAILED, 0, nullptr},
-      {"circle then ellipse", {circle.segment(0, 1), ellipse.segment(1, 2)}, KB_E_FAILED, 0, nullptr},
+       {circle.segment(0, third), circle.segment(third, 2 * third),
+        circle.segment(2 * third, 2 * kPi)},
+       KB_OK,
+       kelbra::kCircle,
+       &circle},
+      {"half ellipse of 2 segments",
+       {ellipse.segment(0.3, 0.3 + kPi / 2), ellipse.segment(0.3 + kPi / 2, 0.3 + kPi)},
+       KB_OK,
+       kelbra::kEllipse,
+       &ellipse},
+      {"segments of two ellipses",
+       {ellipse.segment(0, 1), other.segment(1, 2)},
+       KB_E_FAILED,
+       0,
+       nullptr},
+      {"circle then ellipse",
+       {circle.segment(0, 1), ellipse.segment(1, 2)},
+       KB_E_FAILED,
+       0,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +197,8 @@ TEST(KernelConic, AnalysisOfQuadraticChains) {
 TEST(KernelConic, ReductionOfAnElevatedConic) {
   const Ellipse e{{-1, 2}, 2.5, 1.5, 1.1};
   const ConicSegment s = e.segment(0.2, 2.4);
-  const double hom[12] = {s.p0.x, s.p0.y, 0, 1, s.w * s.p1.x, s.w * s.p1.y, 0, s.w, s.p2.x, s.p2.y, 0, 1};
+  const double hom[12] = {s.p0.x, s.p0.y, 0, 1, s.w * s.p1.x, s.w * s.p1.y, 0, s.w,
+                          s.p2.x, s.p2.y, 0, 1};
   for (int times : {0, 1, 2, 5}) {
     SCOPED_TRACE(times);
     std::vector<double> up(4 * (3 + times));
@@ -195,7 +213,8 @@ TEST(KernelConic, ReductionOfAnElevatedConic) {
   ConicSegment r;
   EXPECT_EQ(kelbra::reduce_to_quadratic(4, s_curve, 1e-9, &r), KB_E_FAILED);
   // The parabola through (0,0), (1,2), (2,0) raised to a cubic reduces with weight 1.
-  const double raised[16] = {0, 0, 0, 1, 2.0 / 3, 4.0 / 3, 0, 1, 4.0 / 3, 4.0 / 3, 0, 1, 2, 0, 0, 1};
+  const double raised[16] = {0,       0,       0, 1, 2.0 / 3, 4.0 / 3, 0, 1,
+                             4.0 / 3, 4.0 / 3, 0, 1, 2,       0,       0, 1};
   ASSERT_EQ(kelbra::reduce_to_quadratic(4, raised, 1e-9, &r), KB_OK);
   EXPECT_NEAR(r.w, 1.0, 1e-12);
   EXPECT_LT(dist(r.p1, {1, 2}), 1e-12);
@@ -215,8 +234,13 @@ TEST(KernelConic, PiecesFromImplicitCoefficients) {
       {"quarter circle", {1, 0, 1, 0, 0, -4}, {2, 0}, {0, 2}, KB_OK, kelbra::kCircle, 1},
       {"three-quarter circle", {1, 0, 1, 0, 0, -4}, {2, 0}, {0, -2}, KB_OK, kelbra::kCircle, 3},
       {"whole circle", {2, 0, 2, -4, 0, -6}, {3, 0}, {3, 0}, KB_OK, kelbra::kCircle, 3},
-      {"half of a rotated ellipse", {5, -6, 5, 0, 0, -8}, {std::sqrt(2.0), std::sqrt(2.0)},
-       {-std::sqrt(2.0), -std::sqrt(2.0)}, KB_OK, kelbra::kEllipse, 2},
+      {"half of a rotated ellipse",
+       {5, -6, 5, 0, 0, -8},
+       {std::sqrt(2.0), std::sqrt(2.0)},
+       {-std::sqrt(2.0), -std::sqrt(2.0)},
+       KB_OK,
+       kelbra::kEllipse,
+       2},
       {"parabola y = x^2", {1, 0, 0, 0, -1, 0}, {-1, 1}, {2, 4}, KB_OK, kelbra::kParabola, 1},
       {"hyperbola x y = 1", {0, 1, 0, 0, 0, -1}, {0.5, 2}, {4, 0.25}, KB_OK, kelbra::kHyperbola, 1},
       {"two branches", {0, 1, 0, 0, 0, -1}, {1, 1}, {-1, -1}, KB_E_FAILED, 0, 0},
@@ -259,7 +283,8 @@ TEST(KernelSeries, InterpolationIsExactForPolynomials) {
   auto f = [](double x) { return 3 - 2 * x + 0.5 * std::pow(x, 7) - std::pow(x, 19); };
   for (int i = 0; i < n; ++i) v[i] = f(t[i]);
   kelbra::chebyshev_coefficients(n, v.data(), c.data());
-  for (double x : {-1.0, -0.3, 0.0, 0.77, 1.0}) EXPECT_NEAR(kelbra::chebyshev_value(n, c.data(), x), f(x), 1e-13);
+  for (double x : {-1.0, -0.3, 0.0, 0.77, 1.0})
+    EXPECT_NEAR(kelbra::chebyshev_value(n, c.data(), x), f(x), 1e-13);
 }
 
 TEST(KernelSeries, EconomisedSplinesOfACircularArc) {
@@ -280,12 +305,15 @@ TEST(KernelSeries, EconomisedSplinesOfACircularArc) {
     const double tol = 5e-6;
     std::vector<double> breaks(4097);
     int spans = 0;
-    ASSERT_EQ(kelbra::economize_spans(n, cx.data(), cy.data(), order, tol, 4096, breaks.data(), &spans), KB_OK);
+    ASSERT_EQ(
+        kelbra::economize_spans(n, cx.data(), cy.data(), order, tol, 4096, breaks.data(), &spans),
+        KB_OK);
     EXPECT_EQ(breaks[0], -1.0);
     EXPECT_EQ(breaks[spans], 1.0);
     std::vector<double> px(order), py(order);
     for (int s = 0; s < spans; ++s) {
-      kelbra::span_bezier(n, cx.data(), cy.data(), order, breaks[s], breaks[s + 1], px.data(), py.data());
+      kelbra::span_bezier(n, cx.data(), cy.data(), order, breaks[s], breaks[s + 1], px.data(),
+                          py.data());
       for (int i = 0; i <= 8; ++i) {
         const double u = i / 8.0;
         // de Casteljau in one coordinate pair
@@ -311,6 +339,8 @@ TEST(KernelSeries, EconomisedSplinesOfACircularArc) {
   }
   std::vector<double> breaks(3);
   int spans = 0;
-  EXPECT_EQ(kelbra::economize_spans(n, cx.data(), cy.data(), 2, 5e-6, 2, breaks.data(), &spans), KB_E_FAILED);
-  EXPECT_EQ(kelbra::economize_spans(n, cx.data(), cy.data(), 1, 5e-6, 2, breaks.data(), &spans), KB_E_INVALID);
+  EXPECT_EQ(kelbra::economize_spans(n, cx.data(), cy.data(), 2, 5e-6, 2, breaks.data(), &spans),
+            KB_E_FAILED);
+  EXPECT_EQ(kelbra::economize_spans(n, cx.data(), cy.data(), 1, 5e-6, 2, breaks.data(), &spans),
+            KB_E_INVALID);
 }

@@ -103,7 +103,7 @@ TEST(KernelJoin, DegreeElevationKeepsTheCurve) {
 TEST(KernelJoin, MembersOfMixedOrderAndRationalityJoinExactly) {
   std::mt19937_64 rng(77);
   Curve line{2, {0, 1, 0, 2, 0, 0}, {}, {5, 5, 6, 6}};  // ends at the quarter's start (2, 0)
-  const Curve arc = quarter(1.0);                      // (2, 0) to (1, 1)
+  const Curve arc = quarter(1.0);                       // (2, 0) to (1, 1)
   Curve cubic = random_cubic(rng, false);
   // Move the cubic so that it starts at (1, 1).
   const double dx = 1 - cubic.poles[0], dy = 1 - cubic.poles[1];
@@ -121,11 +121,10 @@ TEST(KernelJoin, MembersOfMixedOrderAndRationalityJoinExactly) {
 
   std::vector<double> poles(3 * layout.num_poles), weights(layout.num_poles),
       knots(layout.num_poles + 4);
-  ASSERT_EQ(kelbra::join_curves(members, 1e-9, layout, poles.data(), weights.data(),
-                                knots.data()),
+  ASSERT_EQ(kelbra::join_curves(members, 1e-9, layout, poles.data(), weights.data(), knots.data()),
             KB_OK);
-  const std::vector<double> expected_knots = {5, 5, 5, 5, 6, 6, 6, 7, 7, 7, 7.3, 7.3, 7.45, 8.7,
-                                              9, 9, 9, 9};
+  const std::vector<double> expected_knots = {5, 5,   5,   5,    6,   6, 6, 7, 7,
+                                              7, 7.3, 7.3, 7.45, 8.7, 9, 9, 9, 9};
   ASSERT_EQ(knots.size(), expected_knots.size());
   for (std::size_t i = 0; i < knots.size(); ++i) EXPECT_NEAR(knots[i], expected_knots[i], 1e-15);
 
