@@ -21,6 +21,12 @@ QV_BEGIN_C_DECLS
    distance tolerance, else 2. */
 QV_API void QVGLine2dToGBspCurve2d(const GLine2d* line, GBspCurve2d* curve,
                                    int* status) QV_NOEXCEPT;
+/* Order 2 through the points: a point closer than the distance tolerance to the last kept pole
+   is dropped; knots are the chord lengths between kept poles normalised onto [0, 1] (first two
+   0, last two 1). A single remaining pole is doubled (knots 0, 0, 1, 1). form and scope are
+   copied from the line string. Status 5 for no points. */
+QV_API void QVGLineString2dToGBspCurve2d(const GLineString2d* lineString, GBspCurve2d* curve,
+                                         int* status) QV_NOEXCEPT;
 /* Rational quadratic of n = 1, 2 or 3 segments (sweep up to 2 pi / 3, up to 4 pi / 3, beyond),
    2n + 1 poles, from the arc's start to its end in the arc's own sense over [0, 1], segment k on
    [k/n, (k+1)/n] (knots 0, 0, 0, then k/n twice, then 1, 1, 1). End poles of each segment have

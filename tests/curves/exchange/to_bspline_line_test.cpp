@@ -3,6 +3,7 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
@@ -123,4 +124,80 @@ TEST(CubicByTangentLine, LeavesAlongTheLineAndArrivesAlongTheCircle) {
   GBspCurve2d empty{};
   QVCurveByTanLnTanPtEnd2d(&tangent, &start, &end, &empty, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
+}
+
+TEST(LineStringToBspline, ChordLengthKnotsOnZeroToOne) {
+  qv::test::ToleranceScope tol{1e-6, 1e-12};
+  const double d = 1e-6;
+  struct Case {
+    const char* name;
+    std::vector<GPosition2d> points;
+    std::vector<GPosition2d> poles;
+    std::vector<double> knots;
+  };
+  const Case cases[] = {
+      {"three points", {{0, 0}, {3, 0}, {3, 4}}, {{0, 0}, {3, 0}, {3, 4}}, {0, 0, 3.0 / 7, 1, 1}},
+      {"a repeated point",
+       {{0, 0}, {3, 0}, {3, 0.5 * d}, {3, 4}},
+       {{0, 0}, {3, 0}, {3, 4}},
+       {0, 0, 3.0 / 7, 1, 1}},
+      // Against the last kept pole: three creeping points 0.6 d apart keep every second one.
+      {"creeping points",
+       {{0, 0}, {0.6 * d, 0}, {1.2 * d, 0}, {1.8 * d, 0}},
+       {{0, 0}, {1.2 * d, 0}},
+       {0, 0, 1, 1}},
+      {"all points equal", {{2, 5}, {2, 5}, {2, 5}}, {{2, 5}, {2, 5}}, {0, 0, 1, 1}},
+      {"a single point", {{2, 5}}, {{2, 5}, {2, 5}}, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GLineString2d ls{const_cast<GPosition2d*>(c.points.data()),
+                           static_cast<int32_t>(c.points.size()), QV_FORM_OPEN, QV_SCOPE_PLANAR};
+    CurveOwner o;
+    int status = -1;
+    QVGLineString2dToGBspCurve2d(&ls, &o.curve, &status);
+    ASSERT_EQ(status, QV_OK);
+    const GBspCurve2d& b = o.curve;
+    EXPECT_EQ(b.order, 2);
+    EXPECT_EQ(b.form, QV_FORM_OPEN);
+    EXPECT_EQ(b.scope, QV_SCOPE_PLANAR);
+    ASSERT_EQ(b.numPoles, c.poles.size());
+    ASSERT_EQ(b.numKnots, c.knots.size());
+    for (std::size_t i = 0; i < c.poles.size(); ++i) EXPECT_POS_NEAR(b.pPoles[i], c.poles[i], 0.0);
+    for (std::size_t i = 0; i < c.knots.size(); ++i) EXPECT_NEAR(b.pKnots[i], c.knots[i], 1e-15);
+  }
+  const GLineString2d empty{nullptr, 0, 0, 0};
+  CurveOwner o;
+  int status = -1;
+  QVGLineString2dToGBspCurve2d(&empty, &o.curve, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+}
+
+TEST(LineStringToBspline, RoundTripThroughTheBspline) {
+  qv::test::ToleranceScope tol{1e-6, 1e-12};
+  std::vector<GPosition2d> pts{{0, 0}, {1, 2}, {4, 2}, {4, -1}, {0, 0}};
+  const GLineString2d ls{pts.data(), 5, QV_FORM_CLOSED, QV_SCOPE_PLANAR};
+  CurveOwner o;
+  int status = -1;
+  QVGLineString2dToGBspCurve2d(&ls, &o.curve, &status);
+  ASSERT_EQ(status, QV_OK);
+  GLineString2d back{};
+  QVGBspCurve2dToGLineString2d(&o.curve, &back, &status);
+  ASSERT_EQ(status, QV_OK);
+  ASSERT_EQ(back.numPoints, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_POS_NEAR(back.pPoints[i], pts[i], 0.0);
+  EXPECT_EQ(back.form, QV_FORM_CLOSED);
+  EXPECT_EQ(back.scope, QV_SCOPE_PLANAR);
+  // The B-spline's parameter is the arc-length ratio of the line string.
+  for (double r : {0.1, 0.37, 0.8}) {
+    GPosition2d on_string, on_curve[1];
+    QVLineStringGetPositionFromRatio2d(&ls, r, &on_string, &status);
+    QVBspCurveEval2d(o.curve, r, 0, on_curve, &status);
+    EXPECT_POS_NEAR(on_curve[0], on_string, 1e-12);
+  }
+  QVFree(back.pPoints);
+  qv::test::for_each_allocation_failure([&](int* s) {
+    CurveOwner c;
+    QVGLineString2dToGBspCurve2d(&ls, &c.curve, s);
+  });
 }
