@@ -34,7 +34,7 @@ constexpr std::array<double, 4> kGauss = {
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 // Bisection depth of one span, and the pieces one span may take in all.
 constexpr int kMaxDepth = 48;
-constexpr long kMaxPieces = 1L << 20;
+constexpr long kMaxPieces = 1L << 14;
 
 }  // namespace
 
@@ -69,7 +69,29 @@ int SpanSpeed::prepare(const CurveView& c, std::size_t s) noexcept {
   dim_ = c.dim;
   rational_ = c.weights != nullptr;
   taylor_ = c.order >= 2 && c.order <= kTaylorOrders;
-  if (!taylor_) return KB_OK;
+  if (!taylor_) {
+    // Noise scale from the span's first derivative poles p (P[j+1] - P[j]) / du, Cartesian.
+    const int k = c.order;
+    const std::size_t first = s + 1 - static_cast<std::size_t>(k);
+    double size = 0.0;
+    for (int j = 0; j + 1 < k; ++j) {
+      const std::size_t i = first + static_cast<std::size_t>(j);
+      const double du = c.knots[i + static_cast<std::size_t>(k)] - c.knots[i + 1];
+      double diff = 0.0;
+      for (int d = 0; d < dim_; ++d) {
+        double p0 = c.poles[i * static_cast<std::size_t>(dim_) + static_cast<std::size_t>(d)];
+        double p1 = c.poles[(i + 1) * static_cast<std::size_t>(dim_) + static_cast<std::size_t>(d)];
+        if (rational_ && c.homogeneous) {
+          p0 /= c.weights[i];
+          p1 /= c.weights[i + 1];
+        }
+        diff = std::max(diff, std::fabs(p1 - p0) + std::fabs(p0));
+      }
+      if (du > 0.0) size = std::max(size, diff / du);
+    }
+    noise_ = kEps * (c.order - 1) * size * half_ * c.order;
+    return KB_OK;
+  }
   // The active poles (homogeneous when rational) and the derivatives 0..p at the middle.
   const int k = c.order;
   const int g = dim_ + (rational_ ? 1 : 0);
@@ -101,6 +123,28 @@ int SpanSpeed::prepare(const CurveView& c, std::size_t s) noexcept {
     scale *= half_ / (j + 1);
   }
   if (rational_ && !(coef_[dim_ * kTaylorOrders] > 0.0)) return KB_E_WEIGHT_SUM;
+  // Noise: eps times the sums of the coefficients' sizes (quotient rule terms over W^2).
+  double value = 0.0;
+  double slope = 0.0;
+  for (int d = 0; d < dim_; ++d) {
+    const double* cd = coef_.data() + d * kTaylorOrders;
+    for (int j = 0; j <= degree_; ++j) {
+      value += std::fabs(cd[j]);
+      slope += j * std::fabs(cd[j]);
+    }
+  }
+  if (!rational_) {
+    noise_ = kEps * value * degree_;  // value summed the derivative's coefficients
+  } else {
+    const double* w = coef_.data() + dim_ * kTaylorOrders;
+    double wv = 0.0;
+    double ws = 0.0;
+    for (int j = 0; j <= degree_; ++j) {
+      wv += std::fabs(w[j]);
+      ws += j * std::fabs(w[j]);
+    }
+    noise_ = kEps * degree_ * (slope * wv + value * ws) / (w[0] * w[0]);
+  }
   return KB_OK;
 }
 
@@ -209,7 +253,9 @@ int integrate_speed(const SpanSpeed& speed, double ua, double ub, double tol_den
     if (rc != KB_OK) return rc;
     if (!std::isfinite(k) || !std::isfinite(g)) return KB_E_INVALID;
     const double share = tol_density * speed.half() * (piece.b - piece.a);
-    const double allowed = std::max(std::min(share, kArcLengthRelative * k), 8.0 * kEps * k);
+    const double width = piece.b - piece.a;
+    const double allowed = std::max({std::min(share, kArcLengthRelative * k), 8.0 * kEps * k,
+                                     64.0 * speed.noise() * width});
     if (std::fabs(k - g) <= allowed || piece.depth >= kMaxDepth ||
         !(piece.a < 0.5 * (piece.a + piece.b) && 0.5 * (piece.a + piece.b) < piece.b)) {
       const double next = sum + k;

@@ -30,12 +30,17 @@ class SpanSpeed {
   [[nodiscard]] double to_u(double t) const noexcept { return (t - mid_) / half_; }
   [[nodiscard]] double to_t(double u) const noexcept { return mid_ + half_ * u; }
   [[nodiscard]] double half() const noexcept { return half_; }
+  // Scale of the rounding error of one speed: eps times the size of the terms it sums. Where
+  // the speed is nearly zero its relative error is large, and pieces are not bisected below
+  // what this noise allows.
+  [[nodiscard]] double noise() const noexcept { return noise_; }
 
  private:
   const CurveView* curve_ = nullptr;
   std::size_t span_ = 0;
   double mid_ = 0.0;
   double half_ = 1.0;
+  double noise_ = 0.0;
   int degree_ = 0;
   int dim_ = 2;
   bool taylor_ = false;

@@ -246,6 +246,36 @@ TEST(KernelArcDistance, RoundTripsBothWays) {
   }
 }
 
+TEST(KernelArcDistance, SpeedVanishingInsideASpan) {
+  // Where the speed drops to zero Newton steps overshoot: the bracket must catch them.
+  Curve cusp;  // cusp at t = 1/2
+  cusp.order = 4;
+  cusp.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+  cusp.poles = {0, 0, 1, 1, 0, 1, 1, 0};
+  Curve stall = cusp;  // zero speed at the start (first two poles equal), and a hairpin
+  stall.poles = {0, 0, 0, 0, 3, 1, 0, 0.01};
+  for (const Curve* c : {&cusp, &stall}) {
+    const double whole = length_of(*c);
+    for (double t0 : {0.0, 0.3, 0.5, 0.8}) {
+      for (double share : {1e-6, 0.01, 0.2, 0.5, 0.99}) {
+        for (const bool forward : {true, false}) {
+          SCOPED_TRACE(testing::Message() << (c == &cusp ? "cusp" : "stall") << " t0 " << t0
+                                          << " share " << share << (forward ? " forward" : " backward"));
+          double room = 0;
+          ASSERT_EQ(kelbra::arc_length(c->view(), t0, forward ? 1.0 : 0.0, 1e-4, &room), KB_OK);
+          if (room == 0) continue;
+          const double d = share * room;
+          double t = -1;
+          ASSERT_EQ(kelbra::arc_distance(c->view(), t0, d, forward ? 1.0 : 0.0, 1e-4, &t), KB_OK);
+          double back = 0;
+          ASSERT_EQ(kelbra::arc_length(c->view(), t0, t, 1e-4, &back), KB_OK);
+          EXPECT_NEAR(back, d, 1e-12 * whole);
+        }
+      }
+    }
+  }
+}
+
 TEST(KernelArcDistance, CircleEndsAndRefusals) {
   const Curve c = full_circle(2.0, 1, 1);
   double t = 0;
