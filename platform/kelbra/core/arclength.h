@@ -3,10 +3,12 @@
 // The length is the integral of the speed |C'(t)| over each non-empty knot span (the speed is
 // smooth inside a span), by the Gauss 7-point and Kronrod 15-point pair. A piece of a span is
 // accepted when the two rules agree within
-//     max(min(tol * piece / domain, 1e-12 * piece length), 8 eps * piece length)
-// (piece / domain: the piece's share of the parameter domain), and bisected otherwise; the
-// Kronrod value of an accepted piece is far more accurate than that agreement, so lengths come
-// out exact to about 1e-14 relative whatever `tol` asks for.
+//     max(min(tol * piece / domain, 1e-12 * piece length), 8 eps * piece length,
+//         64 * rounding noise of the speed * piece width)
+// (piece / domain: the piece's share of the parameter domain; the last term keeps pieces where
+// the speed nearly vanishes from being bisected into rounding noise), and bisected otherwise,
+// at most 48 times. The Kronrod value of an accepted piece is far more accurate than that
+// agreement, so lengths come out exact to about 1e-14 relative whatever `tol` asks for.
 #pragma once
 
 #include "platform/kelbra/core/eval.h"
