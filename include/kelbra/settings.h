@@ -3,8 +3,11 @@
      2  squared point-coincidence distance, kept at the square of number 1 (default 1e-12)
      9  approximation tolerance of fitting (default 1e-4)
     10  fit tolerance (default 1e-4)
-    15  arc-length tolerance (default 1e-4): arc lengths are integrated to this tolerance times
-        1e-8 relative to the length, and never worse than 1e-12 relative */
+    15  arc-length tolerance (default 1e-4), absolute. Each knot span is integrated with the
+        Gauss 7-point and Kronrod 15-point rules and bisected until the two agree within the
+        smaller of the tolerance's share of the domain and 1e-12 of the piece's length (floored
+        at rounding), so lengths are typically exact to about 1e-14 relative whatever the
+        tolerance. */
 #ifndef KELBRA_SETTINGS_H
 #define KELBRA_SETTINGS_H
 
