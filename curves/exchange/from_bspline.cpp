@@ -1,6 +1,8 @@
-// B-spline curves back to lines and line strings.
+// B-spline curves back to lines, line strings, arcs and ellipses.
 #include <qvgeom2d/convert.h>
+#include <qvgeom2d/exchange.h>
 
+#include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/scratch.h"
 
@@ -27,4 +29,25 @@ QV_EXPORT void QVGBspCurve2dToGLineString2d(const GBspCurve2d* curve, GLineStrin
   lineString->form = curve->form;
   lineString->scope = curve->scope;
   frame.post_validate(QVLineStringValid2d, lineString);
+}
+
+// The recognitions validate the arc or ellipse they build.
+
+QV_EXPORT void QVGBspCurve2dToGArc2d(const GBspCurve2d* curve, GArc2d* arc, int* status) noexcept {
+  qv::Frame frame("QVCv2dAr2d", status);
+  if (!frame.require(curve && arc)) return;
+  qv::ExchangeGuard record(frame);  // released on every path; a failed release gives 1
+  QVGBspCurve2dToTAVbsp_curve(curve, record.out(), frame.status());
+  if (!frame.ok()) return;
+  QVTAVbsp_curveToGArc2d(record.get(), arc, frame.status());
+}
+
+QV_EXPORT void QVGBspCurve2dToGEllipse2d(const GBspCurve2d* curve, GEllipse2d* ellipse,
+                                         int* status) noexcept {
+  qv::Frame frame("QVCv2dEl2d", status);
+  if (!frame.require(curve && ellipse)) return;
+  qv::ExchangeGuard record(frame);
+  QVGBspCurve2dToTAVbsp_curve(curve, record.out(), frame.status());
+  if (!frame.ok()) return;
+  QVTAVbsp_curveToGEllipse2d(record.get(), ellipse, frame.status());
 }

@@ -61,6 +61,21 @@ QV_API void QVCurveByTanLnTanPtEnd2d(const GLine2d* tangentLine, const GPosition
                                      const GPosition2d* end, GBspCurve2d* curve,
                                      int* status) QV_NOEXCEPT;
 
+/* The piece of the conic a x^2 + b x y + c y^2 + d x + e y + f = 0 from (startX, startY) to
+   (endX, endY) as a rational quadratic over [0, 1], made by the spline library
+   (KbConicToCurve): an ellipse or circle counter-clockwise about its centre (equal points: the
+   whole curve) in up to 3 segments, a hyperbola piece on one branch, a parabola piece (conicType
+   6; unit weights, the curve still marked rational). Outputs centre (a parabola's vertex) and
+   semi-axis lengths. The curve is cleared first and gets fresh arrays (QVGBspCurveFreeMem2d).
+   `tolerance` bounds the distance of the two points from the conic (<= 0: the spline library's
+   distance tolerance). Status 1 for a degenerate or empty conic, a point off it, or points on
+   two branches. */
+QV_API void QVConicToBspline2d(double a, double b, double c, double d, double e, double f,
+                               const double* startX, const double* startY, const double* endX,
+                               const double* endY, double* centreX, double* centreY,
+                               double* majorLength, double* minorLength, GBspCurve2d* curve,
+                               int* conicType, double tolerance, int* status) QV_NOEXCEPT;
+
 /* ---- back conversions ------------------------------------------------------------------------ */
 /* The line from the first to the second pole (QVLineByPtPt2d, whose status 10 it passes on).
    Status 5 unless order 2, two poles and four knots. */
@@ -71,6 +86,12 @@ QV_API void QVGBspCurve2dToGLine2d(const GBspCurve2d* curve, GLine2d* line,
    6 when the array cannot be allocated (the line string is then not written). */
 QV_API void QVGBspCurve2dToGLineString2d(const GBspCurve2d* curve, GLineString2d* lineString,
                                          int* status) QV_NOEXCEPT;
+/* Recognition as an arc through a temporary exchange record (QVTAVbsp_curveToGArc2d, whose
+   statuses it passes on); the record is always released, a failed release giving status 1. */
+QV_API void QVGBspCurve2dToGArc2d(const GBspCurve2d* curve, GArc2d* arc, int* status) QV_NOEXCEPT;
+/* Recognition as an ellipse, likewise (QVTAVbsp_curveToGEllipse2d). */
+QV_API void QVGBspCurve2dToGEllipse2d(const GBspCurve2d* curve, GEllipse2d* ellipse,
+                                      int* status) QV_NOEXCEPT;
 
 /* ---- approximation by arcs and lines ----------------------------------------------------------
  */

@@ -81,6 +81,36 @@ QV_API void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexStri
 QV_API void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve, TAVbsp_curve** record,
                                           int* status) QV_NOEXCEPT;
 
+/* ---- reading records back ---------------------------------------------------------------------
+ */
+/* The record as a B-spline curve: poles divided by their weights, z dropped, weights copied when
+   rational, knots copied; length -1, properties 0; scope (QVSetScope2d) and form (QVSetForm2d
+   with the record's periodic flag) classified afresh. allocFlag nonzero: new arrays
+   (QVGBspCurve2dAllocMem; status 6 when they cannot be had); 0: the curve's own arrays, sized
+   by the caller. Status 5 (nothing written) unless num_knots == order + num_poles with order
+   >= 1 and poles present; 49 for a weight that is not positive. */
+QV_API void QVTAVbsp_curveToGBspCurveAllocOpt2d(const TAVbsp_curve* record, int allocFlag,
+                                                GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Sets the curve's three array pointers to null, then reads with allocation. */
+QV_API void QVTAVbsp_curveToGBspCurve2d(const TAVbsp_curve* record, GBspCurve2d* curve,
+                                        int* status) QV_NOEXCEPT;
+/* The ellipse of an order-3 (rational quadratic) record, from the spline library's conic
+   analysis: centre, axes, orientation (1 when the record leaves its start counter-clockwise
+   about the centre). The major axis runs from the centre to the start point when that lies on
+   an axis end (on a minor axis end the axis lengths are exchanged, so the ratio exceeds 1), else
+   to the analysis's major axis point. Status 5 for a conic that is no ellipse or circle, 1 when
+   the analysis fails (any other order, spans of different conics). */
+QV_API void QVTAVbsp_curveToGEllipse2d(const TAVbsp_curve* record, GEllipse2d* ellipse,
+                                       int* status) QV_NOEXCEPT;
+/* The arc of a record: as the ellipse rule, and from the end poles the angles (a closed record:
+   the whole turn from angle 0). A rational record of order 4 or more that is no quadratic is
+   split into Bezier segments, each reduced to a rational quadratic (status 5 when one is no
+   conic) and recognised joined. Status 4 when a centre coordinate (about the poles' centroid)
+   exceeds 10 distance tolerance / relative tolerance in magnitude (a near-straight record), or
+   when the arc's length and the record's differ by more than the fit tolerance, relative. */
+QV_API void QVTAVbsp_curveToGArc2d(const TAVbsp_curve* record, GArc2d* arc,
+                                   int* status) QV_NOEXCEPT;
+
 QV_END_C_DECLS
 
 #endif
