@@ -6,6 +6,7 @@
 #include <qvgeom2d/status.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/typed.h>
+#include <qvgeom2d/complex.h>
 #include <qvgeom2d/tolerance.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/ellipse.h>

@@ -373,7 +373,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto cut = name.rfind('/');
       cases[name.substr(0, cut)][name.substr(cut + 1)] = seconds;
     }
-    for (const auto& [name, libs] : cases) {
+    for (const auto& entry : cases) {
+      const std::string& name = entry.first;
+      const auto& libs = entry.second;  // a plain reference: lambdas may capture it
       const bool per_point = name.rfind("length/", 0) != 0;
       const double unit = per_point ? 1e9 / kParams : 1e6;  // ns a point, or us a call
       auto get = [&](const char* lib) {

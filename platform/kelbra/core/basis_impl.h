@@ -74,11 +74,12 @@ inline void reciprocals(const double* u, int k, std::size_t s, double* inv) noex
         d[i] = u[s + static_cast<std::size_t>(r) + 1] -
                u[s + 1 + static_cast<std::size_t>(r) - static_cast<std::size_t>(j)];
     run[0] = d[0];
-    bool normal = (run[0] >= kSmallestNormal) & (run[0] <= kLargestFinite);
+    // Bitwise on purpose (no branches in the unrolled loop); unsigned keeps compilers quiet.
+    unsigned normal = unsigned{run[0] >= kSmallestNormal} & unsigned{run[0] <= kLargestFinite};
     KELBRA_UNROLL
     for (i = 1; i < m; ++i) {
       run[i] = run[i - 1] * d[i];
-      normal &= (run[i] >= kSmallestNormal) & (run[i] <= kLargestFinite);
+      normal &= unsigned{run[i] >= kSmallestNormal} & unsigned{run[i] <= kLargestFinite};
     }
     if (!normal) {
       reciprocals_direct<B>(u, k, s, inv);

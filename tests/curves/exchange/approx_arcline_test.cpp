@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 struct Chain {
   int count = 0;
   GTypedCurve2d* curves = nullptr;
