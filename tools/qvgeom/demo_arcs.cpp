@@ -58,7 +58,7 @@ void draw(Demo& d, const GArc2d& a, const char* colour, const char* name) {
 
 void demo_arcs(Demo& d) {
   std::fprintf(d.out, "Circles and arcs\n");
-  d.svg.panel("Arcs: three points, tangent to a line, radius and bulge, full ellipse");
+  d.svg.panel("Arcs: three points, tangent, radius, full ellipse");
   int status = 0;
 
   // Through three points: the orientation follows the turn start -> on -> end.

@@ -59,7 +59,7 @@ double distance(const std::vector<GPosition2d>& piece, GPosition2d q) {
 }
 
 void arc_to_bspline(Demo& d) {
-  d.svg.panel("Arc of 270 degrees as a rational quadratic B-spline");
+  d.svg.panel("270-degree arc as a rational quadratic");
   const GArc2d arc{{{0, 0}, {2, 0}, 1.0, 1}, 0.25 * std::numbers::pi, 1.75 * std::numbers::pi};
   GBspCurve2d b{};
   int status = 0;

@@ -119,7 +119,7 @@ void arc(Demo& d) {
 
 void demo_polylines(Demo& d) {
   std::fprintf(d.out, "Rectangles, polylines and range boxes\n");
-  d.svg.panel("Range boxes: a rotated rectangle, a polyline and its piece, an arc");
+  d.svg.panel("Range boxes: rectangle, polyline and piece, arc");
   rectangle(d);
   polyline(d);
   arc(d);
