@@ -59,8 +59,8 @@ GArc2d piece_of(const GEllipse2d& e, double t1, double t2) noexcept {
 }
 
 // Below this sweep the exact B-spline form of a piece is ill-conditioned (its control polygon
-// comes from crossing two almost parallel tangents, which fails for pieces under a microradian
-// on round ellipses and under a milliradian on flat ones): such pieces are integrated directly.
+// comes from crossing two almost parallel tangents) and its quadrature is wasted work: such
+// pieces are integrated directly, which is exact to rounding there.
 double direct_sweep_limit(const GEllipse2d& e) noexcept {
   const double q = std::fabs(e.minorMajorRatio);
   const double flat = q < 1.0 ? q : 1.0 / q;

@@ -21,9 +21,11 @@ struct Segment {
 
 // The segment of the ellipse (centred at the origin) from angle a0 through a_mid to a1, each in
 // the ellipse's running sense: the end points, the crossing of their tangents and the weight
-// from the shoulder point. Status 4 when the tangents or the chord and the shoulder line do not
-// cross in exactly one point.
+// from the shoulder point. When the tangents or the chord and the shoulder line do not cross in
+// exactly one point, a segment of positive half sweep (below a quarter turn) between distinct
+// end points takes its exact closed form instead; otherwise status 4.
 [[nodiscard]] bool arc_segment(Frame& frame, const GEllipse2d& about_origin, double a0,
-                               double a_mid, double a1, Segment* seg) noexcept;
+                               double a_mid, double a1, double half_sweep,
+                               Segment* seg) noexcept;
 
 }  // namespace qv::convert

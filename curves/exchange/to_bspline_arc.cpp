@@ -33,25 +33,25 @@ GLine2d carrier(Pt p, Pt v) {
   return GLine2d{.rootPoint = {p.x, p.y}, .direction = u, .start = 0.0, .end = 0.0};
 }
 
-// Exactly one crossing of two unbounded lines, else status 4.
-bool cross_lines(Frame& frame, const GLine2d& a, const GLine2d& b, Pt* x) {
+enum class Crossing { one, none, error };
+
+// The crossing of two unbounded lines; `none` when they are parallel to the intersection's
+// angular threshold or overlap.
+Crossing cross_lines(Frame& frame, const GLine2d& a, const GLine2d& b, Pt* x) {
   int n = 0, overlap = 0;
   GPosition2d pts[2];
   double p1[2], p2[2];
   QVIntersectInfLnLn2d(&a, &b, 1, &n, pts, p1, p2, &overlap, frame.status());
-  if (!frame.ok()) return false;
-  if (n != 1 || overlap != 0) {
-    frame.fail(QV_E_NO_SOLUTION);
-    return false;
-  }
+  if (!frame.ok()) return Crossing::error;
+  if (n != 1 || overlap != 0) return Crossing::none;
   *x = pt(pts[0]);
-  return true;
+  return Crossing::one;
 }
 
 }  // namespace
 
 bool arc_segment(Frame& frame, const GEllipse2d& about_origin, double a0, double a_mid, double a1,
-                 Segment* seg) noexcept {
+                 double half_sweep, Segment* seg) noexcept {
   GEllipseEval2d e0, e1, em;
   QVEvaluateEllipse2d(&about_origin, a0, &e0, frame.status());
   if (!frame.ok()) return false;
@@ -60,12 +60,25 @@ bool arc_segment(Frame& frame, const GEllipse2d& about_origin, double a0, double
   QVEvaluateEllipse2d(&about_origin, a_mid, &em, frame.status());
   if (!frame.ok()) return false;
   const Pt p0 = pt(e0.position), p2 = pt(e1.position), m = pt(em.position);
-  Pt p1{};
-  if (!cross_lines(frame, carrier(p0, {e0.tangent.x, e0.tangent.y}),
-                   carrier(p2, {e1.tangent.x, e1.tangent.y}), &p1))
-    return false;
-  Pt w_pt{};
-  if (!cross_lines(frame, carrier(p0, p2 - p0), carrier(p1, m - p1), &w_pt)) return false;
+  Pt p1{}, w_pt{};
+  Crossing c = cross_lines(frame, carrier(p0, {e0.tangent.x, e0.tangent.y}),
+                           carrier(p2, {e1.tangent.x, e1.tangent.y}), &p1);
+  if (c == Crossing::one) c = cross_lines(frame, carrier(p0, p2 - p0), carrier(p1, m - p1), &w_pt);
+  if (c == Crossing::error) return false;
+  if (c == Crossing::none) {
+    // A segment so short that its end tangents count as parallel to the line crossing's
+    // threshold still has an exact quadratic form. The segment is the affine image of a unit
+    // circle's arc of half angle h about its middle, whose shoulder pole lies on the middle
+    // direction at 1/cos h with weight cos h; affine maps keep both, so about the centre the
+    // shoulder pole is M / cos h.
+    const double ch = std::cos(half_sweep);
+    if (!(half_sweep > 0.0) || !(ch > 0.0) || (p0.x == p2.x && p0.y == p2.y)) {
+      frame.fail(QV_E_NO_SOLUTION);
+      return false;
+    }
+    *seg = Segment{{p0.x, p0.y}, {m.x / ch, m.y / ch}, {p2.x, p2.y}, ch};
+    return true;
+  }
   const double eps = 0.01 * relative_tolerance();
   double w = 1.0;
   if (len(w_pt - p2) >= eps) {
@@ -104,7 +117,8 @@ QV_EXPORT void QVGArc2dToGBspCurve2d(const GArc2d* arc, GBspCurve2d* curve, int*
     QVCalcAngleFromSweep2d(sense, a0, sweep / n, &a1, frame.status());
     if (!frame.ok()) return;
     qv::convert::Segment seg;
-    if (!qv::convert::arc_segment(frame, about_origin, a0, a_mid, a1, &seg)) return;
+    if (!qv::convert::arc_segment(frame, about_origin, a0, a_mid, a1, sweep / (2 * n), &seg))
+      return;
     if (k == 0) {
       curve->pPoles[0] = seg.p0;
       curve->pWeights[0] = 1.0;

@@ -103,8 +103,8 @@ TEST(ExchangeFromArc, FailuresLeaveTheRecordPointerAlone) {
         }
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
-  // A B-spline form that fails (no tangent crossing) is returned as is.
-  const GArc2d sliver{{{0, 0}, {1, 0}, 1.0, 1}, 0.5, 0.5 + 1e-8};
+  // A B-spline form that fails (an arc of radius 0 has no tangents to cross) is returned as is.
+  const GArc2d sliver{{{0, 0}, {0, 0}, 1.0, 1}, 0.5, 1.5};
   TAVbsp_curve* rec = marker;
   int status = -1;
   QVGArc2dToTAVbsp_curveOpt(&sliver, 1, &rec, &status);

@@ -196,14 +196,56 @@ TEST(EllipseToBspline, WholeEllipseIsThreeClosedSegments) {
   EXPECT_GT(p.x, 2.0);
 }
 
-TEST(ArcToBspline, TooSmallASweepHasNoTangentCrossing) {
+// Slivers whose end tangents the line crossing counts as parallel (|sin| under 1e-6 for unit
+// directions) still convert, exactly: on the ellipse, with the shoulder weight cos(sweep / 2).
+TEST(ArcToBspline, SliversBelowTheCrossingThresholdConvertExactly) {
   qv::test::ToleranceScope tol{1e-9, 1e-12};
-  const GArc2d sliver = arc_of({0, 0}, {1, 0}, 1.0, 1, 0.5, 0.5 + 1e-8);
+  struct Case {
+    const char* name;
+    GArc2d arc;
+    double sweep;
+    double weight_tol;  // a segment this flat may keep weight 1: |P1 - M|^2 is below rounding
+  };
+  const Case cases[] = {
+      {"circle, 1e-8 rad", arc_of({0, 0}, {1, 0}, 1.0, 1, 0.5, 0.5 + 1e-8), 1e-8, 1e-15},
+      {"large circle, 1e-9 rad cw", arc_of({3, 4}, {0, 1e3}, 1.0, 0, 2.0, 2.0 - 1e-9), 1e-9,
+       1e-15},
+      {"flat ellipse, 1e-4 rad", arc_of({0, 0}, {2, 0}, 0.001, 1, 1.2, 1.2 + 1e-4), 1e-4, 1e-15},
+      {"flat ellipse across the seam", arc_of({1, 1}, {0, 2}, 0.001, 1, 2 * kPi - 2e-4, 1e-4),
+       3e-4, 2e-8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurveOwner owner;
+    int status = -1;
+    QVGArc2dToGBspCurve2d(&c.arc, &owner.curve, &status);
+    ASSERT_EQ(status, QV_OK);
+    const GBspCurve2d& b = owner.curve;
+    ASSERT_EQ(b.numPoles, 3u);
+    EXPECT_NEAR(b.pWeights[1], std::cos(c.sweep / 2), c.weight_tol);
+    const GEllipse2d& e = c.arc.ellipse;
+    const double a = std::hypot(e.majorAxis.x, e.majorAxis.y);
+    EXPECT_POS_NEAR(eval(b, 0.0), ellipse_point(e, c.arc.startAngle), 1e-12 * a);
+    EXPECT_POS_NEAR(eval(b, 1.0), ellipse_point(e, c.arc.endAngle), 1e-12 * a);
+    // The middle of the segment is the ellipse point at the middle angle (the weight and the
+    // shoulder pole are the affine image of a circle's).
+    const double sense = e.orientation ? 1.0 : -1.0;
+    EXPECT_POS_NEAR(eval(b, 0.5), ellipse_point(e, c.arc.startAngle + sense * c.sweep / 2),
+                    1e-12 * a);
+    for (int i = 1; i < 10; ++i) {
+      double angle = 0, off = 0;
+      on_ellipse(e, eval(b, i / 10.0), &angle, &off);
+      EXPECT_LT(off, 1e-12 * a) << i;
+    }
+  }
+  // Without distinct end points there is nothing to cross and no closed form: status 4, the
+  // arrays stay for the caller to free.
+  const GArc2d point_arc = arc_of({1, 1}, {0, 0}, 1.0, 1, 0.5, 1.0);
   CurveOwner owner;
   int status = -1;
-  QVGArc2dToGBspCurve2d(&sliver, &owner.curve, &status);
+  QVGArc2dToGBspCurve2d(&point_arc, &owner.curve, &status);
   EXPECT_EQ(status, QV_E_NO_SOLUTION);
-  EXPECT_NE(owner.curve.pPoles, nullptr);  // the arrays stay for the caller to free
+  EXPECT_NE(owner.curve.pPoles, nullptr);
 }
 
 TEST(ArcToBspline, PostValidationAndAllocationFailure) {
