@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/qvgeom/commands.h"
 #include "tools/qvgeom/demo.h"
 
 namespace {
@@ -17,6 +18,15 @@ constexpr const char* kUsage =
     "commands:\n"
     "  demo [--svg FILE]   build, measure and draw the built-in example curves;\n"
     "                      prints a summary and writes the picture (default demo.svg)\n"
+    "  arc X1 Y1 X2 Y2 X3 Y3 [--bspline]\n"
+    "                      the circular arc through three points: centre, radius,\n"
+    "                      sweep, length, box; its exact B-spline form\n"
+    "  polyline [--closed] [--at RATIO] [FILE]\n"
+    "                      length, form and box of the polyline through the points\n"
+    "                      of FILE or standard input ('x y' a line)\n"
+    "  bspline [--order K] [--samples N] [FILE]\n"
+    "                      the B-spline with those points as control points: range,\n"
+    "                      length, box and sampled points\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
@@ -65,6 +75,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!std::strcmp(command, "demo")) return demo(argc - 2, argv + 2);
+  if (!std::strcmp(command, "arc")) return qvgeom::command_arc(argc - 2, argv + 2);
+  if (!std::strcmp(command, "polyline")) return qvgeom::command_polyline(argc - 2, argv + 2);
+  if (!std::strcmp(command, "bspline")) return qvgeom::command_bspline(argc - 2, argv + 2);
   std::fprintf(stderr, "qvgeom: unknown command '%s'\n%s", command, kUsage);
   return 2;
 }
