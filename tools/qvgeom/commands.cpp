@@ -69,6 +69,13 @@ bool parse_count(const char* text, long low, long high, long* value) {
   return end != text && *end == '\0' && errno == 0 && *value >= low && *value <= high;
 }
 
+// The one file argument: a name, or '-' for standard input.
+bool take_path(const char* arg, const char** path) {
+  if (*path || (arg[0] == '-' && arg[1] != '\0')) return false;
+  *path = arg;
+  return true;
+}
+
 // Points "x y" (or "x, y") a line; '#' comments and blank lines skipped. Any other line is an
 // error naming its number.
 bool read_points(const char* path, std::vector<GPosition2d>* points, std::string* error) {
@@ -231,9 +238,7 @@ int command_polyline(int argc, char** argv) {
         return usage_error("polyline", "--at needs a ratio from 0 to 1", kPolylineUsage);
       ratios.push_back(r);
       ++i;
-    } else if (!path && (argv[i][0] != '-' || !std::strcmp(argv[i], "-"))) {
-      path = argv[i];
-    } else {
+    } else if (!take_path(argv[i], &path)) {
       return usage_error("polyline", std::string("unexpected argument '") + argv[i] + "'",
                          kPolylineUsage);
     }
@@ -293,9 +298,7 @@ int command_bspline(int argc, char** argv) {
         return usage_error("bspline", "--samples needs a whole number from 1 to 1000000",
                            kBsplineUsage);
       ++i;
-    } else if (!path && (argv[i][0] != '-' || !std::strcmp(argv[i], "-"))) {
-      path = argv[i];
-    } else {
+    } else if (!take_path(argv[i], &path)) {
       return usage_error("bspline", std::string("unexpected argument '") + argv[i] + "'",
                          kBsplineUsage);
     }
