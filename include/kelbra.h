@@ -15,5 +15,6 @@
 #include <kelbra/geom.h>
 #include <kelbra/sort.h>
 #include <kelbra/conic.h>
+#include <kelbra/distance.h>
 
 #endif

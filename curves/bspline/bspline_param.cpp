@@ -1,6 +1,7 @@
 // The uniform parameterization of B-spline curves: parameter range, ratios (linear in the
 // parameter), parameter from position, and the per-curve knot tolerance.
 #include <qvgeom2d/bspline.h>
+#include <qvgeom2d/distance.h>
 
 #include <cmath>
 
@@ -84,9 +85,10 @@ QV_EXPORT void QVGBspCurveGetParameterFromPosition2d(const GBspCurve2d* curve,
   } else if (dist2(b) < t * t) {
     *u = qv::bspline::range_end(*curve);
   } else {
-    // Away from the ends the parameter comes from projecting the point onto the curve, which
-    // this build does not provide.
-    frame.fail(QV_E_FAILED);
+    // Away from the ends: the parameter of the curve's point nearest to it.
+    double distance = 0.0;
+    GPosition2d nearest;
+    QVMinDistPtBspCv2d(curve, 1, point, t, &distance, &nearest, u, frame.status());
   }
 }
 

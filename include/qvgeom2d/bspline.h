@@ -126,7 +126,8 @@ QV_API void QVGBspCurveGetPositionFromRatio2d(const GBspCurve2d* curve, double r
 QV_API void QVGBspCurveGetRatioFromParameter2d(const GBspCurve2d* curve, double u, double* ratio,
                                                int* status) QV_NOEXCEPT;
 /* Within the distance tolerance of the start (first) or end point: that end's parameter.
-   Elsewhere the projection onto the curve is not available in this build: status 1. */
+   Elsewhere the parameter of the curve's point nearest to the position (QVMinDistPtBspCv2d,
+   mode 1, the distance tolerance), whose status a failure passes on. */
 QV_API void QVGBspCurveGetParameterFromPosition2d(const GBspCurve2d* curve,
                                                   const GPosition2d* point, double* u,
                                                   int* status) QV_NOEXCEPT;

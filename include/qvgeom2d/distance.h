@@ -3,6 +3,7 @@
 #define QVGEOM2D_DISTANCE_H
 
 #include <qvgeom2d/arc.h>
+#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/line.h>
 
 QV_BEGIN_C_DECLS
@@ -14,6 +15,16 @@ QV_BEGIN_C_DECLS
 QV_API void QVMinDistInfLnPt2d(const GLine2d* line, const GPosition2d* point, int infinite,
                                double* par, GPosition2d* foot, double* distance,
                                int* status) QV_NOEXCEPT;
+
+/* Nearest point of the B-spline curve to the point (the global minimum over the bounded curve;
+   a foot beyond an end is that end): the distance, the point and its parameter. mode 1 (other
+   modes are refused by the spline library); `tolerance` is the accuracy asked for on the
+   distance. Status 5 for a null argument or a record without poles or knots, with a knot count
+   other than numPoles + order or rational without weights; 6 when the work array is not
+   obtained; 1 when the spline library refuses the curve. */
+QV_API void QVMinDistPtBspCv2d(const GBspCurve2d* curve, int mode, const GPosition2d* point,
+                               double tolerance, double* distance, GPosition2d* nearest,
+                               double* par, int* status) QV_NOEXCEPT;
 
 /* ---- projection ------------------------------------------------------------------------- */
 /* Nearest point of the ellipse and its parameter (eccentric angle) in [0, 2 pi); a value within

@@ -106,8 +106,7 @@ bool read_points(const char* path, std::vector<GPosition2d>* points, std::string
     char* after_x = end;
     const double y = std::strtod(after_x, &end);
     while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
-    if (after_x == p || end == after_x || *end != '\0' || !std::isfinite(x) ||
-        !std::isfinite(y)) {
+    if (after_x == p || end == after_x || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) {
       *error = "line " + std::to_string(number) + ": expected two numbers, 'x y'";
       ok = false;
       break;
@@ -132,12 +131,18 @@ void print_box(const GBox2d& box) {
 
 const char* form_name(int form) {
   switch (form) {
-    case QV_FORM_OPEN: return "open";
-    case QV_FORM_CLOSED: return "closed";
-    case QV_FORM_CLOSED_TANGENT: return "closed, tangent across the seam";
-    case QV_FORM_CLOSED_CURVATURE: return "closed, curvature continuous across the seam";
-    case QV_FORM_PERIODIC: return "periodic";
-    default: return "unclassified";
+    case QV_FORM_OPEN:
+      return "open";
+    case QV_FORM_CLOSED:
+      return "closed";
+    case QV_FORM_CLOSED_TANGENT:
+      return "closed, tangent across the seam";
+    case QV_FORM_CLOSED_CURVATURE:
+      return "closed, curvature continuous across the seam";
+    case QV_FORM_PERIODIC:
+      return "periodic";
+    default:
+      return "unclassified";
   }
 }
 
@@ -315,9 +320,8 @@ int command_bspline(int argc, char** argv) {
   GBspCurve2d& c = owned.curve;
   GPosition2d* poles = points.data();
   int status = 0;
-  QVGBspCurveByOrPoKnWeMem2d(&c, static_cast<unsigned char>(order),
-                             static_cast<int>(points.size()), &poles, 0, nullptr, nullptr, 0,
-                             &status);
+  QVGBspCurveByOrPoKnWeMem2d(&c, static_cast<unsigned char>(order), static_cast<int>(points.size()),
+                             &poles, 0, nullptr, nullptr, 0, &status);
   if (!library_ok(status, "QVGBspCurveByOrPoKnWeMem2d")) return 1;
   double a = 0, b = 0, length = 0, polygon = 0;
   GPosition2d first{}, last{};

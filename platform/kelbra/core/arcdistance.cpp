@@ -80,7 +80,7 @@ int arc_distance(const CurveView& c, double t_start, double distance, double t_t
   int rc = check_view(c);
   if (rc != KB_OK) return rc;
   if (!t || !(tol > 0.0) || !std::isfinite(t_start) || !std::isfinite(t_toward) ||
-      !std::isfinite(distance) || distance < 0.0 || !detail::knots_non_decreasing(c))
+      !std::isfinite(distance) || distance < 0.0 || !knots_non_decreasing(c))
     return KB_E_INVALID;
   const double lo = domain_start(c);
   const double hi = domain_end(c);

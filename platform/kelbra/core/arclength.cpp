@@ -272,12 +272,6 @@ int integrate_speed(const SpanSpeed& speed, double ua, double ub, double tol_den
   return KB_OK;
 }
 
-bool knots_non_decreasing(const CurveView& c) noexcept {
-  for (std::size_t i = 1; i < c.knots.size(); ++i)
-    if (!(c.knots[i - 1] <= c.knots[i])) return false;
-  return true;
-}
-
 }  // namespace kelbra::detail
 
 namespace kelbra {
@@ -286,7 +280,7 @@ int arc_length(const CurveView& c, double t0, double t1, double tol, double* len
   int rc = check_view(c);
   if (rc != KB_OK) return rc;
   if (!length || !(tol > 0.0) || !std::isfinite(t0) || !std::isfinite(t1) ||
-      !detail::knots_non_decreasing(c))
+      !knots_non_decreasing(c))
     return KB_E_INVALID;
   if (t1 < t0) std::swap(t0, t1);
   const double lo = domain_start(c);

@@ -62,7 +62,4 @@ class SpanSpeed {
 [[nodiscard]] int kronrod_piece(const SpanSpeed& speed, double ua, double ub, double* kronrod,
                                 double* gauss) noexcept;
 
-// True when the knots do not decrease.
-[[nodiscard]] bool knots_non_decreasing(const CurveView& c) noexcept;
-
 }  // namespace kelbra::detail

@@ -133,6 +133,12 @@ int derivs_dispatch(const CurveView& c, std::size_t s, double t, int nder, doubl
 
 }  // namespace
 
+bool knots_non_decreasing(const CurveView& c) noexcept {
+  for (std::size_t i = 1; i < c.knots.size(); ++i)
+    if (!(c.knots[i - 1] <= c.knots[i])) return false;
+  return true;
+}
+
 int check_view(const CurveView& c) noexcept {
   if (c.order > kMaxOrder) return KB_E_ORDER;
   if (c.order < 1 || (c.dim != 2 && c.dim != 3) || !c.poles ||

@@ -40,6 +40,9 @@ inline constexpr int kMaxDeriv = kMaxOrder;
 [[nodiscard]] int evaluate_point_on_span(const CurveView& c, std::size_t s, double t,
                                          double* out) noexcept;
 
+// True when the knots do not decrease (NaN knots fail).
+[[nodiscard]] bool knots_non_decreasing(const CurveView& c) noexcept;
+
 // Domain of the view: knots[order-1] and knots[num_poles].
 [[nodiscard]] inline double domain_start(const CurveView& c) noexcept {
   return c.knots[static_cast<std::size_t>(c.order) - 1];

@@ -262,8 +262,10 @@ TEST_F(BspParam, ParameterAndRatioFromPositionAtTheEnds) {
       {"near the start", {0, 0.9e-6}, QV_OK, 1.0, 0.0},
       {"end", {3, 0}, QV_OK, 2.0, 1.0},
       {"near the end", {3 - 0.5e-6, 0.5e-6}, QV_OK, 2.0, 1.0},
-      // Away from the ends the projection is needed, which is not available.
-      {"middle", {1.5, 0}, QV_E_FAILED, 0, 0},
+      // Away from the ends: the parameter of the nearest point.
+      {"middle", {1.5, 0}, QV_OK, 1.5, 0.5},
+      {"off the curve", {0.75, -4}, QV_OK, 1.25, 0.25},
+      {"beyond the end", {7, 1}, QV_OK, 2.0, 1.0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -274,8 +276,8 @@ TEST_F(BspParam, ParameterAndRatioFromPositionAtTheEnds) {
     QVGBspCurveGetRatioFromPosition2d(&c, &k.at, 0.0, &ratio, &status);
     EXPECT_EQ(status, k.status);
     if (k.status == QV_OK) {
-      EXPECT_EQ(u, k.u);
-      EXPECT_EQ(ratio, k.ratio);
+      EXPECT_NEAR(u, k.u, 1e-14);
+      EXPECT_NEAR(ratio, k.ratio, 1e-14);
     }
   }
 }

@@ -1,0 +1,105 @@
+// Nearest points of curves given as packed arrays or as exchange records.
+#include <kelbra/distance.h>
+#include <kelbra/memory.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/core/closest.h"
+
+namespace {
+
+// Interleaved pole coordinates for the kernel: on the stack for small curves, from KbAlloc
+// beyond, released on every path.
+class PoleBuffer {
+ public:
+  explicit PoleBuffer(std::size_t count) noexcept {
+    if (count <= local_.size()) {
+      data_ = local_.data();
+    } else if (count <= static_cast<std::size_t>(INT_MAX) / sizeof(double)) {
+      heap_ = static_cast<double*>(KbAlloc(static_cast<int>(count * sizeof(double))));
+      data_ = heap_;
+    }
+  }
+  ~PoleBuffer() {
+    if (heap_) KbFree(heap_);
+  }
+  PoleBuffer(const PoleBuffer&) = delete;
+  PoleBuffer& operator=(const PoleBuffer&) = delete;
+  [[nodiscard]] double* data() const noexcept { return data_; }
+
+ private:
+  std::array<double, 512> local_{};
+  double* data_ = nullptr;
+  double* heap_ = nullptr;
+};
+
+}  // namespace
+
+extern "C" {
+
+KB_API void KbPointCurveMinDist(int degree, int numPoles, int dim, int rational,
+                                const double* poles, const double* knots, int mode,
+                                const double* point, double tolerance, double* distance,
+                                double* nearest, double* parameter, int* rc) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  if (degree + 1 > kelbra::kMaxOrder) {
+    *rc = KB_E_ORDER;
+    return;
+  }
+  if (mode != 1 || degree < 0 || numPoles <= degree || (dim != 2 && dim != 3) || !poles || !knots ||
+      !point || !distance || !nearest || !parameter || !std::isfinite(tolerance) ||
+      tolerance < 0.0) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  const auto n = static_cast<std::size_t>(numPoles);
+  const auto width = static_cast<std::size_t>(dim);
+  PoleBuffer interleaved(n * width);
+  double* xyz = interleaved.data();
+  if (!xyz) {
+    *rc = KB_E_NO_MEMORY;
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t d = 0; d < width; ++d) xyz[i * width + d] = poles[d * n + i];
+  kelbra::CurveView view;
+  view.order = degree + 1;
+  view.dim = dim;
+  view.num_poles = n;
+  view.poles = xyz;
+  view.weights = rational ? poles + width * n : nullptr;  // the weights follow the coordinates
+  view.homogeneous = rational != 0;
+  view.knots = std::span<const double>(knots, n + static_cast<std::size_t>(view.order));
+  kelbra::ClosestPoint found;
+  *rc = kelbra::closest_point(view, std::span<const double>(point, width), &found);
+  if (*rc != KB_OK) return;
+  *distance = found.distance;
+  for (std::size_t d = 0; d < width; ++d) nearest[d] = found.point[d];
+  *parameter = found.parameter;
+}
+
+KB_API void KbCurveProjectPoint(int* rc, const TAVbsp_curve* curve, const double point[3],
+                                double* parameter, double foot[3], double* distance) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(curve, &view);
+  if (*rc != KB_OK) return;
+  if (!point || !parameter || !foot || !distance) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  kelbra::ClosestPoint found;
+  *rc = kelbra::closest_point(view, std::span<const double>(point, 3), &found);
+  if (*rc != KB_OK) return;
+  *parameter = found.parameter;
+  for (int d = 0; d < 3; ++d) foot[d] = found.point[d];
+  *distance = found.distance;
+}
+
+}  // extern "C"

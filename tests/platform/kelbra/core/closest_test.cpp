@@ -1,0 +1,183 @@
+// Nearest point of a curve: against a dense brute-force search on random curves, closed forms on
+// circles, ends, ties, jumps at knots of full multiplicity, and refusals.
+#include "platform/kelbra/core/closest.h"
+
+#include <gtest/gtest.h>
+#include <kelbra/base.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "platform/kelbra/core/eval.h"
+#include "tests/platform/kelbra/core/reference.h"
+
+namespace {
+
+using kelbra::ClosestPoint;
+using kelbra::test::Curve;
+
+ClosestPoint nearest(const Curve& c, std::vector<double> target, int expect = KB_OK) {
+  ClosestPoint out;
+  EXPECT_EQ(kelbra::closest_point(c.view(), target, &out), expect);
+  return out;
+}
+
+double dist_at(const Curve& c, double u, const std::vector<double>& p) {
+  double e[3];
+  EXPECT_EQ(kelbra::evaluate(c.view(), u, 0, e), KB_OK);
+  double s = 0.0;
+  for (int d = 0; d < c.dim; ++d) s += (e[d] - p[d]) * (e[d] - p[d]);
+  return std::sqrt(s);
+}
+
+// The smallest distance over 20,000 equal parameter steps, each sampled minimum then narrowed
+// by a golden-section search over its two neighbouring steps.
+double brute_force(const Curve& c, const std::vector<double>& p) {
+  const int n = 20000;
+  const double a = c.start(), b = c.end(), h = (b - a) / n;
+  std::vector<double> d(n + 1);
+  for (int i = 0; i <= n; ++i) d[i] = dist_at(c, i == n ? b : a + i * h, p);
+  double best = d[0];
+  for (int i = 0; i <= n; ++i) {
+    best = std::fmin(best, d[i]);
+    if (i == 0 || i == n || d[i] > d[i - 1] || d[i] > d[i + 1]) continue;
+    double lo = a + (i - 1) * h, hi = std::fmin(b, a + (i + 1) * h);
+    const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (int k = 0; k < 80; ++k) {
+      const double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+      if (dist_at(c, x1, p) < dist_at(c, x2, p)) {
+        hi = x2;
+      } else {
+        lo = x1;
+      }
+    }
+    best = std::fmin(best, dist_at(c, 0.5 * (lo + hi), p));
+  }
+  return best;
+}
+
+Curve full_circle(double r) {
+  const double w = std::sqrt(0.5);
+  Curve c;
+  c.order = 3;
+  c.knots = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+  const double px[] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+  const double py[] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  for (int i = 0; i < 9; ++i) {
+    c.poles.push_back(r * px[i] * (i % 2 ? w : 1.0));
+    c.poles.push_back(r * py[i] * (i % 2 ? w : 1.0));
+    c.weights.push_back(i % 2 ? w : 1.0);
+  }
+  c.homogeneous = true;
+  return c;
+}
+
+}  // namespace
+
+TEST(ClosestPoint, RandomCurvesFindTheGlobalMinimum) {
+  std::mt19937_64 rng(20261222);
+  std::uniform_real_distribution<double> coord(-14.0, 14.0);
+  int cases = 0;
+  for (int order = 2; order <= 8; ++order) {
+    for (int variant = 0; variant < 6; ++variant) {
+      const bool rational = variant % 3 != 0, homogeneous = variant % 3 == 2;
+      const int dim = variant < 3 ? 2 : 3;
+      const Curve c = kelbra::test::random_curve(rng, order, order + 6, dim, rational, homogeneous);
+      for (int k = 0; k < 4; ++k) {
+        std::vector<double> p(static_cast<std::size_t>(dim));
+        for (double& x : p) x = coord(rng);
+        SCOPED_TRACE(testing::Message()
+                     << "order " << order << " variant " << variant << " probe " << k);
+        const ClosestPoint got = nearest(c, p);
+        const double ref = brute_force(c, p);
+        // Never farther than the dense search, and the reported point is the curve's point at
+        // the reported parameter, at the reported distance.
+        EXPECT_LE(got.distance, ref + 1e-12 * (1.0 + ref));
+        EXPECT_NEAR(got.distance, dist_at(c, got.parameter, p), 1e-12 * (1.0 + ref));
+        EXPECT_GE(got.parameter, c.start());
+        EXPECT_LE(got.parameter, c.end());
+        ++cases;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 7 * 6 * 4);
+}
+
+TEST(ClosestPoint, CircleInClosedForm) {
+  const Curve c = full_circle(2.0);
+  const double pi = std::numbers::pi;
+  for (double angle : {0.1, 1.0, pi / 2, 2.5, pi, 4.0, 5.9}) {
+    for (double radius : {0.3, 1.9, 2.0, 7.0}) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle << " radius " << radius);
+      const ClosestPoint got = nearest(c, {radius * std::cos(angle), radius * std::sin(angle)});
+      EXPECT_NEAR(got.distance, std::fabs(radius - 2.0), 1e-14 * 7);
+      EXPECT_NEAR(got.point[0], 2.0 * std::cos(angle), 1e-13);
+      EXPECT_NEAR(got.point[1], 2.0 * std::sin(angle), 1e-13);
+    }
+  }
+}
+
+TEST(ClosestPoint, EndsTiesAndJumps) {
+  // A segment: feet beyond either end give that end.
+  Curve line;
+  line.order = 2;
+  line.knots = {0, 0, 3, 3};
+  line.poles = {0, 0, 3, 0};
+  EXPECT_EQ(nearest(line, {-2, 1}).parameter, 0.0);
+  EXPECT_EQ(nearest(line, {5, -1}).parameter, 3.0);
+  EXPECT_NEAR(nearest(line, {1.25, 2}).parameter, 1.25, 1e-15);
+
+  // y = x^2 on [-1, 1] seen from (0, 5): both ends are nearest (distance sqrt(17)); the smaller
+  // parameter wins.
+  Curve parabola;
+  parabola.order = 3;
+  parabola.knots = {0, 0, 0, 1, 1, 1};
+  parabola.poles = {-1, 1, 0, -1, 1, 1};
+  const ClosestPoint tie = nearest(parabola, {0, 5});
+  EXPECT_EQ(tie.parameter, 0.0);
+  EXPECT_EQ(tie.point[0], -1.0);
+  EXPECT_NEAR(tie.distance, std::sqrt(17.0), 1e-15);
+
+  // Two pieces apart, joined by a knot of full multiplicity: the point at the jump belongs to
+  // the piece it was found on.
+  Curve jump;
+  jump.order = 2;
+  jump.knots = {0, 0, 1, 1, 2, 2};
+  jump.poles = {0, 0, 1, 0, 5, 5, 6, 5};
+  const ClosestPoint left = nearest(jump, {1, -0.5});
+  EXPECT_NEAR(left.parameter, 1.0, 1e-15);
+  EXPECT_NEAR(left.point[0], 1.0, 1e-15);
+  EXPECT_EQ(left.point[1], 0.0);
+  EXPECT_NEAR(left.distance, 0.5, 1e-15);
+  const ClosestPoint beyond = nearest(jump, {2, 0});  // the left piece's end, exactly at the knot
+  EXPECT_EQ(beyond.parameter, 1.0);
+  EXPECT_EQ(beyond.point[0], 1.0);
+  EXPECT_EQ(beyond.point[1], 0.0);
+  EXPECT_EQ(beyond.distance, 1.0);
+  const ClosestPoint right = nearest(jump, {4.5, 5.5});
+  EXPECT_EQ(right.parameter, 1.0);
+  EXPECT_EQ(right.point[0], 5.0);
+}
+
+TEST(ClosestPoint, Refusals) {
+  Curve line;
+  line.order = 2;
+  line.knots = {0, 0, 1, 1};
+  line.poles = {0, 0, 1, 0};
+  nearest(line, {std::nan(""), 0}, KB_E_INVALID);
+  nearest(line, {INFINITY, 0}, KB_E_INVALID);
+  Curve decreasing = line;
+  decreasing.order = 2;
+  decreasing.knots = {0, 0.5, 0.2, 1, 1};
+  decreasing.poles = {0, 0, 0.5, 0, 1, 0};
+  nearest(decreasing, {0, 0}, KB_E_INVALID);
+  // Weights 1, -1, 1: the weight sum (2t - 1)^2 vanishes at the middle sample.
+  Curve vanishing;
+  vanishing.order = 3;
+  vanishing.knots = {0, 0, 0, 1, 1, 1};
+  vanishing.poles = {0, 0, 1, 1, 2, 0};
+  vanishing.weights = {1, -1, 1};
+  nearest(vanishing, {1, 3}, KB_E_WEIGHT_SUM);
+}
