@@ -37,7 +37,7 @@ constexpr const char* kPolylineUsage =
     "  --at RATIO   also print the point at that ratio of the length (0 to 1)\n";
 
 constexpr const char* kBsplineUsage =
-    "usage: qvgeom bspline [--order K] [--samples N] [FILE]\n"
+    "usage: qvgeom bspline [--order K] [--samples N] [--nearest X Y]... [FILE]\n"
     "\n"
     "The polynomial B-spline whose control points are the points of FILE (read as by\n"
     "`qvgeom polyline`), over the default knot vector (clamped, spaced by the control\n"
@@ -45,7 +45,9 @@ constexpr const char* kBsplineUsage =
     "arc length, the length of the control polygon and the box of the poles.\n"
     "\n"
     "  --order K     order (degree + 1), 2 to 50; default 4, a cubic\n"
-    "  --samples N   also print N + 1 points of the curve at equal parameter steps\n";
+    "  --samples N   also print N + 1 points of the curve at equal parameter steps\n"
+    "  --nearest X Y also print the point of the curve nearest to (X, Y), its\n"
+    "                parameter and the distance\n";
 
 bool is_help(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
 
@@ -288,6 +290,7 @@ int command_polyline(int argc, char** argv) {
 
 int command_bspline(int argc, char** argv) {
   long order = 4, samples = -1;
+  std::vector<GPosition2d> probes;
   const char* path = nullptr;
   for (int i = 0; i < argc; ++i) {
     if (is_help(argv[i])) {
@@ -298,6 +301,12 @@ int command_bspline(int argc, char** argv) {
       if (i + 1 >= argc || !parse_count(argv[i + 1], 2, 50, &order))
         return usage_error("bspline", "--order needs a whole number from 2 to 50", kBsplineUsage);
       ++i;
+    } else if (!std::strcmp(argv[i], "--nearest")) {
+      GPosition2d q{};
+      if (i + 2 >= argc || !parse_number(argv[i + 1], &q.x) || !parse_number(argv[i + 2], &q.y))
+        return usage_error("bspline", "--nearest needs two numbers", kBsplineUsage);
+      probes.push_back(q);
+      i += 2;
     } else if (!std::strcmp(argv[i], "--samples")) {
       if (i + 1 >= argc || !parse_count(argv[i + 1], 1, 1000000, &samples))
         return usage_error("bspline", "--samples needs a whole number from 1 to 1000000",
@@ -344,6 +353,14 @@ int command_bspline(int argc, char** argv) {
   std::printf("length %.10g (control polygon %.10g)\n", length, polygon);
   std::printf("pole ");
   print_box(box);
+  for (const GPosition2d& q : probes) {
+    double distance = 0, u = 0;
+    GPosition2d foot{};
+    QVMinDistPtBspCv2d(&c, 1, &q, 1e-6, &distance, &foot, &u, &status);
+    if (!library_ok(status, "QVMinDistPtBspCv2d")) return 1;
+    std::printf("nearest to (%.10g, %.10g): (%.10g, %.10g) at u = %.10g, distance %.10g\n", q.x,
+                q.y, foot.x, foot.y, u, distance);
+  }
   for (long i = 0; i <= samples; ++i) {
     GPosition2d p{};
     const double u = i == samples ? b : a + (b - a) * static_cast<double>(i) / samples;
