@@ -25,9 +25,10 @@ constexpr std::array<int, kCount> make_table() {
 constexpr std::array<int, kCount> kTable = make_table();
 
 int map_code(int code) {
-  // One unsigned comparison covers both ends of the range. A code outside the spline
+  // One unsigned comparison covers both ends of the range; the offset is taken in unsigned
+  // arithmetic, so codes near INT_MAX wrap instead of overflowing. A code outside the spline
   // library's set is still a failure: it gives 1 rather than a silent 0.
-  const unsigned index = static_cast<unsigned>(code - kLowest);
+  const unsigned index = static_cast<unsigned>(code) - static_cast<unsigned>(kLowest);
   return index < kCount ? kTable[index] : QV_E_FAILED;
 }
 

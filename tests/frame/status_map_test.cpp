@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d/memory.h>
 
+#include <climits>
 #include <map>
 
 #include "tests/support/hook_recorder.h"
@@ -21,6 +22,16 @@ TEST(StatusMap, EveryCode) {
   }
   EXPECT_TRUE(hooks.traces().empty());  // the map calls no hooks
   QVmapBStoQVerror(-13, nullptr);       // a null status is tolerated
+}
+
+// Codes at the far ends of int are outside the set too; finding that out must not overflow
+// the offset into the table.
+TEST(StatusMap, ExtremeCodesAreFailures) {
+  for (const int code : {INT_MAX, INT_MAX - 15, INT_MAX - 16, INT_MIN, INT_MIN + 15, 64, -17}) {
+    int status = -99;
+    QVmapBStoQVerror(code, &status);
+    EXPECT_EQ(status, QV_E_FAILED) << "code " << code;
+  }
 }
 
 TEST(MemoryFlag, OnlyZeroAndOneAreStored) {
