@@ -39,12 +39,15 @@ QV_EXPORT void QVLineSetEndPoints2d(GLine2d* line, const GPosition2d* p1, const 
   frame.post_validate(QVLineValid2d, line);
 }
 
-// The constructors below end in QVLineSetEndPoints2d, which validates the line it built.
+// The constructors below build through QVLineSetEndPoints2d, which validates the line it built,
+// and then validate it again as their own result.
 
 QV_EXPORT void QVLineByPtPt2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
                               int* status) noexcept {
   qv::Frame frame(status);
   QVLineSetEndPoints2d(line, p1, p2, frame.status());
+  if (!frame.ok()) return;
+  frame.post_validate(QVLineValid2d, line);
 }
 
 QV_EXPORT void QVLineByPtAngLen2d(GLine2d* line, const GPosition2d* point, double angle,
@@ -52,6 +55,8 @@ QV_EXPORT void QVLineByPtAngLen2d(GLine2d* line, const GPosition2d* point, doubl
   qv::Frame frame(status);
   const GPosition2d end = polar(*point, angle, length);
   QVLineSetEndPoints2d(line, point, &end, frame.status());
+  if (!frame.ok()) return;
+  frame.post_validate(QVLineValid2d, line);
 }
 
 QV_EXPORT void QVLineByPtPtAng2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
@@ -59,6 +64,8 @@ QV_EXPORT void QVLineByPtPtAng2d(GLine2d* line, const GPosition2d* p1, const GPo
   qv::Frame frame("QVLnSEALn2d", status);
   const GPosition2d end = polar(*p1, angle, static_cast<double>(OvDistance(p1, p2)));
   QVLineSetEndPoints2d(line, p1, &end, frame.status());
+  if (!frame.ok()) return;
+  frame.post_validate(QVLineValid2d, line);
 }
 
 QV_EXPORT void QVLineByPtPtLen2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
@@ -68,6 +75,8 @@ QV_EXPORT void QVLineByPtPtLen2d(GLine2d* line, const GPosition2d* p1, const GPo
   if (length != 0.0 && !std::isnan(length))
     end = polar(*p1, std::atan2(p2->y - p1->y, p2->x - p1->x), length);
   QVLineSetEndPoints2d(line, p1, &end, frame.status());
+  if (!frame.ok()) return;
+  frame.post_validate(QVLineValid2d, line);
 }
 
 QV_EXPORT void QVLineByPtDirStEnd2d(GLine2d* line, const GPosition2d* point,
@@ -125,10 +134,19 @@ QV_EXPORT void QVLineExtendDistance2d(GLine2d* line, int atStart, double distanc
   qv::Frame frame("QVLnExDst2d", status);
   const double len = line->end - line->start;
   // A negative distance shortens; the shortest result is a zero-length line at the other end.
+  // A NaN distance is neither and leaves the line as it was.
   if (atStart) {
-    line->start += distance >= 0.0 ? -distance : std::min(-distance, len);
+    if (distance >= 0.0) {
+      line->start -= distance;
+    } else if (distance < 0.0) {
+      line->start += std::min(-distance, len);
+    }
   } else {
-    line->end += distance >= 0.0 ? distance : std::max(distance, -len);
+    if (distance >= 0.0) {
+      line->end += distance;
+    } else if (distance < 0.0) {
+      line->end += std::max(distance, -len);
+    }
   }
   frame.post_validate(QVLineValid2d, line);
 }

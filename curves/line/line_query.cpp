@@ -169,6 +169,8 @@ QV_EXPORT void QVLineGetPerp2d(const GLine2d* line, const GPosition2d* point,
   qv::Frame frame("QVLnGtPrp2d", status);
   const GUnitVector2d turned{-line->direction.y, line->direction.x};
   QVLineByPtDirStEnd2d(perpendicular, point, &turned, 0.0, 1.0, frame.status());
+  if (!frame.ok()) return;
+  frame.post_validate(QVLineValid2d, perpendicular);
 }
 
 QV_EXPORT void QVLineIsPointOn2d(const GLine2d* line, const GPosition2d* point, int* on,

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "tests/support/geometry_assert.h"
@@ -144,6 +146,9 @@ TEST_F(LineTest, ExtendAndSetParameters) {
       {"shorten the end past the start", 0, -10.0, 0.0, 0.0},
       {"shorten the start past the end", 1, -10.0, 5.0, 5.0},
       {"shorten the start a little", 1, -1.0, 1.0, 5.0},
+      // NaN is neither a lengthening nor a shortening distance: the line stays as it was.
+      {"NaN at the end", 0, NAN, 0.0, 5.0},
+      {"NaN at the start", 1, NAN, 0.0, 5.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,6 +281,11 @@ TEST_F(LineTest, ValidationMessagesInOrder) {
        {"GLine2d: root point coordinate is NaN",
         "GLine2d: root point coordinate is outside working_domain",
         "GLine2d: direction coordinate is NaN", "GLine2d: start or end is NaN"}},
+      {"the other four",
+       {{NAN, 2 * w}, {2, 0}, 1, 0},
+       {"GLine2d: root point coordinate is NaN",
+        "GLine2d: root point coordinate is outside working_domain",
+        "GLine2d: direction vector is not a unit vector", "GLine2d: start > end"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,5 +297,175 @@ TEST_F(LineTest, ValidationMessagesInOrder) {
     EXPECT_EQ(status, QV_OK);
     EXPECT_EQ(messages.messages(), c.messages);
     EXPECT_EQ(hooks.traces(), std::vector<std::string>{"QVLnVal2d"});
+  }
+}
+
+namespace {
+
+using Traces = std::vector<std::string>;
+
+struct TraceCase {
+  const char* name;
+  Traces traces;
+  void (*call)(int* status);
+};
+
+const GLine2d kLine{{1, 2}, {0.6, 0.8}, 0.0, 5.0};
+const GPosition2d kP{1, 2}, kQ{4, 6}, kOff{3, 1};
+
+// One successful call of each line function: its own trace name, after those of the exported
+// functions it calls; functions without a trace name call no hooks.
+const TraceCase kTraceCases[] = {
+    {"QVLineByPtPt2d", {"QVLnSEPts2d"}, [](int* s) { GLine2d l; QVLineByPtPt2d(&l, &kP, &kQ, s); }},
+    {"QVLineByPtAngLen2d", {"QVLnSEPts2d"},
+     [](int* s) { GLine2d l; QVLineByPtAngLen2d(&l, &kP, 0.5, 2.0, s); }},
+    {"QVLineByPtPtAng2d", {"QVLnSEPts2d", "QVLnSEALn2d"},
+     [](int* s) { GLine2d l; QVLineByPtPtAng2d(&l, &kP, &kQ, 0.5, s); }},
+    {"QVLineByPtPtLen2d", {"QVLnSEPts2d"},
+     [](int* s) { GLine2d l; QVLineByPtPtLen2d(&l, &kP, &kQ, 2.0, s); }},
+    {"QVLineByPtDirStEnd2d", {"QVLnStEPr2d", "QVLnPDSE2d"},
+     [](int* s) { GLine2d l; QVLineByPtDirStEnd2d(&l, &kP, &kLine.direction, 0, 1, s); }},
+    {"QVLineSetEndPoints2d", {"QVLnSEPts2d"},
+     [](int* s) { GLine2d l; QVLineSetEndPoints2d(&l, &kP, &kQ, s); }},
+    {"QVLineCopy2d", {"QVLnCopy2d"}, [](int* s) { GLine2d l; QVLineCopy2d(&kLine, &l, s); }},
+    {"QVGLineReverse2d", {"QVLnRev2d"}, [](int* s) { GLine2d l; QVGLineReverse2d(&kLine, &l, s); }},
+    {"QVLineTransform2d", {"QVLnTrn2d"},
+     [](int* s) {
+       GLine2d l;
+       GTransf2d t;
+       QVLineTransform2d(&kLine, OvTransfIdentity(&t), &l, s);
+     }},
+    {"QVLineExtendDistance2d", {"QVLnExDst2d"},
+     [](int* s) { GLine2d l = kLine; QVLineExtendDistance2d(&l, 1, 1.0, s); }},
+    {"QVLineExtendToPoint2d", {"QVLnExPt2d"},
+     [](int* s) { GLine2d l = kLine; QVLineExtendToPoint2d(&l, 0, &kOff, s); }},
+    {"QVLineGetRootPoint2d", {}, [](int* s) { GPosition2d p; QVLineGetRootPoint2d(&kLine, &p, s); }},
+    {"QVLineSetRootPoint2d", {}, [](int* s) { GLine2d l = kLine; QVLineSetRootPoint2d(&l, &kQ, s); }},
+    {"QVLineGetDirectionVector2d", {},
+     [](int* s) { GUnitVector2d u; QVLineGetDirectionVector2d(&kLine, &u, s); }},
+    {"QVLineSetDirectionVector2d", {},
+     [](int* s) { GLine2d l = kLine; QVLineSetDirectionVector2d(&l, &kLine.direction, s); }},
+    {"QVLineGetStartParameter2d", {}, [](int* s) { double v; QVLineGetStartParameter2d(&kLine, &v, s); }},
+    {"QVLineGetEndParameter2d", {}, [](int* s) { double v; QVLineGetEndParameter2d(&kLine, &v, s); }},
+    {"QVLineGetParameterRange2d", {},
+     [](int* s) { double a, b; QVLineGetParameterRange2d(&kLine, &a, &b, s); }},
+    {"QVLineSetStartParameter2d", {"QVLnStSPr2d"},
+     [](int* s) { GLine2d l = kLine; QVLineSetStartParameter2d(&l, 1.0, s); }},
+    {"QVLineSetEndParameter2d", {"QVLnStEPr2d"},
+     [](int* s) { GLine2d l = kLine; QVLineSetEndParameter2d(&l, 4.0, s); }},
+    {"QVLineGetEndPoints2d", {},
+     [](int* s) { GPosition2d a, b; QVLineGetEndPoints2d(&kLine, &a, &b, s); }},
+    {"QVLineGetEndPoint2d", {"QVLnGtEPt2d"},
+     [](int* s) { GPosition2d p; QVLineGetEndPoint2d(&kLine, 1, &p, s); }},
+    {"QVLineGetLength2d", {}, [](int* s) { double v; QVLineGetLength2d(&kLine, &v, s); }},
+    {"QVLineGetAngle2d", {"QVLnGtAng2d"}, [](int* s) { double v; QVLineGetAngle2d(&kLine, &v, s); }},
+    {"QVLineGetApproxMidPoint2d", {},
+     [](int* s) { GPosition2d p; QVLineGetApproxMidPoint2d(&kLine, &p, s); }},
+    {"QVLineGetPositionFromParameter2d", {},
+     [](int* s) { GPosition2d p; QVLineGetPositionFromParameter2d(&kLine, 2.0, &p, s); }},
+    {"QVLineGetParameterFromPosition2d", {"QVLnGPrPs2d"},
+     [](int* s) { double t; QVLineGetParameterFromPosition2d(&kLine, &kOff, &t, s); }},
+    {"QVLineGetPositionFromRatio2d", {},
+     [](int* s) { GPosition2d p; QVLineGetPositionFromRatio2d(&kLine, 0.3, &p, s); }},
+    {"QVLineGetRatioFromPosition2d", {"QVLnGPrPs2d", "QVLnGRtPs2d"},
+     [](int* s) { double r; QVLineGetRatioFromPosition2d(&kLine, &kOff, &r, s); }},
+    {"QVLineGetPerp2d", {"QVLnStEPr2d", "QVLnPDSE2d", "QVLnGtPrp2d"},
+     [](int* s) { GLine2d l; QVLineGetPerp2d(&kLine, &kOff, &l, s); }},
+    {"QVLineGetDistancePtToLine2d", {"QVLnPtOn2d", "QVLnGDPLn2d"},
+     [](int* s) {
+       GPosition2d f;
+       double dist;
+       QVLineGetDistancePtToLine2d(&kLine, &kOff, &f, &dist, s);
+     }},
+    {"QVLineIsPointOn2d", {"QVLnPtOn2d"}, [](int* s) { int on; QVLineIsPointOn2d(&kLine, &kOff, &on, s); }},
+    {"QVLineIsPositionOnLine2d", {"QVLnPsOn2d"},
+     [](int* s) {
+       double t;
+       GPosition2d p;
+       int code;
+       QVLineIsPositionOnLine2d(&kLine, &kOff, &t, &p, &code, s);
+     }},
+    {"QVLineHorizontal2d", {"QVLnHori2d"}, [](int* s) { int h; QVLineHorizontal2d(&kLine, &h, s); }},
+    {"QVLineVertical2d", {"QVLnVer2d"}, [](int* s) { int v; QVLineVertical2d(&kLine, &v, s); }},
+    {"QVLnTwoPtsHorizontal2d", {"QVLn2PtsHori2d"},
+     [](int* s) { int h; QVLnTwoPtsHorizontal2d(&kP, &kQ, &h, s); }},
+    {"QVLnTwoPtsVertical2d", {"QVLn2PtsVer2d"},
+     [](int* s) { int v; QVLnTwoPtsVertical2d(&kP, &kQ, &v, s); }},
+    {"QVPointAlongLine2d", {"QVPtAlLn2d"},
+     [](int* s) { GPosition2d p; QVPointAlongLine2d(&kLine, &kP, &kQ, 1.0, &p, s); }},
+    {"QVLineValid2d", {"QVLnVal2d"}, [](int* s) { int v; QVLineValid2d(&kLine, &v, s); }},
+};
+
+}  // namespace
+
+TEST_F(LineTest, EveryFunctionTracesUnderItsOwnName) {
+  qv::test::ValidationScope validation(true, false);
+  for (const TraceCase& c : kTraceCases) {
+    SCOPED_TRACE(c.name);
+    qv::test::HookRecorder hooks;
+    int status = -1;
+    c.call(&status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_EQ(hooks.traces(), c.traces);
+    EXPECT_TRUE(hooks.errors().empty());
+  }
+}
+
+// With post-validation on, each building function validates the line it produced, after the
+// validations of the builders it calls; the invalid result never changes the status. The
+// inputs give invalid lines: a NaN first point (the degenerate branch keeps it as the root
+// point) or a direction that is not a unit vector.
+TEST_F(LineTest, BuildersPostValidateTheirResult) {
+  static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  static const GPosition2d nan_point{kNaN, 0};
+  static const GLine2d bad{{1, 2}, {2, 0}, 0.0, 5.0};
+  static const GLine2d steep{{1, 2}, {0, 2}, 0.0, 5.0};
+  const TraceCase cases[] = {
+      {"QVLineByPtPt2d", {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
+       [](int* s) { GLine2d l; QVLineByPtPt2d(&l, &nan_point, &kQ, s); }},
+      {"QVLineByPtAngLen2d", {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
+       [](int* s) { GLine2d l; QVLineByPtAngLen2d(&l, &nan_point, 0.5, 2.0, s); }},
+      {"QVLineByPtPtAng2d", {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d", "QVLnSEALn2d"},
+       [](int* s) { GLine2d l; QVLineByPtPtAng2d(&l, &nan_point, &kQ, 0.5, s); }},
+      {"QVLineByPtPtLen2d", {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
+       [](int* s) { GLine2d l; QVLineByPtPtLen2d(&l, &nan_point, &kQ, 2.0, s); }},
+      {"QVLineByPtDirStEnd2d", {"QVLnStEPr2d", "QVLnVal2d", "QVLnPDSE2d"},
+       [](int* s) { GLine2d l; QVLineByPtDirStEnd2d(&l, &kP, &bad.direction, 0, 1, s); }},
+      {"QVLineSetEndPoints2d", {"QVLnVal2d", "QVLnSEPts2d"},
+       [](int* s) { GLine2d l; QVLineSetEndPoints2d(&l, &nan_point, &kQ, s); }},
+      {"QVLineCopy2d", {"QVLnVal2d", "QVLnCopy2d"},
+       [](int* s) { GLine2d l; QVLineCopy2d(&bad, &l, s); }},
+      {"QVGLineReverse2d", {"QVLnVal2d", "QVLnRev2d"},
+       [](int* s) { GLine2d l; QVGLineReverse2d(&bad, &l, s); }},
+      {"QVLineTransform2d", {"QVLnVal2d", "QVLnTrn2d"},
+       [](int* s) {
+         GLine2d l;
+         GTransf2d t;
+         QVLineTransform2d(&bad, OvTransfIdentity(&t), &l, s);
+       }},
+      {"QVLineExtendDistance2d", {"QVLnVal2d", "QVLnExDst2d"},
+       [](int* s) { GLine2d l = bad; QVLineExtendDistance2d(&l, 1, 1.0, s); }},
+      {"QVLineExtendToPoint2d", {"QVLnVal2d", "QVLnExPt2d"},
+       [](int* s) { GLine2d l = bad; QVLineExtendToPoint2d(&l, 0, &kOff, s); }},
+      {"QVLineGetPerp2d", {"QVLnStEPr2d", "QVLnVal2d", "QVLnPDSE2d", "QVLnVal2d", "QVLnGtPrp2d"},
+       [](int* s) { GLine2d l; QVLineGetPerp2d(&steep, &kOff, &l, s); }},
+      // Setters that only store a value do not validate.
+      {"QVLineSetStartParameter2d", {"QVLnStSPr2d"},
+       [](int* s) { GLine2d l = bad; QVLineSetStartParameter2d(&l, 1.0, s); }},
+      {"QVLineSetDirectionVector2d", {},
+       [](int* s) { GLine2d l = kLine; QVLineSetDirectionVector2d(&l, &bad.direction, s); }},
+  };
+  qv::test::ValidationScope validation(true, true);
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    qv::test::HookRecorder hooks;
+    qv::test::MessageCapture messages;
+    int status = -1;
+    c.call(&status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_EQ(hooks.traces(), c.traces);
+    EXPECT_TRUE(hooks.errors().empty());
+    const auto validations = std::count(c.traces.begin(), c.traces.end(), "QVLnVal2d");
+    EXPECT_EQ(static_cast<long>(messages.messages().size()), validations);
   }
 }
