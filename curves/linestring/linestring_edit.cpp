@@ -202,7 +202,11 @@ QV_EXPORT void QVExtractLineString2d(const GLineString2d* lineString, double t1,
   } else {
     ls::extract_within(p, t1, t2, d, sink);
   }
-  if (scratch) std::memcpy(destination->pPoints, out, sizeof(GPosition2d) * sink.count);
+  if (scratch) {
+    // The source's own array holds numPoints points; a piece across the seam can need one more.
+    if (!frame.require(sink.count <= p.size())) return;
+    std::memcpy(destination->pPoints, out, sizeof(GPosition2d) * sink.count);
+  }
   destination->numPoints = static_cast<int32_t>(sink.count);
   QVLineStringSetProperties2d(destination, frame.status());
 }

@@ -377,3 +377,45 @@ TEST_F(LineStringParam, ExtractIntoTheSourceItself) {
     QVLineStringFreePoints2d(&work, &s);
   });
 }
+
+TEST_F(LineStringParam, ExtractAcrossTheSeamIntoTheSourceItself) {
+  // Across the seam of a closed string a piece can hold one point more than the string: both
+  // parameters on the first side of the unit square give the point of t1, all five vertices
+  // round to the seam and the point of t2. Written into the source's own array of five points
+  // that would run one point past its end, so such a piece is refused and the source kept.
+  struct Case {
+    const char* name;
+    double t1, t2;
+    int status;
+    std::vector<GPosition2d> points;
+  };
+  const Case cases[] = {
+      {"both on the first side: six points", 0.75, 0.25, QV_E_INVALID_ARG, qv::test::unit_square()},
+      {"two sides each way: five points fit",
+       2.5,
+       1.5,
+       QV_OK,
+       {{0.5, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 0.5}}},
+      {"within, no seam", 0.5, 2.5, QV_OK, {{0.5, 0}, {1, 0}, {1, 1}, {0.5, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Polyline work(qv::test::unit_square());
+    int status = -1;
+    QVExtractLineString2d(work.get(), c.t1, c.t2, work.get(), &status);
+    EXPECT_EQ(status, c.status);
+    const std::vector<GPosition2d> got = work.points();
+    ASSERT_EQ(got.size(), c.points.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_POS_NEAR(got[i], c.points[i], 1e-15) << i;
+  }
+  // Into a separate array with room for numPoints + 1 the same piece has all six points.
+  const Polyline square(qv::test::unit_square());
+  Polyline out = Polyline::with_room(6);
+  int status = -1;
+  QVExtractLineString2d(square.get(), 0.75, 0.25, out.get(), &status);
+  EXPECT_EQ(status, QV_OK);
+  const std::vector<GPosition2d> expected{{0.75, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {0.25, 0}};
+  const std::vector<GPosition2d> got = out.points();
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_POS_NEAR(got[i], expected[i], 1e-15) << i;
+}
