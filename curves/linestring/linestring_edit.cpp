@@ -186,6 +186,8 @@ QV_EXPORT void QVExtractLineString2d(const GLineString2d* lineString, double t1,
   QVLineStringIsClosed2d(lineString, &closed, frame.status());
   if (!frame.ok()) return;
   const bool across = closed && t1 > t2;
+  // Across the seam the two parameters are apart by what lies between them through the seam.
+  if (!frame.require(!across || !(total - t1 + t2 < d))) return;
   if (!closed && t1 > t2) std::swap(t1, t2);
 
   // Writing over the source's own array would destroy points still to be read.

@@ -134,8 +134,8 @@ QV_API void QVLineStringExtrema2d(const GLineString2d* lineString, const GPositi
    array, which must hold numPoints + 1 points; on a closed string t1 > t2 runs across the seam,
    on an open one the parameters are swapped. The destination may be the source itself; then a
    piece of more than numPoints points (across the seam) gives status 5, the source unchanged.
-   Status 5 when the parameters are closer than the distance tolerance or a record has no array;
-   6 when memory runs out. */
+   Status 5 when the parameters are closer than the distance tolerance (across the seam: the
+   length from t1 round to t2) or a record has no array; 6 when memory runs out. */
 QV_API void QVExtractLineString2d(const GLineString2d* lineString, double t1, double t2,
                                   GLineString2d* destination, int* status) QV_NOEXCEPT;
 

@@ -326,6 +326,26 @@ TEST_F(LineStringParam, ExtractPieces) {
        {{0.5, 1}, {0, 1}, {0, 0}, {1, 0}, {1, 0.5}}},
       // t2 = 0 is the seam itself, already copied as the last vertex.
       {"closed, across the seam to its start", square.get(), 2, 0, QV_OK, {{1, 1}, {0, 1}, {0, 0}}},
+      // From the end round to the start is no distance along the string, although the two
+      // parameters lie a whole length apart: the piece would be the seam point alone.
+      {"closed, from the end across the seam to the start",
+       square.get(),
+       4,
+       0,
+       QV_E_INVALID_ARG,
+       {}},
+      {"closed, across the seam by less than d",
+       square.get(),
+       4 - 0.25 * d,
+       0.25 * d,
+       QV_E_INVALID_ARG,
+       {}},
+      {"closed, across the seam by 6d",
+       square.get(),
+       4 - 3 * d,
+       3 * d,
+       QV_OK,
+       {{0, 3 * d}, {0, 0}, {3 * d, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
