@@ -58,6 +58,23 @@ bool sample(const GBspCurve2d& seg, double u, CurveSample* out) {
   return true;
 }
 
+// The unit direction in which the curve runs at u. Where the first derivative vanishes (a
+// repeated end pole) the tangent's limit lies along the second derivative: leaving u it is
+// C''(u), arriving at u it is -C''(u). False when neither derivative gives a direction.
+bool running_direction(const GBspCurve2d& seg, double u, bool leaving, V* dir) {
+  GPosition2d p;
+  GVector2d d1, d2;
+  int status = QV_OK;
+  QVBspCurvePtDrvs2d(&seg, u, &p, &d1, &d2, &status);
+  if (status != QV_OK) return false;
+  V d{d1.x, d1.y};
+  if (!(len(d) > 0.0)) d = leaving ? V{d2.x, d2.y} : V{-d2.x, -d2.y};
+  const double l = len(d);
+  if (!(l > 0.0)) return false;
+  *dir = (1.0 / l) * d;
+  return true;
+}
+
 // Circle of a fit in global coordinates: centre, radius, orientation.
 struct Circle {
   V centre;
@@ -186,27 +203,29 @@ FitResult fit_piece(const GBspCurve2d& seg, bool closed, double ua, double ub, d
   const double e = len(p1 - p0);
   const double lo = seg.pKnots[seg.order - 1], hi = seg.pKnots[seg.numPoles];
   if (closed && e < dtol && std::fabs(ua - lo) <= dtol && std::fabs(ub - hi) <= dtol) return {};
-  if (!(len(s0.tangent) > 0.0) || !(len(s1.tangent) > 0.0)) return {};
   Frame2 f;
   f.origin = p0;
   if (e > 0.0) {
     f.c = (p1.x - p0.x) / e;
     f.s = (p1.y - p0.y) / e;
   }
-  const V t0 = f.dir_to_local((1.0 / len(s0.tangent)) * s0.tangent);
-  const V t1 = f.dir_to_local((1.0 / len(s1.tangent)) * s1.tangent);
-  const double alpha = std::atan2(t0.y, t0.x), beta = std::atan2(t1.y, t1.x);
-  const double sa = std::fabs(std::sin(alpha)), sb = std::fabs(std::sin(beta));
-
   FitResult r;
-  if (e < tol || (sa < dtol && sb < dtol)) {
+  auto line = [&]() {
     r.count = 1;
     r.pieces[0].line = true;
     r.pieces[0].l = GLine2d{pos(p0), {f.c, f.s}, 0.0, e};
     r.split = ub;
     r.ok = piece_follows(seg, r.pieces[0], ua, ub, tol);
     return r;
-  }
+  };
+  if (e < tol) return line();  // a chord this short needs no tangents (a point segment too)
+  V d0, d1;
+  if (!running_direction(seg, ua, true, &d0) || !running_direction(seg, ub, false, &d1)) return {};
+  const V t0 = f.dir_to_local(d0);
+  const V t1 = f.dir_to_local(d1);
+  const double alpha = std::atan2(t0.y, t0.x), beta = std::atan2(t1.y, t1.x);
+  const double sa = std::fabs(std::sin(alpha)), sb = std::fabs(std::sin(beta));
+  if (sa < dtol && sb < dtol) return line();
   const double ca = (sa > dtol && alpha > 0) ? -std::cos(alpha) : std::cos(alpha);
   const double cb = (sb > dtol && beta <= 0) ? -std::cos(beta) : std::cos(beta);
   const double g = sa + sb, w = sa * sb - ca * cb, h = w + 1.0;

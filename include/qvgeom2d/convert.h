@@ -98,7 +98,9 @@ QV_API void QVGBspCurve2dToGEllipse2d(const GBspCurve2d* curve, GEllipse2d* elli
 /* A chain of circular arcs (tag 116) and lines (tag 103) within `tol` (> 0) of the curve, in
    curve order: each Bezier segment is fitted on its own (a segment whose poles are collinear
    becomes one line from its first to its last pole), an interval whose fit fails being halved;
-   consecutive parallel lines are merged. *curves is a new array (QVCalloc) of *numCurves typed
+   consecutive parallel lines are merged. Where the first derivative vanishes (a repeated end
+   pole) the tangent's limit is used; a chord shorter than tol (a segment that is one point
+   too) becomes a line. *curves is a new array (QVCalloc) of *numCurves typed
    curves whose payloads are QVAlloc blocks: release each payload with QVFree, then the array.
    Status 7 when a segment needs more than 250 pieces or pending intervals, 6 when memory runs
    out; on failure nothing is returned (*numCurves 0, *curves null). */

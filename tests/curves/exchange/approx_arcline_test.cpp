@@ -212,3 +212,52 @@ TEST(ArcLineApproximation, RoomAndMemory) {
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
 }
+
+// Coincident poles: a repeated end pole leaves the curve with a zero first derivative (its
+// direction is the limit of the tangent, along the second derivative), and a repeated polyline
+// vertex makes a Bezier segment that is a single point. Both are ordinary curves and must
+// approximate like any other.
+TEST(ArcLineApproximation, RepeatedPolesAndPointSegments) {
+  qv::test::ToleranceScope tol{1e-9, 1e-12};
+  struct Case {
+    const char* name;
+    Spline spline;
+    bool only_lines;
+  };
+  Case cases[] = {
+      {"cubic, start pole doubled",
+       Spline(4, {{0, 0}, {0, 0}, {1, 1}, {2, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}), false},
+      {"cubic, end pole doubled",
+       Spline(4, {{0, 0}, {1, 1}, {2, 0}, {2, 0}}, {0, 0, 0, 0, 1, 1, 1, 1}), false},
+      {"two-span cubic, both end poles doubled",
+       Spline(4, {{0, 0}, {0, 0}, {1, 2}, {3, 2}, {4, 0}, {4, 0}},
+              {0, 0, 0, 0, 0.4, 0.6, 1, 1, 1, 1}),
+       false},
+      {"polyline with a repeated vertex",
+       Spline(2, {{0, 0}, {1, 0}, {1, 0}, {2, 1}}, {0, 0, 1, 2, 3, 3}), true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chain chain;
+    int status = -1;
+    QVApproxGBspCurveByArcLine2d(&c.spline.curve, 1e-3, &chain.count, &chain.curves, &status);
+    ASSERT_EQ(status, QV_OK);
+    expect_chain_follows(chain, c.spline.curve, 1e-3);
+    EXPECT_LT(chain.count, 100);
+    if (c.only_lines) {
+      for (int i = 0; i < chain.count; ++i) EXPECT_EQ(chain.curves[i].type, QV_TAG_LINE) << i;
+    }
+  }
+  // A curve that is one point: one line of length zero at it.
+  Spline dot(4, {{1, 1}, {1, 1}, {1, 1}, {1, 1}}, {0, 0, 0, 0, 1, 1, 1, 1});
+  Chain chain;
+  int status = -1;
+  QVApproxGBspCurveByArcLine2d(&dot.curve, 1e-3, &chain.count, &chain.curves, &status);
+  ASSERT_EQ(status, QV_OK);
+  ASSERT_EQ(chain.count, 1);
+  ASSERT_EQ(chain.curves[0].type, QV_TAG_LINE);
+  GPosition2d s, e;
+  ends_of(chain.curves[0], &s, &e);
+  EXPECT_POS_NEAR(s, (GPosition2d{1, 1}), 1e-15);
+  EXPECT_POS_NEAR(e, (GPosition2d{1, 1}), 1e-15);
+}
