@@ -132,3 +132,83 @@ TEST(OrvexValidation, GuardMessagesAndLog) {
   EXPECT_EQ(log, stderr);
   OvSetValidationLog(nullptr, 0);
 }
+
+// Rotation about a point: the centre stays, distances from it are kept, and the direction
+// from the centre turns by the angle, counter-clockwise.
+TEST(OrvexTransform, RotationAboutAPointTurnsCounterClockwise) {
+  const GPosition2d centre{-3, 2};
+  const GPosition2d p{1, 5};  // 5 from the centre, at atan2(3, 4)
+  for (const double angle : {0.0, 0.3, std::numbers::pi / 2, 2.5, -1.0, std::numbers::pi}) {
+    SCOPED_TRACE(angle);
+    GTransf2d rot;
+    OvTransfRotation(&rot, &centre, angle);
+    EXPECT_EQ(rot.scale, 1.0);
+    EXPECT_EQ(rot.flags[1], 0);  // not mirroring
+    GPosition2d c, q;
+    OvTransfApply(&c, &rot, &centre);
+    EXPECT_NEAR(std::hypot(c.x - centre.x, c.y - centre.y), 0.0, 1e-14);
+    OvTransfApply(&q, &rot, &p);
+    const double expected = std::atan2(3.0, 4.0) + angle;
+    EXPECT_NEAR(q.x, centre.x + 5 * std::cos(expected), 1e-14);
+    EXPECT_NEAR(q.y, centre.y + 5 * std::sin(expected), 1e-14);
+  }
+}
+
+// Inverse both ways round for rotations, reflections and shears with scale and translation;
+// the mirroring flag of a reflection is kept. A singular matrix or a zero scale is refused and
+// the result left as it was.
+TEST(OrvexTransform, InverseUndoesTheTransformationBothWays) {
+  const double c = std::cos(1.1), s = std::sin(1.1);
+  struct Case { const char* name; GTransf2d t; };
+  const Case cases[] = {
+      {"rotation, scale 2.5", {{c, s, -s, c}, {3, -2}, 2.5, {0, 0, 0}}},
+      {"reflection in x, scale 0.5", {{1, 0, 0, -1}, {-7, 4}, 0.5, {0, 1, 0}}},
+      {"rotated reflection", {{c, s, s, -c}, {0.25, 9}, 3.0, {0, 1, 0}}},
+      {"shear, negative scale", {{2, 1, 0.5, 3}, {1, 1}, -1.5, {0, 0, 0}}},
+  };
+  const GPosition2d pts[] = {{0, 0}, {1, 2}, {-40, 13.5}, {1e3, -2e3}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    GTransf2d inv;
+    int rc = -1;
+    OvTransfInverse(&k.t, &inv, &rc);
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(inv.flags[1], k.t.flags[1]);
+    for (const GPosition2d& p : pts) {
+      GPosition2d there, back, first_back, again;
+      OvTransfApply(&there, &k.t, &p);
+      OvTransfApply(&back, &inv, &there);
+      OvTransfApply(&first_back, &inv, &p);
+      OvTransfApply(&again, &k.t, &first_back);
+      const double scale = 1 + std::hypot(p.x, p.y);
+      EXPECT_NEAR(std::hypot(back.x - p.x, back.y - p.y), 0.0, 1e-14 * scale);
+      EXPECT_NEAR(std::hypot(again.x - p.x, again.y - p.y), 0.0, 1e-14 * scale);
+    }
+  }
+  const GTransf2d zero_scale{{1, 0, 0, 1}, {1, 1}, 0.0, {0, 0, 0}};
+  GTransf2d untouched;
+  OvTransfIdentity(&untouched);
+  untouched.translation = {42, 43};
+  int rc = 0;
+  OvTransfInverse(&zero_scale, &untouched, &rc);
+  EXPECT_NE(rc, 0);
+  EXPECT_EQ(untouched.translation.x, 42);
+  EXPECT_EQ(untouched.scale, 1.0);
+}
+
+// The parallel and perpendicular tests are relative: scaling either vector changes nothing.
+TEST(OrvexTests, ParallelAndPerpendicularIgnoreLength) {
+  qv::test::ToleranceScope tol(1e-6, 1e-12);
+  struct Case { const char* name; GVector2d a, b; int parallel, perpendicular; };
+  const Case cases[] = {
+      {"long, nearly parallel", {1e4, 0}, {3e-3, 3e-3 * 5e-13}, 1, 0},
+      {"long, off by 1e-9", {1e4, 0}, {3e-3, 3e-3 * 1e-9}, 0, 0},
+      {"short, nearly perpendicular", {2e-5, 2e-5 * 5e-13}, {0, 7e5}, 0, 1},
+      {"short, off perpendicular by 1e-9", {2e-5, 2e-5 * 1e-9}, {0, 7e5}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OvVectorsParallel(&c.a, &c.b), c.parallel);
+    EXPECT_EQ(OvVectorsPerpendicular(&c.a, &c.b), c.perpendicular);
+  }
+}
