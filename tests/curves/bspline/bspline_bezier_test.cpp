@@ -251,6 +251,49 @@ TEST(BspBezier, BezierPolesOfAPolyline) {
   EXPECT_EQ(status, QV_OK);
 }
 
+// The single-segment copy and the polyline's poles release what they obtained when memory runs
+// out: status 6, no record or array handed out, nothing left alive.
+TEST(BspBezier, SingleSegmentAndPolylinePolesUnderAllocationFailure) {
+  SplineData bezier;
+  bezier.order = 4;
+  bezier.poles = {{0, 0}, {1, 2}, {3, 2}, {4, 0}};
+  bezier.knots = {0, 0, 0, 0, 1, 1, 1, 1};
+  bezier.weights = {1, 2, 2, 1};
+  const GBspCurve2d one = bezier.record();
+  qv::test::for_each_allocation_failure([&](int* status) {
+    int n = -1;
+    GBspCurve2d* segs = reinterpret_cast<GBspCurve2d*>(0x1);
+    QVGBspCurveToGBezier2d(&one, &n, &segs, status);
+    if (*status != QV_OK) {
+      EXPECT_EQ(n, 0);
+      EXPECT_EQ(segs, nullptr);
+      return;
+    }
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(std::vector<double>(segs->pWeights, segs->pWeights + 4), bezier.weights);
+    int s = 0;
+    QVBspCurveFree2d(segs, &s);
+  });
+
+  SplineData polyline;
+  polyline.order = 2;
+  polyline.poles = {{0, 0}, {3, 0}, {3, 6}, {0, 6}};
+  polyline.knots = {0, 0, 1, 2, 3, 3};
+  const GBspCurve2d legs = polyline.record();
+  qv::test::for_each_allocation_failure([&](int* status) {
+    GPosition2d* poles = nullptr;
+    int n = -1;
+    QVGBspCurveToBezierPoles2d(&legs, &poles, &n, status);
+    if (*status != QV_OK) {
+      EXPECT_EQ(poles, nullptr);
+      return;
+    }
+    EXPECT_EQ(n, 10);
+    int s = 0;
+    QVGBspCurveFreeBezierPoles2d(&poles, &s);
+  });
+}
+
 TEST(BspBezier, BezierPolesOfAPolynomialCubic) {
   SplineData d = seven_pole_cubic(false);
   const GBspCurve2d c = d.record();

@@ -267,6 +267,31 @@ TEST_F(BspBuild, RawDataTakingMode) {
   QVGBspCurveFreeMem2d(&d, &status);
 }
 
+// Taking mode with no knots anywhere allocates the default vector; when that fails the status
+// is 6, the record keeps the adopted poles (nothing is released in this mode) and has no knots.
+TEST_F(BspBuild, RawDataTakingModeDefaultKnotsUnderAllocationFailure) {
+  qv::test::for_each_allocation_failure([&](int* status) {
+    auto* poles = static_cast<GPosition2d*>(QVAlloc(5 * sizeof(GPosition2d)));
+    if (!poles) {  // the test's own array: no failure of the call under test
+      *status = QV_E_NO_MEMORY;
+      return;
+    }
+    for (int i = 0; i < 5; ++i) poles[i] = kFive[i];
+    GPosition2d* p = poles;
+    GBspCurve2d c{};
+    QVGBspCurveByOrPoKnWeMem2d(&c, 3, 5, &p, 0, nullptr, nullptr, 1, status);
+    EXPECT_EQ(c.pPoles, poles);  // adopted on every path
+    EXPECT_EQ(p, nullptr);
+    if (*status == QV_OK) {
+      EXPECT_EQ(knots_of(c), kFiveKnots);
+    } else {
+      EXPECT_EQ(c.pKnots, nullptr);
+    }
+    int s = 0;
+    QVGBspCurveFreeMem2d(&c, &s);  // the caller's release of the adopted arrays
+  });
+}
+
 TEST_F(BspBuild, SetPropertiesMeasuresOnlyAnUnknownLength) {
   SplineData d;
   d.order = 3;

@@ -147,6 +147,43 @@ TEST(BspEval, StatusesOfTheContract) {
   EXPECT_EQ(status, QV_E_FAILED);
 }
 
+// A point whose weighted basis sum is not positive is status 20; the derivative path fails its
+// quotient with status 1. Cubic Bezier at u = 0.5: basis 1/8, 3/8, 3/8, 1/8.
+TEST(BspEval, NonPositiveWeightSumOfARationalPoint) {
+  struct Case {
+    const char* name;
+    std::vector<double> weights;
+    int point_status;  // nDer = 0
+    int deriv_status;  // nDer = 1
+  };
+  const Case cases[] = {
+      {"all zero", {0, 0, 0, 0}, QV_E_WEIGHT_SUM, QV_E_FAILED},
+      {"negative sum: 1/8 - 9/8 + 3/8 + 1/8", {1, -3, 1, 1}, QV_E_WEIGHT_SUM, QV_E_FAILED},
+      {"zero sum: 3/8 - 3/8", {0, 1, -1, 0}, QV_E_WEIGHT_SUM, QV_E_FAILED},
+      {"one negative weight, positive sum", {1, -0.5, 1, 1}, QV_OK, QV_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplineData d;
+    d.order = 4;
+    d.poles = {{0, 0}, {1, 2}, {3, 2}, {4, 0}};
+    d.knots = qv::test::clamped_uniform(4, 4);
+    d.weights = c.weights;
+    qv::test::HookRecorder hooks;
+    GPosition2d out[2] = {{-7, -7}, {-7, -7}};
+    int status = -1;
+    QVBspCurveEval2d(d.record(), 0.5, 0, out, &status);
+    EXPECT_EQ(status, c.point_status);
+    if (c.point_status == QV_OK) {
+      EXPECT_POS_NEAR(out[0], qv::test::reference_point(d, 0.5), 1e-13);
+    } else {
+      EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{c.point_status, "QVBspCvEval2d"}}));
+    }
+    QVBspCurveEval2d(d.record(), 0.5, 1, out, &status);
+    EXPECT_EQ(status, c.deriv_status);
+  }
+}
+
 TEST(BspEval, EndsEvaluateFromInsideAndBeyondExtrapolates) {
   // Two pieces meeting with a corner at u = 1 (knot of multiplicity 2 on an order-3 curve).
   SplineData d;

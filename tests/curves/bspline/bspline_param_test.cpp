@@ -282,6 +282,41 @@ TEST_F(BspParam, ParameterAndRatioFromPositionAtTheEnds) {
   }
 }
 
+// Away from the ends the parameter is that of the nearest curve point: on the quarter circle of
+// radius 2 the nearest point to any point off the centre lies on the same ray.
+TEST_F(BspParam, ParameterFromPositionProjectsOntoARationalCurve) {
+  SplineData d = quarter_circle();
+  const GBspCurve2d c = d.record();
+  for (const double deg : {10.0, 30.0, 45.0, 71.0}) {
+    for (const double radius : {0.5, 2.0, 3.5}) {
+      SCOPED_TRACE(testing::Message() << deg << " degrees at radius " << radius);
+      const double a = deg * std::numbers::pi / 180;
+      const GPosition2d at{radius * std::cos(a), radius * std::sin(a)};
+      double u = -1, ratio = -1;
+      int status = -1;
+      QVGBspCurveGetParameterFromPosition2d(&c, &at, &u, &status);
+      ASSERT_EQ(status, QV_OK);
+      GPosition2d foot;
+      QVBspCurveEval2d(c, u, 0, &foot, &status);
+      EXPECT_POS_NEAR(foot, (GPosition2d{2 * std::cos(a), 2 * std::sin(a)}), 1e-9);
+      QVGBspCurveGetRatioFromPosition2d(&c, &at, 0.0, &ratio, &status);
+      EXPECT_EQ(status, QV_OK);
+      EXPECT_NEAR(ratio, u, 1e-12);  // the range is [0, 1]
+    }
+  }
+  // A record the projection refuses (knot count not numPoles + order): its status is passed on.
+  GBspCurve2d odd = c;
+  odd.numKnots = 7;
+  const GPosition2d mid{1.5, 1.5};
+  qv::test::HookRecorder hooks;
+  double u = -1;
+  int status = -1;
+  QVGBspCurveGetParameterFromPosition2d(&odd, &mid, &u, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  EXPECT_EQ(u, -1);
+  EXPECT_EQ(hooks.errors().back(), (qv::test::Error{QV_E_INVALID_ARG, "QVGCvPrPs2d"}));
+}
+
 TEST_F(BspParam, PointAtDistance) {
   struct Case {
     const char* name;
