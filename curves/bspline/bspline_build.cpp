@@ -59,7 +59,7 @@ QV_EXPORT void QVGBspCurveByOrPoKnWeMem2d(GBspCurve2d* curve, unsigned char orde
   if (!frame.require(numPoles >= order && order >= 2 && poles && *poles)) return;
   const bool has_weights = weights && *weights;
   const bool has_knots = knots && *knots;
-  curve->numKnots = static_cast<uint32_t>(numPoles + order);
+  curve->numKnots = static_cast<uint32_t>(numPoles) + order;  // unsigned: numPoles may be INT_MAX
   curve->order = order;
   curve->numPoles = static_cast<uint32_t>(numPoles);
   curve->rational = has_weights ? 1 : 0;
@@ -102,7 +102,7 @@ QV_EXPORT void QVGBspCurveByOrPts2d(int* status, GBspCurve2d* curve, unsigned ch
                                     int numPoles, ...) noexcept {
   qv::Frame frame("QVGCvOrPt2d", status);
   if (!frame.require(!(numPoles < order || order < 2))) return;
-  curve->numKnots = static_cast<uint32_t>(numPoles + order);
+  curve->numKnots = static_cast<uint32_t>(numPoles) + order;  // unsigned: numPoles may be INT_MAX
   curve->pPoles = nullptr;
   curve->pWeights = nullptr;
   curve->pKnots = nullptr;

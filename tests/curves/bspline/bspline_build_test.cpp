@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -146,6 +147,27 @@ TEST_F(BspBuild, FromPointsAllocationFailures) {
         QVGBspCurveFreeMem2d(&c, &s);
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});  // 1: the length's exchange record could not be made
+}
+
+// A pole count at the top of int: the knot count (numPoles + order) is formed without overflow
+// and the arrays simply cannot be had. Nothing is read from the point list.
+TEST_F(BspBuild, PoleCountsAtTheTopOfIntAreRefusedWithoutOverflow) {
+  const GPosition2d p0{0, 0}, p1{1, 0}, p2{2, 1};
+  GBspCurve2d c{};
+  int status = -1;
+  QVGBspCurveByOrPts2d(&status, &c, 3, INT_MAX, &p0, &p1, &p2);
+  EXPECT_EQ(status, QV_E_NO_MEMORY);
+  EXPECT_EQ(c.pPoles, nullptr);
+  EXPECT_EQ(c.pKnots, nullptr);
+
+  std::vector<GPosition2d> poles = {p0, p1, p2};
+  GPosition2d* given = poles.data();
+  GBspCurve2d d{};
+  QVGBspCurveByOrPoKnWeMem2d(&d, 3, INT_MAX, &given, 0, nullptr, nullptr, 0, &status);
+  EXPECT_EQ(status, QV_E_FAILED);  // the fresh arrays could not be allocated
+  EXPECT_EQ(d.pPoles, nullptr);
+  EXPECT_EQ(d.pKnots, nullptr);
+  EXPECT_EQ(given, poles.data());
 }
 
 TEST_F(BspBuild, FromPointsPostValidates) {
