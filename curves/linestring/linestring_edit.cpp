@@ -54,7 +54,7 @@ void extract_within(std::span<const GPosition2d> p, double t1, double t2, double
 
 // t1 > t2 on a closed string: the point of t1, the vertices after it up to the last point,
 // then the vertices from the second point up to t2, and the point of t2 unless it repeats the
-// last vertex copied within d.
+// last vertex copied within d (with no vertex between them it follows the point of t1).
 void extract_across(std::span<const GPosition2d> p, double t1, double t2, double d,
                     Sink& sink) noexcept {
   const std::size_t n = p.size();
@@ -88,7 +88,8 @@ void extract_across(std::span<const GPosition2d> p, double t1, double t2, double
     }
     acc += len;
   }
-  if (!(distance(at2, sink.out[sink.count - 1]) < d)) sink.put(at2);
+  // The point of t1 is the first point put; every later one is a vertex.
+  if (sink.count == 1 || !(distance(at2, sink.out[sink.count - 1]) < d)) sink.put(at2);
 }
 
 }  // namespace

@@ -340,6 +340,14 @@ TEST_F(LineStringParam, ExtractPieces) {
        0.25 * d,
        QV_E_INVALID_ARG,
        {}},
+      // No vertex lies between the two points, so the point of t2 (the first point, t2 being
+      // below d) is kept although it is within d of the point of t1.
+      {"closed, across the seam corner by 1.2d",
+       square.get(),
+       4 - 0.6 * d,
+       0.6 * d,
+       QV_OK,
+       {{0, 0.6 * d}, {0, 0}}},
       {"closed, across the seam by 6d",
        square.get(),
        4 - 3 * d,
