@@ -32,7 +32,6 @@ QV_EXPORT void QVTAVbsp_curveToGBspCurveAllocOpt2d(const TAVbsp_curve* record, i
     curve->pPoles[i] = {record->poles[3 * i] / w, record->poles[3 * i + 1] / w};
     if (rational) curve->pWeights[i] = w;
   }
-  if (!rational) curve->pWeights = nullptr;
   for (int i = 0; i < n + k; ++i) curve->pKnots[i] = record->knots[i];
   curve->length = -1.0;
   curve->properties = 0;

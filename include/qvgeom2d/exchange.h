@@ -87,8 +87,9 @@ QV_API void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve, TAVbs
    rational, knots copied; length -1, properties 0; scope (QVSetScope2d) and form (QVSetForm2d
    with the record's periodic flag) classified afresh. allocFlag nonzero: new arrays
    (QVGBspCurve2dAllocMem; status 6 when they cannot be had); 0: the curve's own arrays, sized
-   by the caller. Status 5 (nothing written) unless num_knots == order + num_poles with order
-   >= 1 and poles present; 49 for a weight that is not positive. */
+   by the caller (a polynomial record leaves the curve's weights pointer as it was). Status 5
+   (nothing written) unless num_knots == order + num_poles with order >= 1 and poles present;
+   49 for a weight that is not positive. */
 QV_API void QVTAVbsp_curveToGBspCurveAllocOpt2d(const TAVbsp_curve* record, int allocFlag,
                                                 GBspCurve2d* curve, int* status) QV_NOEXCEPT;
 /* Sets the curve's three array pointers to null, then reads with allocation. */

@@ -292,3 +292,34 @@ TEST(ConicToBspline, CircleAndParabolaPieces) {
                      1e-9, &status);
   EXPECT_EQ(status, QV_E_FAILED);
 }
+
+// Filling a curve's own arrays, sized for more than the record: a polynomial record leaves the
+// weights array the caller gave the curve in place (it stays the caller's to release).
+TEST(BsplineReadBack, FillModeKeepsTheCallersArrays) {
+  qv::test::ToleranceScope tol{1e-6, 1e-12, 1e-4};
+  const GLine2d line{{1, 2}, {0.6, 0.8}, 0.0, 5.0};
+  TAVbsp_curve* rec = nullptr;
+  int status = -1;
+  QVGLine2dToTAVbsp_curve(&line, &rec, &status);
+  ASSERT_EQ(status, QV_OK);
+  RecordPtr owner(rec);
+  CurveOwner b;
+  QVGBspCurve2dAllocMem(4, 3, 1, &b.curve, &status);  // rational arrays, room for more
+  ASSERT_EQ(status, QV_OK);
+  GPosition2d* poles = b.curve.pPoles;
+  double* knots = b.curve.pKnots;
+  double* weights = b.curve.pWeights;
+  QVTAVbsp_curveToGBspCurveAllocOpt2d(rec, 0, &b.curve, &status);
+  ASSERT_EQ(status, QV_OK);
+  EXPECT_EQ(b.curve.pPoles, poles);
+  EXPECT_EQ(b.curve.pKnots, knots);
+  EXPECT_EQ(b.curve.pWeights, weights);
+  EXPECT_EQ(b.curve.rational, 0);
+  EXPECT_EQ(b.curve.order, 2);
+  ASSERT_EQ(b.curve.numPoles, 2u);
+  EXPECT_EQ(b.curve.numKnots, 4u);
+  EXPECT_POS_NEAR(b.curve.pPoles[0], (GPosition2d{1, 2}), 1e-15);
+  EXPECT_POS_NEAR(b.curve.pPoles[1], (GPosition2d{4, 6}), 1e-14);
+  EXPECT_EQ(b.curve.scope, QV_SCOPE_LINEAR);
+  EXPECT_EQ(b.curve.form, QV_FORM_OPEN);
+}
