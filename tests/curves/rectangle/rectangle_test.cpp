@@ -377,9 +377,12 @@ TEST_F(RectangleTest, GettersAndTheirHooks) {
 }
 
 TEST_F(RectangleTest, FindPointAlong) {
-  const GRectangle2d r = by_pt_pt({0, 0}, {2, 1});  // perimeter 6
+  const GRectangle2d ccw = by_pt_pt({0, 0}, {2, 1});  // perimeter 6
+  // Clockwise: (0, 0), (-2, 0), (-2, 1), (0, 1), sides 2, 1, 2, 1.
+  const GRectangle2d cw = by_pt_pt({0, 0}, {-2, 1});
   struct Case {
     const char* name;
+    const GRectangle2d* r;
     GPosition2d from;
     int direction;
     double distance;
@@ -388,19 +391,24 @@ TEST_F(RectangleTest, FindPointAlong) {
     GPosition2d point;
   };
   const Case cases[] = {
-      {"back across c0", {0, 0}, -1, 1, QV_OK, -1, {0, 1}},
-      {"forward", {1, 0}, 1, 2, QV_OK, 3, {2, 1}},
-      {"forward across c0", {0, 0.5}, 1, 1, QV_OK, 6.5, {0.5, 0}},
-      {"the whole perimeter", {1, 0}, 1, 6, QV_OK, 7, {1, 0}},
-      {"direction 0", {0, 0}, 0, 1, QV_E_INVALID_ARG, 0, {}},
-      {"beyond the perimeter", {0, 0}, 1, 6.5, QV_E_INVALID_ARG, 0, {}},
+      {"back across c0", &ccw, {0, 0}, -1, 1, QV_OK, -1, {0, 1}},
+      {"forward", &ccw, {1, 0}, 1, 2, QV_OK, 3, {2, 1}},
+      {"forward across c0", &ccw, {0, 0.5}, 1, 1, QV_OK, 6.5, {0.5, 0}},
+      {"the whole perimeter", &ccw, {1, 0}, 1, 6, QV_OK, 7, {1, 0}},
+      {"the whole perimeter backwards", &ccw, {1, 0}, -1, 6, QV_OK, -5, {1, 0}},
+      {"direction 0", &ccw, {0, 0}, 0, 1, QV_E_INVALID_ARG, 0, {}},
+      {"beyond the perimeter", &ccw, {0, 0}, 1, 6.5, QV_E_INVALID_ARG, 0, {}},
+      {"clockwise, back across c0", &cw, {0, 0}, -1, 1, QV_OK, -1, {0, 1}},
+      {"clockwise, forward to c2", &cw, {-1, 0}, 1, 2, QV_OK, 3, {-2, 1}},
+      {"clockwise, forward across c0", &cw, {0, 0.5}, 1, 2.5, QV_OK, 8, {-2, 0}},
+      {"clockwise, back from the third side", &cw, {-1, 1}, -1, 3.5, QV_OK, 0.5, {-0.5, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GPosition2d p{-9, -9};
     double t = NAN;
     int status = -1;
-    QVFindPointAlongRectangle2d(&r, c.from, c.direction, c.distance, &p, &t, &status);
+    QVFindPointAlongRectangle2d(c.r, c.from, c.direction, c.distance, &p, &t, &status);
     EXPECT_EQ(status, c.status);
     if (c.status != QV_OK) continue;
     EXPECT_NEAR(t, c.parameter, 1e-15);
