@@ -104,8 +104,8 @@ QV_API void QVLineStringGetRatioFromPosition2d(const GLineString2d* lineString,
                                                int* status) QV_NOEXCEPT;
 /* The point at `distance` from the parameter of `from`, forward (direction 1) or backward (-1);
    the unwrapped parameter is written to *parameter. Status 5 for another direction, a distance
-   above the length, or, on an open string (form 0 or 1), a parameter beyond either end; a closed
-   string wraps by one length. */
+   above the length, or, on an open string (form 0 or 1), a parameter beyond either end by more
+   than the distance tolerance; a closed string wraps by one length. */
 QV_API void QVFindPointAlongLineString2d(const GLineString2d* lineString, GPosition2d from,
                                          int direction, double distance, GPosition2d* point,
                                          double* parameter, int* status) QV_NOEXCEPT;

@@ -33,7 +33,9 @@ QV_API void QVRectBy3Pts2d(const GPosition2d* corner0, const GPosition2d* corner
                            const GPosition2d* point2, GRectangle2d* rectangle,
                            int* status) QV_NOEXCEPT;
 /* From corner 1 to the opposite corner 2 with the width along (cos angle, sin angle) or against
-   it. Status 5 if either side is below the distance tolerance. */
+   it: with s and t the components of corner2 - corner1 along that direction and its left normal,
+   widthVector = s (cos angle, sin angle) and ratio = t / s (signed, so that corner 2 is always c2).
+   Status 5 if either side is below the distance tolerance. */
 QV_API void QVRectByPtPtAngle2d(GRectangle2d* rectangle, const GPosition2d* corner1,
                                 const GPosition2d* corner2, double angle,
                                 int* status) QV_NOEXCEPT;
