@@ -45,7 +45,7 @@ QV_API void QVLineTransform2d(const GLine2d* line, const GTransf2d* transf, GLin
                               int* status) QV_NOEXCEPT;
 
 /* ---- extension (atStart nonzero: the start end) ------------------------------------------- */
-/* A negative distance shortens, never past the other end. */
+/* A negative distance shortens, never past the other end; a NaN distance changes nothing. */
 QV_API void QVLineExtendDistance2d(GLine2d* line, int atStart, double distance,
                                    int* status) QV_NOEXCEPT;
 /* To the projection of the point, never past the other end. */
