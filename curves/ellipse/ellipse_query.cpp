@@ -43,6 +43,8 @@ QV_EXPORT void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
   double a = std::atan2(qv::ellipse::dot(v, m) / r2, qv::ellipse::dot(v, ellipse->majorAxis) / r2);
   if (std::fabs(a) < 0.01 * d / r) a = 0.0;  // just below the seam counts as on it
   while (a < 0.0) a += kTwoPi;
+  // A negative angle within half an ulp of 2 pi rounds up to a whole turn: that is the seam.
+  if (a >= kTwoPi) a = 0.0;
   *t = a;
 }
 

@@ -113,6 +113,27 @@ TEST_F(EllipseParam, CircleParameterAtTheCentreAndAtTheSeam) {
     EXPECT_NEAR(t, k.t, 1e-15);
     EXPECT_LT(t, kTwoPi);
   }
+  // On a circle of radius 1e8 the snap is 1e-16 rad, but an angle of -2e-16 raised by a whole
+  // turn rounds to 2 pi itself: the seam is 0, never 2 pi.
+  const GEllipse2d big{{0, 0}, {1e8, 0}, 1.0, 1};
+  struct Seam {
+    const char* name;
+    GPosition2d p;
+  };
+  const Seam seams[] = {
+      {"2e-16 rad below the +x axis", {1e8, -2e-8}},
+      {"4e-16 rad below the +x axis", {1e8, -4e-8}},
+  };
+  for (const Seam& k : seams) {
+    SCOPED_TRACE(k.name);
+    double t = -1;
+    int status = -1;
+    QVEllipseGetParameterFromPosition2d(&big, &k.p, &t, &status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_GE(t, 0.0);
+    EXPECT_LT(t, kTwoPi);
+    EXPECT_POS_NEAR(point_at(big, t), k.p, 1e-7);
+  }
   // A zero-size circle has no angle to give.
   const GEllipse2d zero{{0, 0}, {0, 0}, 1.0, 1};
   const GPosition2d p{1, 0};
