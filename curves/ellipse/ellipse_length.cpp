@@ -182,13 +182,15 @@ QV_EXPORT void QVFindPointAlongEllipse2d(const GEllipse2d* ellipse, GPosition2d 
   qv::Frame frame("QVFdPtAlEl2d", status);
   if (!frame.require((direction == 1 || direction == -1) && distance >= 0.0)) return;
   const GEllipse2d& e = *ellipse;
+  const double R = qv::ellipse::major_radius(e), r = R * e.minorMajorRatio;
+  const double d = qv::distance_tolerance();
+  // No radius to step with, or no perimeter to count turns with. The radius comes first: the
+  // length of a degenerate true ellipse cannot be measured at all.
+  if (!(R >= d)) return frame.fail(QV_E_DEGENERATE);
   double L = 0.0;
   QVArcLengthOfEllipseParameter2d(ellipse, 0.0, qv::kTwoPi, &L, frame.status());
   if (!frame.ok()) return;
-  const double R = qv::ellipse::major_radius(e), r = R * e.minorMajorRatio;
-  const double d = qv::distance_tolerance();
-  // No perimeter to count turns with, or no radius to step with.
-  if (!(L >= d && R >= d)) return frame.fail(QV_E_DEGENERATE);
+  if (!(L >= d)) return frame.fail(QV_E_DEGENERATE);
   const double eps = d / R;
 
   // Whole perimeters are dropped; a distance of one perimeter comes back to the start.

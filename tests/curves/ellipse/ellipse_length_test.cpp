@@ -277,13 +277,27 @@ TEST_F(EllipseLength, PointAlongTheEllipseWholeTurnsAndRejections) {
       EXPECT_NEAR(t, 0.8, 1e-6);
     }
   }
-  // A degenerate circle has no perimeter to count turns with.
-  const GEllipse2d point{{0, 0}, {0, 0}, 1.0, 1};
-  GPosition2d p{};
-  double t = -1;
-  int status = -1;
-  QVFindPointAlongEllipse2d(&point, from, 1, 1.0, &p, &t, &status);
-  EXPECT_EQ(status, QV_E_DEGENERATE);
+  // A degenerate ellipse has no perimeter to count turns with and no radius to step with,
+  // whether it is a circle or not (a true ellipse must not reach its length measurement).
+  struct Degenerate {
+    const char* name;
+    GEllipse2d e;
+  };
+  const Degenerate degenerate[] = {
+      {"zero circle", {{0, 0}, {0, 0}, 1.0, 1}},
+      {"zero ellipse", {{0, 0}, {0, 0}, 0.5, 1}},
+      {"ellipse below the tolerance", {{0, 0}, {1e-7, 0}, 0.5, 0}},
+  };
+  for (const Degenerate& k : degenerate) {
+    SCOPED_TRACE(k.name);
+    qv::test::HookRecorder hooks;
+    GPosition2d p{};
+    double t = -1;
+    int status = -1;
+    QVFindPointAlongEllipse2d(&k.e, from, 1, 1.0, &p, &t, &status);
+    EXPECT_EQ(status, QV_E_DEGENERATE);
+    EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{QV_E_DEGENERATE, "QVFdPtAlEl2d"}}));
+  }
 }
 
 TEST_F(EllipseLength, CircleThroughThreePoints) {
