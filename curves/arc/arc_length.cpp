@@ -87,9 +87,13 @@ QV_EXPORT void QVFindDistanceOfTwoPointOnArc2d(const GArc2d* arc, GPosition2d po
     if (!frame.ok()) return;
     if (!frame.require(in != 0)) return;
   }
+  // A point accepted within the tolerance before the start has a sweep of almost a whole turn;
+  // nearer the start than the end by the gap of the arc, it is taken just before the start.
+  const double whole = qv::arc::sweep(*arc);
   for (int k = 0; k < 2; ++k) {
     QVCalcSweepFromAngle2d(o, arc->startAngle, t[k], &swept[k], frame.status());
     if (!frame.ok()) return;
+    if (swept[k] > whole && qv::kTwoPi - swept[k] < swept[k] - whole) swept[k] -= qv::kTwoPi;
   }
   // The same point twice is no distance (equal angles would otherwise measure the whole ellipse).
   if (swept[0] == swept[1]) {

@@ -201,7 +201,8 @@ QV_API void QVArcGetLength2d(const GArc2d* arc, double* length, int* status) QV_
    spline library cannot measure it; the conversion's own statuses). */
 QV_API void QVArcGetMidPoint2d(const GArc2d* arc, GPosition2d* point, int* status) QV_NOEXCEPT;
 /* Length along the arc between two of its points (in either order; 0 for the same point).
-   Status 5 when a point's parameter lies off the arc by more than 1e-6 rad. */
+   Status 5 when a point's parameter lies off the arc by more than 1e-6 rad; a point within that
+   outside an end is measured where it lies, the short way. */
 QV_API void QVFindDistanceOfTwoPointOnArc2d(const GArc2d* arc, GPosition2d point1,
                                             GPosition2d point2, double* distance,
                                             int* status) QV_NOEXCEPT;

@@ -281,6 +281,43 @@ TEST_F(ArcQuery, DistanceBetweenTwoPointsOnTheArc) {
   }
 }
 
+TEST_F(ArcQuery, DistanceFromAPointJustOutsideAnEndIsTheShortWay) {
+  // A point up to 1e-6 rad outside an end counts as on the arc. On a circle of radius 10 a
+  // point 5e-7 rad before the start lies 5e-6 from it, farther than the distance tolerance, so
+  // its parameter is not snapped to the start angle; its sweep from the start is then almost a
+  // whole turn, yet the distance to a point on the arc is the short way, not the long one.
+  const double r = 10, gap = 5e-7;
+  const auto at = [r](double t) { return GPosition2d{r * std::cos(t), r * std::sin(t)}; };
+  struct Case {
+    const char* name;
+    GArc2d arc;
+    double t1, t2;
+    double distance;
+  };
+  const Case cases[] = {
+      {"before the start, counter-clockwise", circle_arc({0, 0}, r, 1, 1, 2), 1 - gap, 1.5,
+       r * (0.5 + gap)},
+      {"the other order", circle_arc({0, 0}, r, 1, 1, 2), 1.5, 1 - gap, r * (0.5 + gap)},
+      {"before the start, clockwise", circle_arc({0, 0}, r, 0, 2, 1), 2 + gap, 1.5,
+       r * (0.5 + gap)},
+      {"before a start on the seam", circle_arc({0, 0}, r, 1, 0, 1), kTwoPi - gap, 0.5,
+       r * (0.5 + gap)},
+      {"before the start of an arc through the seam", circle_arc({0, 0}, r, 1, 6, 1), 6 - gap, 0.5,
+       r * (0.5 + kTwoPi - 6 + gap)},
+      {"past the end", circle_arc({0, 0}, r, 1, 1, 2), 1.5, 2 + gap, r * (0.5 + gap)},
+      {"before the start and past the end", circle_arc({0, 0}, r, 1, 1, 2), 2 + gap, 1 - gap,
+       r * (1 + 2 * gap)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double distance = -1;
+    int status = -1;
+    QVFindDistanceOfTwoPointOnArc2d(&c.arc, at(c.t1), at(c.t2), &distance, &status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_NEAR(distance, c.distance, 1e-12);
+  }
+}
+
 TEST_F(ArcQuery, PointAlongTheArc) {
   const GArc2d a = circle_arc({0, 0}, 1, 1, 0, 0.5 * kPi);
   struct Case {
