@@ -124,7 +124,8 @@ QV_EXPORT void QVArcByStEndStAngSwAng2d(const GPosition2d* startPoint, const GPo
                                         int* status) noexcept {
   qv::Frame frame("QVArSEStSw2d", status);
   if (!frame.require(distance(*startPoint, *endPoint) >= qv::distance_tolerance() &&
-                     !(std::fabs(sweep - qv::kTwoPi) < qv::arc::kFullTurnSnap)))
+                     !(std::fabs(sweep - qv::kTwoPi) < qv::arc::kFullTurnSnap) &&
+                     !std::isnan(sweep)))
     return;
   double endAngle = startAngle + sweep;
   if (endAngle > qv::kTwoPi) endAngle -= qv::kTwoPi;
@@ -136,7 +137,10 @@ QV_EXPORT void QVArcByStEndStAngSwAng2d(const GPosition2d* startPoint, const GPo
   KbIntersectLines(&rc, p1, d1, p2, d2, x);
   GPosition2d c{x[0], x[1]};
   if (rc == KB_E_PARALLEL) {
-    c = qv::arc::midpoint(*startPoint, *endPoint);  // a half turn: the chord is a diameter
+    // Radial lines through two distinct points are parallel for a half turn, where the chord
+    // is a diameter, or for no turn at all, where no circle has both points at these angles.
+    if (!frame.require(std::cos(sweep) < 0.0)) return;
+    c = qv::arc::midpoint(*startPoint, *endPoint);
   } else if (!frame.spline(rc)) {
     return;
   }

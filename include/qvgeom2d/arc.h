@@ -64,8 +64,9 @@ QV_API void QVArcByStEndStAng2d(const GPosition2d* startPoint, const GPosition2d
                                 double startAngle, GArc2d* arc, int* status) QV_NOEXCEPT;
 /* Counter-clockwise circular arc with the angles startAngle and startAngle + sweep (less 2 pi
    above 2 pi); the centre is the crossing of the two radial lines through the points, or their
-   midpoint when the lines are parallel (a half turn). Status 5 for equal points or a sweep of a
-   full turn; status 1 when the spline library cannot cross the lines. PV */
+   midpoint when the lines are parallel (a half turn). Status 5 for equal points, a sweep of a
+   full turn, a NaN sweep, or parallel lines without a half turn (no sweep); status 1 when the
+   spline library cannot cross the lines. PV */
 QV_API void QVArcByStEndStAngSwAng2d(const GPosition2d* startPoint, const GPosition2d* endPoint,
                                      double startAngle, double sweep, GArc2d* arc,
                                      int* status) QV_NOEXCEPT;

@@ -176,15 +176,29 @@ TEST_F(ArcBuild, StartAngleAndSweep) {
       {"quarter", {3, 2}, {2, 3}, 0, kPi / 2, QV_OK, {2, 2}},
       {"full turn", {1, 0}, {-1, 0}, 0, kTwoPi, QV_E_INVALID_ARG, {}},
       {"equal points", {1, 0}, {1, 0.5e-6}, 0, 1, QV_E_INVALID_ARG, {}},
+      // With no turn the two radial lines run side by side in the same direction: no circle
+      // has both points at these angles, and the midpoint would give a full circle through
+      // neither of them.
+      {"zero sweep", {1, 0}, {0, 1}, 0, 0, QV_E_INVALID_ARG, {}},
+      {"sweep of 1e-15", {1, 0}, {0, 1}, 0, 1e-15, QV_E_INVALID_ARG, {}},
+      {"NaN sweep", {1, 0}, {0, 1}, 0, NAN, QV_E_INVALID_ARG, {}},
+      {"half turn a hair short: still the midpoint", {0, 1}, {0, -1}, kPi / 2, kPi - 1e-15, QV_OK,
+       {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GArc2d a;
+    qv::test::HookRecorder hooks;
+    GArc2d a{{{9, 9}, {9, 9}, 9, 9}, 9, 9};
     int status = -1;
     QVArcByStEndStAngSwAng2d(&c.s, &c.e, c.a, c.sw, &a, &status);
     EXPECT_EQ(status, c.status);
     if (c.status == QV_OK) {
       EXPECT_POS_NEAR(a.ellipse.center, c.c, 1e-15);
+      EXPECT_POS_NEAR(start_of(a), c.s, 1e-15);
+      EXPECT_POS_NEAR(end_of(a), c.e, 1e-13);
+    } else {
+      EXPECT_EQ(a.startAngle, 9.0);  // not written
+      EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{c.status, "QVArSEStSw2d"}}));
     }
   }
 }
