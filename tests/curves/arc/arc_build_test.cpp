@@ -182,7 +182,12 @@ TEST_F(ArcBuild, StartAngleAndSweep) {
       {"zero sweep", {1, 0}, {0, 1}, 0, 0, QV_E_INVALID_ARG, {}},
       {"sweep of 1e-15", {1, 0}, {0, 1}, 0, 1e-15, QV_E_INVALID_ARG, {}},
       {"NaN sweep", {1, 0}, {0, 1}, 0, NAN, QV_E_INVALID_ARG, {}},
-      {"half turn a hair short: still the midpoint", {0, 1}, {0, -1}, kPi / 2, kPi - 1e-15, QV_OK,
+      {"half turn a hair short: still the midpoint",
+       {0, 1},
+       {0, -1},
+       kPi / 2,
+       kPi - 1e-15,
+       QV_OK,
        {0, 0}},
   };
   for (const Case& c : cases) {
