@@ -20,10 +20,9 @@ struct Segment {
                                 bool rational) noexcept;
 
 // The segment of the ellipse (centred at the origin) from angle a0 through a_mid to a1, each in
-// the ellipse's running sense: the end points, the crossing of their tangents and the weight
-// from the shoulder point. When the tangents or the chord and the shoulder line do not cross in
-// exactly one point, a segment of positive half sweep (below a quarter turn) between distinct
-// end points takes its exact closed form instead; otherwise status 4.
+// the ellipse's running sense, half_sweep apart: the end points, the shoulder pole where the end
+// tangents cross and its weight, exact to rounding. Status 4 when there is no segment: a half
+// sweep that is not positive or not below a quarter turn, or end points that coincide.
 [[nodiscard]] bool arc_segment(Frame& frame, const GEllipse2d& about_origin, double a0,
                                double a_mid, double a1, double half_sweep,
                                Segment* seg) noexcept;

@@ -4,7 +4,6 @@
 // [0, 1]; segment k covers [k/n, (k+1)/n]. Segments are built about the origin and moved by the
 // centre at the end, so the poles keep their digits far from the origin.
 #include <qvgeom2d/convert.h>
-#include <qvgeom2d/intersect.h>
 #include <qvgeom2d/tolerance.h>
 
 #include <cmath>
@@ -15,41 +14,13 @@
 
 namespace qv::convert {
 
-namespace {
-
-struct Pt {
-  double x, y;
-};
-Pt operator-(Pt a, Pt b) { return {a.x - b.x, a.y - b.y}; }
-double dot(Pt a, Pt b) { return a.x * b.x + a.y * b.y; }
-double len(Pt a) { return std::sqrt(dot(a, a)); }
-Pt pt(const GPosition2d& p) { return {p.x, p.y}; }
-
-// The unbounded line through p along v (normalised here; a zero v gives a zero direction, which
-// the intersection reports as parallel).
-GLine2d carrier(Pt p, Pt v) {
-  const double l = len(v);
-  const GUnitVector2d u = l > 0.0 ? GUnitVector2d{v.x / l, v.y / l} : GUnitVector2d{0.0, 0.0};
-  return GLine2d{.rootPoint = {p.x, p.y}, .direction = u, .start = 0.0, .end = 0.0};
-}
-
-enum class Crossing { one, none, error };
-
-// The crossing of two unbounded lines; `none` when they are parallel to the intersection's
-// angular threshold or overlap.
-Crossing cross_lines(Frame& frame, const GLine2d& a, const GLine2d& b, Pt* x) {
-  int n = 0, overlap = 0;
-  GPosition2d pts[2];
-  double p1[2], p2[2];
-  QVIntersectInfLnLn2d(&a, &b, 1, &n, pts, p1, p2, &overlap, frame.status());
-  if (!frame.ok()) return Crossing::error;
-  if (n != 1 || overlap != 0) return Crossing::none;
-  *x = pt(pts[0]);
-  return Crossing::one;
-}
-
-}  // namespace
-
+// The segment is the affine image, about the centre, of a unit circle's arc of half angle h
+// about its middle direction. That arc's shoulder pole lies on the middle direction at 1 / cos h
+// and has weight cos h, and affine maps keep both, so the shoulder pole is M / cos h with M the
+// ellipse point at the middle angle. This is where the tangents at the ends cross and the
+// weight that puts the shoulder point on M, taken in closed form: crossing the two tangents and
+// solving for the weight through the chord lose about eps / h^2 of accuracy, enough to move the
+// centre a conic analysis reads back from a 0.01 rad arc by more than the distance tolerance.
 bool arc_segment(Frame& frame, const GEllipse2d& about_origin, double a0, double a_mid, double a1,
                  double half_sweep, Segment* seg) noexcept {
   GEllipseEval2d e0, e1, em;
@@ -59,39 +30,15 @@ bool arc_segment(Frame& frame, const GEllipse2d& about_origin, double a0, double
   if (!frame.ok()) return false;
   QVEvaluateEllipse2d(&about_origin, a_mid, &em, frame.status());
   if (!frame.ok()) return false;
-  const Pt p0 = pt(e0.position), p2 = pt(e1.position), m = pt(em.position);
-  Pt p1{}, w_pt{};
-  Crossing c = cross_lines(frame, carrier(p0, {e0.tangent.x, e0.tangent.y}),
-                           carrier(p2, {e1.tangent.x, e1.tangent.y}), &p1);
-  if (c == Crossing::one) c = cross_lines(frame, carrier(p0, p2 - p0), carrier(p1, m - p1), &w_pt);
-  if (c == Crossing::error) return false;
-  if (c == Crossing::none) {
-    // A segment so short that its end tangents count as parallel to the line crossing's
-    // threshold still has an exact quadratic form. The segment is the affine image of a unit
-    // circle's arc of half angle h about its middle, whose shoulder pole lies on the middle
-    // direction at 1/cos h with weight cos h; affine maps keep both, so about the centre the
-    // shoulder pole is M / cos h.
-    const double ch = std::cos(half_sweep);
-    if (!(half_sweep > 0.0) || !(ch > 0.0) || (p0.x == p2.x && p0.y == p2.y)) {
-      frame.fail(QV_E_NO_SOLUTION);
-      return false;
-    }
-    *seg = Segment{{p0.x, p0.y}, {m.x / ch, m.y / ch}, {p2.x, p2.y}, ch};
-    return true;
+  const GPosition2d p0 = e0.position, p2 = e1.position, m = em.position;
+  const double ch = std::cos(half_sweep);
+  // No segment to form: a sweep that is not positive or reaches a half turn, or end points that
+  // coincide (an ellipse of radius 0).
+  if (!(half_sweep > 0.0) || !(ch > 0.0) || (p0.x == p2.x && p0.y == p2.y)) {
+    frame.fail(QV_E_NO_SOLUTION);
+    return false;
   }
-  const double eps = 0.01 * relative_tolerance();
-  double w = 1.0;
-  if (len(w_pt - p2) >= eps) {
-    const double r = len(p0 - w_pt) / len(w_pt - p2);
-    const double t = std::sqrt(r) / (1.0 + std::sqrt(r));
-    const Pt d = p1 - m;
-    const double den = 2.0 * t * (1.0 - t) * dot(d, d);
-    if (std::fabs(den) > eps)
-      w = ((1 - t) * (1 - t) * dot(m - p0, d) + t * t * dot(m - p2, d)) / den;
-  } else {
-    p1 = m;  // the shoulder line meets the chord at its end: a flat segment
-  }
-  *seg = Segment{{p0.x, p0.y}, {p1.x, p1.y}, {p2.x, p2.y}, w};
+  *seg = Segment{p0, {m.x / ch, m.y / ch}, p2, ch};
   return true;
 }
 

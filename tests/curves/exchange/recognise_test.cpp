@@ -84,6 +84,11 @@ TEST(ArcRoundTrip, ArcToBsplineToArcIsTheSameArc) {
       {"ellipse arc ccw", {{{1, 1}, tilted, 0.4, 1}, 0.3, 2.0}},
       {"ellipse arc cw, two segments", {{{1, 1}, tilted, 0.4, 0}, 4.0, 1.0}},
       {"ellipse arc across the seam, three segments", {{{0, -4}, tilted, 0.6, 1}, 5.0, 4.5}},
+      // Short arcs: the centre read back from the weight is as good as the weight, so the
+      // weight must be exact to rounding (about eps / h^2 is lost on the way back).
+      {"0.01 rad", {{{1, 1}, {2, 0}, 1.0, 1}, 0.3, 0.31}},
+      {"0.001 rad cw", {{{1, 1}, {2, 0}, 1.0, 0}, 0.301, 0.3}},
+      {"0.0001 rad", {{{-3, 2}, {0, 2}, 1.0, 1}, 0.3, 0.3001}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

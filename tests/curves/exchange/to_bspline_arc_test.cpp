@@ -101,6 +101,10 @@ TEST(ArcToBspline, SegmentsAtTheSweepBoundariesAndTheCurveOnTheEllipse) {
     knots.insert(knots.end(), {1, 1, 1});
     for (std::size_t i = 0; i < knots.size(); ++i) EXPECT_EQ(b.pKnots[i], knots[i]) << i;
     for (int k = 0; k <= n; ++k) EXPECT_EQ(b.pWeights[2 * k], 1.0);
+    double total = 0;
+    QVArcGetSweepAngle2d(&c.arc, &total, &status);
+    for (int k = 0; k < n; ++k)  // the shoulder weight of a segment of half angle h is cos h
+      EXPECT_NEAR(b.pWeights[2 * k + 1], std::cos(total / (2 * n)), 2e-16) << k;
     EXPECT_EQ(b.scope, QV_SCOPE_PLANAR);
     EXPECT_EQ(b.length, -1.0);
     if (n < 3) {
@@ -196,23 +200,21 @@ TEST(EllipseToBspline, WholeEllipseIsThreeClosedSegments) {
   EXPECT_GT(p.x, 2.0);
 }
 
-// Slivers whose end tangents the line crossing counts as parallel (|sin| under 1e-6 for unit
-// directions) still convert, exactly: on the ellipse, with the shoulder weight cos(sweep / 2).
+// Slivers whose end tangents a line crossing would count as parallel (|sin| under 1e-6 for unit
+// directions) convert exactly: on the ellipse, with the shoulder weight cos(sweep / 2).
 TEST(ArcToBspline, SliversBelowTheCrossingThresholdConvertExactly) {
   qv::test::ToleranceScope tol{1e-9, 1e-12};
   struct Case {
     const char* name;
     GArc2d arc;
     double sweep;
-    double weight_tol;  // a segment this flat may keep weight 1: |P1 - M|^2 is below rounding
   };
   const Case cases[] = {
-      {"circle, 1e-8 rad", arc_of({0, 0}, {1, 0}, 1.0, 1, 0.5, 0.5 + 1e-8), 1e-8, 1e-15},
-      {"large circle, 1e-9 rad cw", arc_of({3, 4}, {0, 1e3}, 1.0, 0, 2.0, 2.0 - 1e-9), 1e-9,
-       1e-15},
-      {"flat ellipse, 1e-4 rad", arc_of({0, 0}, {2, 0}, 0.001, 1, 1.2, 1.2 + 1e-4), 1e-4, 1e-15},
+      {"circle, 1e-8 rad", arc_of({0, 0}, {1, 0}, 1.0, 1, 0.5, 0.5 + 1e-8), 1e-8},
+      {"large circle, 1e-9 rad cw", arc_of({3, 4}, {0, 1e3}, 1.0, 0, 2.0, 2.0 - 1e-9), 1e-9},
+      {"flat ellipse, 1e-4 rad", arc_of({0, 0}, {2, 0}, 0.001, 1, 1.2, 1.2 + 1e-4), 1e-4},
       {"flat ellipse across the seam", arc_of({1, 1}, {0, 2}, 0.001, 1, 2 * kPi - 2e-4, 1e-4),
-       3e-4, 2e-8},
+       3e-4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +224,7 @@ TEST(ArcToBspline, SliversBelowTheCrossingThresholdConvertExactly) {
     ASSERT_EQ(status, QV_OK);
     const GBspCurve2d& b = owner.curve;
     ASSERT_EQ(b.numPoles, 3u);
-    EXPECT_NEAR(b.pWeights[1], std::cos(c.sweep / 2), c.weight_tol);
+    EXPECT_NEAR(b.pWeights[1], std::cos(c.sweep / 2), 2e-16);
     const GEllipse2d& e = c.arc.ellipse;
     const double a = std::hypot(e.majorAxis.x, e.majorAxis.y);
     EXPECT_POS_NEAR(eval(b, 0.0), ellipse_point(e, c.arc.startAngle), 1e-12 * a);
