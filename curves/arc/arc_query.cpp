@@ -111,6 +111,9 @@ QV_EXPORT void QVArcGetRatioFromParameter2d(const GArc2d* arc, double t, double*
   if (!frame.ok()) return;
   QVCalcSweepFromAngle2d(orientation, s, e, &whole, frame.status());
   if (!frame.ok()) return;
+  // Angles a whole turn apart that read as one (2 pi -> 0 counter-clockwise) are the full
+  // circle, as in QVArcGetParameterFromRatio2d, not an arc of no sweep to divide by.
+  if (whole <= eps) whole = qv::kTwoPi;
   *ratio = part / whole;
 }
 

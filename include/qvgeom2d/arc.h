@@ -181,7 +181,8 @@ QV_API void QVArcGetPositionFromRatio2d(const GArc2d* arc, double ratio, GPositi
                                         int* status) QV_NOEXCEPT;
 /* The sweep from the start angle to t over the arc's sweep (above 1 for t off the arc); within
    the relative tolerance of the start or end angle exactly 0 or 1. Status 1 for an arc whose two
-   angles coincide. */
+   angles coincide; angles a whole turn apart whose sweep reads as none (2 pi -> 0 for
+   orientation 1) are the full circle. */
 QV_API void QVArcGetRatioFromParameter2d(const GArc2d* arc, double t, double* ratio,
                                          int* status) QV_NOEXCEPT;
 QV_API void QVArcGetRatioFromPosition2d(const GArc2d* arc, const GPosition2d* position,

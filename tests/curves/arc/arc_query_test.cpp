@@ -95,6 +95,11 @@ TEST_F(ArcQuery, RatioFromParameter) {
        (0.5 + kTwoPi - 6) / (0.5 + kTwoPi - 5.5)},
       {"off the arc: above 1", 1, 2, 1, 3, QV_OK, 2.0},
       {"equal angles", 1, 1, 1, 2, QV_E_FAILED, 0},
+      // A start at 2 pi is read as 0 for orientation 1, so the arc's own angles measure no
+      // sweep, yet the angles are a whole turn apart: the full circle, not a division by 0.
+      {"counter-clockwise full circle 2 pi -> 0", kTwoPi, 0, 1, 0.5 * kPi, QV_OK, 0.25},
+      {"counter-clockwise full circle 2 pi -> 0, near its end", kTwoPi, 0, 1, 6, QV_OK, 6 / kTwoPi},
+      {"clockwise full circle 0 -> 2 pi", 0, kTwoPi, 0, 1.5 * kPi, QV_OK, 0.25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
