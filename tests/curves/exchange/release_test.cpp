@@ -6,7 +6,6 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
@@ -17,8 +16,6 @@
 using qv::test::RecordPtr;
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 struct CurveOwner {
   GBspCurve2d curve{};
