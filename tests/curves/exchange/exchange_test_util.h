@@ -1,11 +1,12 @@
-// Helpers shared by the conversion tests: an owning pointer for exchange records and point
-// access to their poles.
+// Helpers shared by the conversion tests: owners of B-spline and exchange records, point access
+// to the poles of a record, and a record built by hand.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <kelbra/record.h>
 #include <qvgeom2d.h>
 
+#include <cmath>
 #include <memory>
 
 namespace qv::test {
@@ -17,6 +18,41 @@ struct RecordFree {
   }
 };
 using RecordPtr = std::unique_ptr<TAVbsp_curve, RecordFree>;
+
+// A B-spline record whose arrays are released with the owner.
+struct CurveOwner {
+  GBspCurve2d curve{};
+  CurveOwner() = default;
+  CurveOwner(const CurveOwner&) = delete;
+  CurveOwner& operator=(const CurveOwner&) = delete;
+  ~CurveOwner() {
+    int s = 0;
+    QVGBspCurveFreeMem2d(&curve, &s);
+  }
+};
+
+// The quarter circle of radius r from (r, 0) to (0, r) as one rational quadratic raised to a
+// cubic (homogeneous degree elevation).
+inline RecordPtr raised_quarter(double r) {
+  const double h = std::sqrt(0.5);
+  const double q[3][4] = {{r, 0, 0, 1}, {h * r, h * r, 0, h}, {0, r, 0, 1}};
+  TAVbsp_curve* rec = nullptr;
+  int rc = -1;
+  KbCurveAlloc(4, 4, 1, 0, &rec, &rc);
+  EXPECT_EQ(rc, KB_OK);
+  const double c[4][3] = {{1, 0, 0}, {1.0 / 3, 2.0 / 3, 0}, {0, 2.0 / 3, 1.0 / 3}, {0, 0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    double hom[4] = {0, 0, 0, 0};
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 4; ++k) hom[k] += c[i][j] * q[j][k];
+    rec->poles[3 * i] = hom[0];
+    rec->poles[3 * i + 1] = hom[1];
+    rec->poles[3 * i + 2] = 0.0;
+    rec->weights[i] = hom[3];
+  }
+  for (int i = 0; i < 8; ++i) rec->knots[i] = i < 4 ? 0.0 : 1.0;
+  return RecordPtr(rec);
+}
 
 // Pole i of the record, divided by its weight when rational.
 inline GPosition2d pole_of(const TAVbsp_curve& r, int i) {

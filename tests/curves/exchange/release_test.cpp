@@ -13,44 +13,17 @@
 #include "tests/support/geometry_assert.h"
 #include "tests/support/tolerance_scope.h"
 
+using qv::test::CurveOwner;
+using qv::test::raised_quarter;
 using qv::test::RecordPtr;
 
 namespace {
-
-struct CurveOwner {
-  GBspCurve2d curve{};
-  ~CurveOwner() {
-    int s = 0;
-    QVGBspCurveFreeMem2d(&curve, &s);
-  }
-};
 
 RecordPtr record_of(const GArc2d& arc) {
   TAVbsp_curve* rec = nullptr;
   int status = -1;
   QVGArc2dToTAVbsp_curveOpt(&arc, 1, &rec, &status);
   EXPECT_EQ(status, QV_OK);
-  return RecordPtr(rec);
-}
-
-// The quarter circle of radius r as one rational quadratic raised to a cubic.
-RecordPtr raised_quarter(double r) {
-  const double h = std::sqrt(0.5);
-  const double q[3][4] = {{r, 0, 0, 1}, {h * r, h * r, 0, h}, {0, r, 0, 1}};
-  TAVbsp_curve* rec = nullptr;
-  int rc = -1;
-  KbCurveAlloc(4, 4, 1, 0, &rec, &rc);
-  const double c[4][3] = {{1, 0, 0}, {1.0 / 3, 2.0 / 3, 0}, {0, 2.0 / 3, 1.0 / 3}, {0, 0, 1}};
-  for (int i = 0; i < 4; ++i) {
-    double hom[4] = {0, 0, 0, 0};
-    for (int j = 0; j < 3; ++j)
-      for (int k = 0; k < 4; ++k) hom[k] += c[i][j] * q[j][k];
-    rec->poles[3 * i] = hom[0];
-    rec->poles[3 * i + 1] = hom[1];
-    rec->poles[3 * i + 2] = 0.0;
-    rec->weights[i] = hom[3];
-  }
-  for (int i = 0; i < 8; ++i) rec->knots[i] = i < 4 ? 0.0 : 1.0;
   return RecordPtr(rec);
 }
 

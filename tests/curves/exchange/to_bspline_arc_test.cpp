@@ -7,23 +7,18 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
 
+using qv::test::CurveOwner;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-struct CurveOwner {
-  GBspCurve2d curve{};
-  ~CurveOwner() {
-    int s = 0;
-    QVGBspCurveFreeMem2d(&curve, &s);
-  }
-};
 
 GArc2d arc_of(GPosition2d c, GVector2d major, double ratio, int orientation, double start,
               double end) {

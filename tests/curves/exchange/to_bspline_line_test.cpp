@@ -5,21 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/tolerance_scope.h"
 
-namespace {
-
-struct CurveOwner {
-  GBspCurve2d curve{};
-  ~CurveOwner() {
-    int s = 0;
-    QVGBspCurveFreeMem2d(&curve, &s);
-  }
-};
-
-}  // namespace
+using qv::test::CurveOwner;
 
 TEST(LineToBspline, PolesAtTheEndsKnotsZeroToOne) {
   qv::test::ToleranceScope tol{1e-6, 1e-12};

@@ -6,21 +6,16 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/tolerance_scope.h"
 
+using qv::test::CurveOwner;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-struct CurveOwner {
-  GBspCurve2d curve{};
-  ~CurveOwner() {
-    int s = 0;
-    QVGBspCurveFreeMem2d(&curve, &s);
-  }
-};
 
 GPosition2d eval(const GBspCurve2d& c, double u) {
   GPosition2d p[1];
