@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/kelbra/core/join.h"
 
@@ -75,6 +76,29 @@ bool crossing(Point2 p, Point2 a, Point2 q, Point2 b, Point2* x, double* s = nul
   return true;
 }
 
+// The circle of a segment whose control triangle is isosceles and whose weight is the cosine of
+// the angle h between each leg and the chord, both to rounding: the circle tangent to the legs at
+// P0 and P2. The weight fixes 1 - w only to about eps / h^2, enough for a circular arc of 1e-5 rad
+// to read as an ellipse and one of 1e-6 rad as a parabola; the triangle's angles carry the same
+// test to rounding, and give the centre M + cot(h) |chord| / 2 on the side away from P1.
+bool circle_of_triangle(const ConicSegment& s, ConicShape* out) {
+  constexpr double kRounding = 64 * std::numeric_limits<double>::epsilon();
+  const Point2 chord = s.p2 - s.p0, t0 = s.p1 - s.p0, t2 = s.p2 - s.p1;
+  const double c = norm(chord), l0 = norm(t0), l2 = norm(t2);
+  if (!(s.w < 1.0) || !(l0 > 0.0) || !(l2 > 0.0)) return false;
+  const double c0 = dot(t0, chord) / (l0 * c), c2 = dot(t2, chord) / (l2 * c);
+  if (!(std::fabs(s.w - c0) <= kRounding) || !(std::fabs(s.w - c2) <= kRounding)) return false;
+  const double h = 0.5 * (std::atan2(std::fabs(cross(t0, chord)), dot(t0, chord)) +
+                          std::atan2(std::fabs(cross(t2, chord)), dot(t2, chord)));
+  Point2 n = (1.0 / c) * perp(chord);
+  if (dot(n, t0) > 0.0) n = -1.0 * n;
+  out->kind = kCircle;
+  out->centre = 0.5 * (s.p0 + s.p2) + (0.5 * c * std::cos(h) / std::sin(h)) * n;
+  out->major = out->minor = 0.5 * c / std::sin(h);
+  out->major_dir = {1.0, 0.0};
+  return true;
+}
+
 }  // namespace
 
 Implicit implicit_of(const ConicSegment& s) noexcept {
@@ -117,6 +141,7 @@ ConicShape shape_of(const ConicSegment& s, double tol) noexcept {
     out.kind = kDegenerateConic;
     return out;
   }
+  if (circle_of_triangle(s, &out)) return out;
   const Point2 m = 0.5 * (s.p0 + s.p2);
   if (std::fabs(s.w - 1.0) <= 1e-12) {
     const Point2 axis = s.p0 - 2.0 * s.p1 + s.p2;

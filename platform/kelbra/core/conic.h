@@ -53,7 +53,9 @@ struct ConicShape {
 [[nodiscard]] Implicit implicit_of(const ConicSegment& s) noexcept;
 // |Q(p)| / |grad Q(p)|: the first-order distance of p from the implicit conic.
 [[nodiscard]] double implicit_distance(const Implicit& q, Point2 p) noexcept;
-// Shape of the segment's conic; circle when the semi-axes agree within tol.
+// Shape of the segment's conic; circle when the semi-axes agree within tol, or when the control
+// triangle is isosceles and w is the cosine of its base angle, both to rounding (the test that
+// stays sound for short arcs, whose weight fixes 1 - w only to about eps / h^2).
 [[nodiscard]] ConicShape shape_of(const ConicSegment& s, double tol) noexcept;
 
 // The segment of a homogeneous (w x, w y, w z, w) quadratic Bezier, end weights normalised to

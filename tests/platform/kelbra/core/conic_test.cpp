@@ -344,3 +344,69 @@ TEST(KernelSeries, EconomisedSplinesOfACircularArc) {
   EXPECT_EQ(kelbra::economize_spans(n, cx.data(), cy.data(), 1, 5e-6, 2, breaks.data(), &spans),
             KB_E_INVALID);
 }
+
+// Short arcs: the weight cos h of a segment of half angle h fixes 1 - w only to about eps / h^2,
+// so an exact circular arc of 1e-5 rad reads as an ellipse from the weight, and one of 1e-6 rad
+// (w within 1e-12 of 1) as a parabola. The segments are made as an arc conversion makes them
+// (shoulder pole M / cos h about the centre, then moved) and seen as the recognition sees them
+// (moved by the centroid of the poles). Positions rounded at the radius fix the radius itself
+// only to about r eps / h^2 (it comes from the sagitta), which bounds the centre and radius.
+TEST(KernelConic, ShortCircularArcsAreCircles) {
+  struct Case {
+    const char* name;
+    Point2 centre;
+    double radius, start, sweep;
+  };
+  const Case cases[] = {
+      {"1e-3 rad", {1, 1}, 1.0, 0.3, 1e-3},
+      {"1e-4 rad, radius 1000", {1, 1}, 1000.0, 0.3, 1e-4},
+      {"1e-5 rad", {1, 1}, 1.0, 0.3, 1e-5},
+      {"1e-5 rad, radius 1000, far centre", {-4000, 2500}, 1000.0, 2.0, 1e-5},
+      {"1e-6 rad", {-3, 2}, 1.0, 4.0, 1e-6},
+      {"1e-6 rad, radius 0.01", {0.5, 0}, 0.01, 1.0, 1e-6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double h = 0.5 * c.sweep, ch = std::cos(h);
+    auto on = [&](double a) { return Point2{c.radius * std::cos(a), c.radius * std::sin(a)}; };
+    const Point2 m = on(c.start + h);
+    Point2 p[3] = {on(c.start), {m.x / ch, m.y / ch}, on(c.start + c.sweep)};
+    Point2 ref{0, 0};
+    for (Point2& q : p) {
+      q = {q.x + c.centre.x, q.y + c.centre.y};
+      ref = {ref.x + q.x / 3, ref.y + q.y / 3};
+    }
+    const ConicSegment seg{{p[0].x - ref.x, p[0].y - ref.y},
+                           {p[1].x - ref.x, p[1].y - ref.y},
+                           {p[2].x - ref.x, p[2].y - ref.y},
+                           ch};
+    const Chain chain({seg});
+    kelbra::ConicAnalysis a;
+    ASSERT_EQ(kelbra::analyse_quadratic(chain.view(), 1e-6, &a), KB_OK);
+    EXPECT_EQ(a.kind, kelbra::kCircle);
+    const double bound = 16 * c.radius * 2.220446049250313e-16 / (h * h);
+    EXPECT_LT(dist({a.centre.x + ref.x, a.centre.y + ref.y}, c.centre), bound);
+    EXPECT_NEAR(a.major, c.radius, bound);
+    EXPECT_EQ(a.major, a.minor);
+  }
+  // Isosceles segments of true ellipses (symmetric about an axis) stay ellipses, short or not.
+  const Ellipse flat{{2, -1}, 1.0, 0.999, 0.7};
+  const Ellipse wide{{0, 0}, 3, 1, -0.2};
+  struct Kept {
+    const char* name;
+    ConicSegment seg;
+    const Ellipse* e;
+  };
+  const Kept kept[] = {
+      {"symmetric about the major axis", wide.segment(-0.3, 0.3), &wide},
+      {"symmetric about the minor axis", wide.segment(kPi / 2 - 1, kPi / 2 + 1), &wide},
+      {"1e-4 rad about the minor axis of a near circle",
+       flat.segment(kPi / 2 - 5e-5, kPi / 2 + 5e-5), &flat},
+  };
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.name);
+    const kelbra::ConicShape shape = kelbra::shape_of(k.seg, 1e-6);
+    EXPECT_EQ(shape.kind, kelbra::kEllipse);
+    EXPECT_LT(dist(shape.centre, k.e->c), 1e-6);
+  }
+}
