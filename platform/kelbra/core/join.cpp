@@ -39,6 +39,18 @@ std::size_t member_poles(const CurveView& c, int order) noexcept {
   return count_spans(c) * static_cast<std::size_t>(order - 1) + 1;
 }
 
+// The member's start as the homogeneous pole the join writes first: its first pole when it is
+// kept as it is, else the first pole of its first Bezier segment (a member whose knots are not
+// clamped does not start at its first pole).
+void member_start(const CurveView& c, int order, double* q) noexcept {
+  if (c.order == order && clamped(c)) return homogeneous_pole(c, 0, q);
+  std::size_t s = static_cast<std::size_t>(c.order) - 1;
+  while (!(c.knots[s] < c.knots[s + 1])) ++s;
+  std::array<double, kHom * kMaxOrder> bez{};
+  bezier_of_span(c, s, bez.data());
+  for (int k = 0; k < kHom; ++k) q[k] = bez[static_cast<std::size_t>(k)];
+}
+
 double distance(const double* a, const double* b) noexcept {
   const double dx = a[0] / a[3] - b[0] / b[3];
   const double dy = a[1] / a[3] - b[1] / b[3];
@@ -193,7 +205,7 @@ int join_curves(std::span<const CurveView> members, double gap_tol, const JoinLa
     double f = 1.0;
     if (i > 0) {
       std::array<double, kHom> start{};
-      homogeneous_pole(c, 0, start.data());
+      member_start(c, k, start.data());
       if (!(start[3] > 0.0)) return KB_E_BAD_WEIGHT;
       if (!(distance(out.last(), start.data()) <= gap_tol)) return KB_E_FAILED;
       f = out.last()[3] / start[3];

@@ -225,3 +225,39 @@ TEST(KernelJoin, DegeneracyMeasuresCartesianPoles) {
   EXPECT_FALSE(kelbra::is_degenerate(segment.view(), 1e-6));
   EXPECT_TRUE(kelbra::is_degenerate(segment.view(), 1e-2));
 }
+
+// A member whose knots are not clamped does not start at its first pole: the gap is measured to
+// its curve start (the first pole of its first Bezier segment), and the weights are made to agree
+// there, so the joined curve is each member on its range.
+TEST(KernelJoin, UnclampedMembersJoinAtTheirCurveStart) {
+  const Curve polynomial{3, {0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 0}, {}, {0, 1, 2, 3, 4, 5, 6}};
+  Curve rational{3, {}, {0.5, 2.0, 1.0, 1.5}, {0, 1, 2, 3, 4, 5, 6}};
+  const double cart[] = {0, 0, 0, 1, 2, 0, 3, 2, 0, 4, 0, 0};
+  for (int i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) rational.poles.push_back(rational.weights[i] * cart[3 * i + k]);
+  for (const Curve* second : {&polynomial, static_cast<const Curve*>(&rational)}) {
+    SCOPED_TRACE(second == &polynomial ? "polynomial" : "rational");
+    const std::array<double, 3> s = eval(second->view(), 2.0);  // (0.5, 1, 0) and off pole 0
+    const Curve lead{2, {-1, -1, 0, s[0], s[1], 0}, {}, {0, 0, 1, 1}};
+    const std::vector<kelbra::CurveView> members = {lead.view(), second->view()};
+    kelbra::JoinLayout layout;
+    ASSERT_EQ(kelbra::join_layout(members, &layout), KB_OK);
+    std::vector<double> poles(3 * layout.num_poles), w(layout.num_poles), k(layout.num_poles + 3);
+    ASSERT_EQ(kelbra::join_curves(members, 1e-9, layout, poles.data(),
+                                  layout.rational ? w.data() : nullptr, k.data()),
+              KB_OK);
+    kelbra::CurveView joined;
+    joined.order = 3;
+    joined.dim = 3;
+    joined.num_poles = layout.num_poles;
+    joined.poles = poles.data();
+    joined.weights = layout.rational ? w.data() : nullptr;
+    joined.homogeneous = layout.rational;
+    joined.knots = k;
+    for (int i = 0; i <= 20; ++i) {
+      const double t = i / 20.0;
+      EXPECT_LT(dist(eval(joined, t), eval(lead.view(), t)), 1e-12) << t;
+      EXPECT_LT(dist(eval(joined, 1.0 + 2.0 * t), eval(second->view(), 2.0 + 2.0 * t)), 1e-12) << t;
+    }
+  }
+}
