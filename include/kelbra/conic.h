@@ -28,8 +28,9 @@ KB_API void KbCurveFillPoint(int* rc, const double point[3], int numPoles, int r
 /* ---- knots and degeneracy ------------------------------------------------------------------- */
 /* In place on order + numPoles knots: rc KB_E_INVALID when the vector decreases, its domain
    [knots[order-1], knots[numPoles]] is empty or an interior knot repeats more than `order`
-   times; knots within 1e-12 of the domain length of each other are made equal and the vector is
-   mapped affinely onto the domain [0, 1]. The curve is unchanged apart from its parameter. */
+   times; knots within 1e-12 of the domain length of each other are made equal (a knot that near
+   a domain end takes the end's value) and the vector is mapped affinely onto the domain [0, 1].
+   The curve is unchanged apart from its parameter. */
 KB_API void KbKnotsPrepare(int* rc, int order, int numPoles, double* knots) KB_NOEXCEPT;
 /* *degenerate 1 when every pole (divided by its weight) lies within the distance tolerance
    (settings number 1) of the first. */

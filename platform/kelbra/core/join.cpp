@@ -227,9 +227,19 @@ int prepare_knots(int order, std::size_t num_poles, std::span<double> knots) noe
     if (!(knots[i - 1] <= knots[i])) return KB_E_INVALID;
   const double a = knots[k - 1], b = knots[num_poles];
   if (!(a < b) || !std::isfinite(b - a)) return KB_E_INVALID;
+  // Knots near a domain end become that end, the others the knot before them: snapping an end
+  // onto its neighbour would move the domain off [0, 1] and, at the far end, turn the end knots
+  // into an interior run longer than the order.
   const double snap = 1e-12 * (b - a);
-  for (std::size_t i = 1; i < count; ++i)
-    if (knots[i] - knots[i - 1] < snap) knots[i] = knots[i - 1];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (std::fabs(knots[i] - a) < snap) {
+      knots[i] = a;
+    } else if (std::fabs(knots[i] - b) < snap) {
+      knots[i] = b;
+    } else if (i > 0 && knots[i] - knots[i - 1] < snap) {
+      knots[i] = knots[i - 1];
+    }
+  }
   std::size_t run = 1;
   for (std::size_t i = 1; i < count; ++i) {
     run = knots[i] == knots[i - 1] ? run + 1 : 1;

@@ -49,8 +49,9 @@ struct JoinLayout {
 
 // Knot-vector preparation in place: the vector must be non-decreasing with a non-empty domain
 // and no interior multiplicity above order (KB_E_INVALID otherwise); knots closer than 1e-12
-// of the domain length are made equal, and the whole vector is mapped affinely so the domain
-// becomes [0, 1]. End knots are not overwritten: clamping by assignment would change the curve.
+// of the domain length are made equal (to the domain end when near one, so the ends never move),
+// and the whole vector is mapped affinely so the domain becomes exactly [0, 1]. End knots are
+// not overwritten: clamping by assignment would change the curve.
 [[nodiscard]] int prepare_knots(int order, std::size_t num_poles, std::span<double> knots) noexcept;
 
 // True when every pole (divided by its weight) lies within tol of the first pole.

@@ -203,6 +203,16 @@ TEST(KernelJoin, KnotPreparation) {
       {"clamped range 2..6", 3, {2, 2, 2, 3, 6, 6, 6}, KB_OK, {0, 0, 0, 0.25, 1, 1, 1}},
       {"near-equal knots snap", 2, {0, 0, 1, 1 + 1e-14, 2, 2}, KB_OK, {0, 0, 0.5, 0.5, 1, 1}},
       {"unclamped kept unclamped", 2, {-1, 0, 1, 2}, KB_OK, {-1, 0, 1, 2}},
+      // Knots within the snap distance of a domain end become that end, so the domain stays
+      // exactly [0, 1] and the two ends are treated alike.
+      {"knot just inside the start", 2, {0, 0, 1e-14, 1, 1}, KB_OK, {0, 0, 0, 1, 1}},
+      {"knot just inside the end", 2, {0, 0, 1 - 1e-14, 1, 1}, KB_OK, {0, 0, 1, 1, 1}},
+      {"knot just before an unclamped start", 2, {-1e-14, 0, 1, 2}, KB_OK, {0, 0, 1, 2}},
+      {"cubic end knot just inside",
+       4,
+       {2, 2, 2, 2, 3, 4 - 1e-12, 4, 4, 4, 4},
+       KB_OK,
+       {0, 0, 0, 0, 0.5, 1, 1, 1, 1, 1}},
       {"decreasing", 2, {0, 0, 2, 1, 3, 3}, KB_E_INVALID, {}},
       {"empty domain", 2, {1, 1, 1, 1}, KB_E_INVALID, {}},
       {"interior knot beyond order", 2, {0, 0, 1, 1, 1, 2, 2}, KB_E_INVALID, {}},
@@ -214,6 +224,8 @@ TEST(KernelJoin, KnotPreparation) {
     ASSERT_EQ(kelbra::prepare_knots(c.order, n, k), c.rc);
     if (c.rc != KB_OK) continue;
     for (std::size_t i = 0; i < k.size(); ++i) EXPECT_NEAR(k[i], c.expected[i], 1e-15) << i;
+    EXPECT_EQ(k[static_cast<std::size_t>(c.order) - 1], 0.0);
+    EXPECT_EQ(k[n], 1.0);
   }
 }
 
