@@ -4,6 +4,7 @@
 
 #include <kelbra/base.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -22,10 +23,20 @@ void re_expand(int n, const double* c, double ta, double tb, double* out) {
   chebyshev_coefficients(n, v.data(), out);
 }
 
+// Bound on the distance of a span's Bezier form from its series: the dropped terms (|T_j| <= 1)
+// plus the larger of the end corrections, since span_bezier moves the end poles by the dropped
+// terms' values at s = -1 and s = 1 and the two end basis functions sum to at most 1.
 double economy_error(int n, const double* cx, const double* cy, int order) {
-  double e = 0.0;
-  for (int j = order; j < n; ++j) e += std::hypot(cx[j], cy[j]);
-  return e;
+  double e = 0.0, lo_x = 0.0, lo_y = 0.0, hi_x = 0.0, hi_y = 0.0;
+  for (int j = order; j < n; ++j) {
+    e += std::hypot(cx[j], cy[j]);
+    const double sign = j % 2 == 0 ? 1.0 : -1.0;
+    lo_x += sign * cx[j];
+    lo_y += sign * cy[j];
+    hi_x += cx[j];
+    hi_y += cy[j];
+  }
+  return e + std::max(std::hypot(lo_x, lo_y), std::hypot(hi_x, hi_y));
 }
 
 // Bernstein coefficients on u in [0, 1] of sum_{j < order} c_j T_j(2 u - 1).

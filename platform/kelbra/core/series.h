@@ -14,10 +14,12 @@ void chebyshev_coefficients(int n, const double* values, double* coeffs) noexcep
 // The series at t (Clenshaw).
 [[nodiscard]] double chebyshev_value(int n, const double* c, double t) noexcept;
 
-// Splits [-1, 1] by halving until, on every span, the terms of degree >= order of the 2-D series
-// re-expanded on the span have a total length within tol. breaks receives spans + 1 increasing
-// values from -1 to 1 (room for max_spans + 1). KB_E_INVALID for order < 2, order > n or
-// n > kMaxSeries; KB_E_FAILED when more than max_spans spans would be needed.
+// Splits [-1, 1] by halving until, on every span, the series re-expanded on the span and
+// truncated to degree order - 1, with its end values moved onto the series' (span_bezier), is
+// within tol of the series: the dropped terms' total length plus the larger end correction. breaks
+// receives spans + 1 increasing values from -1 to 1 (room for max_spans + 1). KB_E_INVALID for
+// order < 2, order > n or n > kMaxSeries; KB_E_FAILED when more than max_spans spans would be
+// needed.
 [[nodiscard]] int economize_spans(int n, const double* cx, const double* cy, int order, double tol,
                                   int max_spans, double* breaks, int* spans) noexcept;
 

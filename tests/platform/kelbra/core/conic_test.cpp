@@ -410,3 +410,50 @@ TEST(KernelConic, ShortCircularArcsAreCircles) {
     EXPECT_LT(dist(shape.centre, k.e->c), 1e-6);
   }
 }
+
+// The economised spans stay within the tolerance of the series itself, end corrections included:
+// each span's end poles are moved onto the series' values so that neighbours meet, which adds
+// the truncated series' end error to its error inside.
+TEST(KernelSeries, EconomisedSpansStayWithinTheTolerance) {
+  const int n = 20;
+  std::vector<double> t(n), vx(n), vy(n), cx(n), cy(n);
+  kelbra::chebyshev_nodes(n, t.data());
+  for (double sweep : {0.5 * kPi, 1.5 * kPi, 2 * kPi}) {
+    for (int i = 0; i < n; ++i) {
+      const double th = 0.5 * sweep * (t[i] + 1);
+      vx[i] = 3 * std::cos(th);
+      vy[i] = 2 * std::sin(th);
+    }
+    kelbra::chebyshev_coefficients(n, vx.data(), cx.data());
+    kelbra::chebyshev_coefficients(n, vy.data(), cy.data());
+    for (int order : {2, 3, 4, 5, 8}) {
+      for (double tol : {1e-2, 1e-4, 1e-6}) {
+        SCOPED_TRACE(testing::Message()
+                     << "sweep " << sweep << " order " << order << " tol " << tol);
+        std::vector<double> breaks(4097), px(order), py(order);
+        int spans = 0;
+        ASSERT_EQ(kelbra::economize_spans(n, cx.data(), cy.data(), order, tol, 4096, breaks.data(),
+                                          &spans),
+                  KB_OK);
+        double err = 0.0;
+        for (int s = 0; s < spans; ++s) {
+          kelbra::span_bezier(n, cx.data(), cy.data(), order, breaks[s], breaks[s + 1], px.data(),
+                              py.data());
+          for (int i = 0; i <= 64; ++i) {
+            const double u = i / 64.0;
+            std::vector<double> x = px, y = py;
+            for (int r = 1; r < order; ++r)
+              for (int j = 0; j < order - r; ++j) {
+                x[j] = (1 - u) * x[j] + u * x[j + 1];
+                y[j] = (1 - u) * y[j] + u * y[j + 1];
+              }
+            const double tt = breaks[s] + u * (breaks[s + 1] - breaks[s]);
+            err = std::max(err, std::hypot(x[0] - kelbra::chebyshev_value(n, cx.data(), tt),
+                                           y[0] - kelbra::chebyshev_value(n, cy.data(), tt)));
+          }
+        }
+        EXPECT_LE(err, tol);
+      }
+    }
+  }
+}
