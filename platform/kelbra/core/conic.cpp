@@ -99,6 +99,34 @@ bool circle_of_triangle(const ConicSegment& s, ConicShape* out) {
   return true;
 }
 
+// The line of a run of straight segments: set by the first segment that is not a point, and
+// every segment's poles within tol of it.
+struct StraightLine {
+  bool set = false;
+  Point2 origin, dir;
+  bool take(const ConicSegment& s, double tol) {
+    const Point2 pts[] = {s.p0, s.p1, s.p2};
+    if (!set) {
+      Point2 a = s.p0, b = s.p0;
+      double far = 0.0;
+      for (const Point2& u : pts)
+        for (const Point2& v : pts)
+          if (norm(v - u) > far) {
+            far = norm(v - u);
+            a = u;
+            b = v;
+          }
+      if (!(far > tol)) return true;  // a point: on any line
+      set = true;
+      origin = a;
+      dir = (1.0 / far) * (b - a);
+    }
+    for (const Point2& u : pts)
+      if (!(std::fabs(cross(u - origin, dir)) <= tol)) return false;
+    return true;
+  }
+};
+
 }  // namespace
 
 Implicit implicit_of(const ConicSegment& s) noexcept {
@@ -191,20 +219,26 @@ int analyse_quadratic(const CurveView& c, double tol, ConicAnalysis* out) noexce
   bool first = true;
   ConicShape ref;
   Implicit q;
+  StraightLine line;
   for (std::size_t s = 2; s < c.num_poles; ++s) {
     if (!(c.knots[s] < c.knots[s + 1])) continue;
     bezier_of_span(c, s, hom.data());
     ConicSegment seg;
     if (const int rc = segment_of(hom.data(), &seg); rc != KB_OK) return rc;
     const ConicShape shape = shape_of(seg, tol);
+    if (!first && kind_class(shape.kind) != kind_class(ref.kind)) return KB_E_FAILED;
+    if (shape.kind == kDegenerateConic) {
+      if (!line.take(seg, tol)) return KB_E_FAILED;
+      ref = shape;
+      first = false;
+      continue;
+    }
     if (first) {
       ref = shape;
       q = implicit_of(seg);
       first = false;
       continue;
     }
-    if (kind_class(shape.kind) != kind_class(ref.kind)) return KB_E_FAILED;
-    if (ref.kind == kDegenerateConic) continue;
     const Point2 pts[] = {seg.p0, segment_shoulder(seg), seg.p2};
     for (const Point2& p : pts)
       if (!(implicit_distance(q, p) <= tol)) return KB_E_FAILED;

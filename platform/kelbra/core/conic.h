@@ -73,8 +73,9 @@ struct ConicAnalysis {
 
 // Analysis of an order-3 curve (dim 2 or 3, z ignored): every Bezier segment must lie on one
 // conic (end points and shoulder of each within tol of the first segment's conic, the same
-// kind, the same centre and semi-axes within tol). KB_E_ORDER for another order; KB_E_FAILED
-// when the segments are not one conic; KB_E_BAD_WEIGHT for a weight that is not positive.
+// kind, the same centre and semi-axes within tol; straight segments: every pole within tol of
+// one line). KB_E_ORDER for another order; KB_E_FAILED when the segments are not one conic;
+// KB_E_BAD_WEIGHT for a weight that is not positive.
 [[nodiscard]] int analyse_quadratic(const CurveView& c, double tol, ConicAnalysis* out) noexcept;
 
 // A rational Bezier segment of any order (order homogeneous 4-D poles) as a rational quadratic:

@@ -162,6 +162,29 @@ TEST(KernelConic, AnalysisOfQuadraticChains) {
        KB_E_FAILED,
        0,
        nullptr},
+      // Collinear spans are one line only when they lie on the same line.
+      {"two spans along one line",
+       {{{0, 0}, {1, 1}, {2, 2}, 0.5}, {{2, 2}, {3, 3}, {5, 5}, 2.0}},
+       KB_OK,
+       kelbra::kDegenerateConic,
+       nullptr},
+      {"a point span, then a line",
+       {{{0, 0}, {0, 0}, {0, 0}, 1.0}, {{0, 0}, {1, 0}, {2, 0}, 1.0}},
+       KB_OK,
+       kelbra::kDegenerateConic,
+       nullptr},
+      {"an L of two straight spans",
+       {{{0, 0}, {1, 0}, {2, 0}, 1.0}, {{2, 0}, {2, 1}, {2, 2}, 1.0}},
+       KB_E_FAILED,
+       0,
+       nullptr},
+      {"straight spans along a line, then off it",
+       {{{0, 0}, {1, 0}, {2, 0}, 1.0},
+        {{2, 0}, {3, 0}, {4, 0}, 1.0},
+        {{4, 0}, {5, 1e-3}, {6, 2e-3}, 1.0}},
+       KB_E_FAILED,
+       0,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,6 +193,7 @@ TEST(KernelConic, AnalysisOfQuadraticChains) {
     ASSERT_EQ(kelbra::analyse_quadratic(chain.view(), 1e-9, &a), c.rc);
     if (c.rc != KB_OK) continue;
     EXPECT_EQ(a.kind, c.kind);
+    if (!c.shape) continue;
     EXPECT_LT(dist(a.centre, c.shape->c), 1e-12);
     EXPECT_NEAR(a.major, c.shape->a, 1e-12);
     EXPECT_NEAR(a.minor, c.shape->b, 1e-12);
