@@ -41,17 +41,20 @@ KB_API void KbCurveIsDegenerate(int* rc, const TAVbsp_curve* curve, int* degener
    has the highest member order (lower orders raised exactly) and is rational when any member
    is; each member keeps the length of its domain and starts where the previous one ended, the
    junctions being knots of multiplicity order - 1, so members prepared with KbKnotsPrepare
-   cover [i, i + 1]. The junction pole is the leading member's end. rc KB_E_FAILED when an end
-   and the next start are farther apart than the distance tolerance (settings number 1),
-   KB_E_INVALID for an unusable record, KB_E_BAD_WEIGHT for a weight that is not positive,
-   KB_E_NO_MEMORY. closed is set when the result ends within the tolerance of its start. */
+   cover [i, i + 1]. The junction pole is the leading member's end; a member whose knots are not
+   clamped is met at its curve start. rc KB_E_FAILED when an end and the next start are farther
+   apart than the distance tolerance (settings number 1), so also for a member the wrong way
+   round; KB_E_INVALID for an unusable record (decreasing knots included), KB_E_BAD_WEIGHT for a
+   weight that is not positive, KB_E_NO_MEMORY. closed is set when the result ends within the
+   tolerance of its start. */
 KB_API void KbCurveJoinList(int* rc, int count, const TAVbsp_curve* const* records,
                             TAVbsp_curve** result) KB_NOEXCEPT;
 
 /* ---- Bezier segments ------------------------------------------------------------------------ */
 /* The curve split at its knots into *count single-span records of the curve's order and
    rationality, each clamped on its own span (knots a repeated order times, then b). *segments
-   is an array from KbAlloc: free each record with KbCurveFree, then the array with KbFree. */
+   is an array from KbAlloc: free each record with KbCurveFree, then the array with KbFree.
+   rc KB_E_INVALID for an unusable record, one without a span or with decreasing knots. */
 KB_API void KbCurveSplitBezier(int* rc, const TAVbsp_curve* curve, int* count,
                                TAVbsp_curve*** segments) KB_NOEXCEPT;
 

@@ -102,7 +102,8 @@ KB_API void KbCurveSplitBezier(int* rc, const TAVbsp_curve* curve, int* count,
   }
   const kelbra::CurveView v = view_of(*curve);
   const std::size_t spans = kelbra::count_spans(v);
-  if (spans == 0 || spans > static_cast<std::size_t>(INT_MAX / sizeof(TAVbsp_curve*))) {
+  if (spans == 0 || !kelbra::knots_non_decreasing(v) ||
+      spans > static_cast<std::size_t>(INT_MAX / sizeof(TAVbsp_curve*))) {
     *rc = KB_E_INVALID;
     return;
   }
@@ -211,7 +212,7 @@ KB_API void KbBezierToRatQuadratic3d(int* rc, const TAVbsp_curve* segment,
     return;
   }
   const kelbra::CurveView v = view_of(*segment);
-  if (kelbra::count_spans(v) != 1) {
+  if (kelbra::count_spans(v) != 1 || !kelbra::knots_non_decreasing(v)) {
     *rc = KB_E_INVALID;
     return;
   }

@@ -215,6 +215,7 @@ int segment_of(const double* hom, ConicSegment* out) noexcept {
 int analyse_quadratic(const CurveView& c, double tol, ConicAnalysis* out) noexcept {
   if (c.order != 3) return KB_E_ORDER;
   if (const int rc = check_view(c); rc != KB_OK) return rc;
+  if (!knots_non_decreasing(c)) return KB_E_INVALID;
   std::array<double, 12> hom{};
   bool first = true;
   ConicShape ref;

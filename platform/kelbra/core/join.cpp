@@ -183,7 +183,7 @@ int join_layout(std::span<const CurveView> members, JoinLayout* layout) noexcept
   JoinLayout l;
   for (const CurveView& c : members) {
     if (const int rc = check_view(c); rc != KB_OK) return rc;
-    if (!(domain_start(c) < domain_end(c))) return KB_E_INVALID;
+    if (!(domain_start(c) < domain_end(c)) || !knots_non_decreasing(c)) return KB_E_INVALID;
     l.order = std::max(l.order, c.order);
     l.rational = l.rational || c.weights != nullptr;
   }

@@ -32,7 +32,7 @@ struct JoinLayout {
 };
 
 // Layout of the join of the members. KB_E_INVALID for no member, a member that is not a usable
-// view (check_view) or whose domain is empty; KB_E_ORDER above kMaxOrder.
+// view (check_view), whose domain is empty or whose knots decrease; KB_E_ORDER above kMaxOrder.
 [[nodiscard]] int join_layout(std::span<const CurveView> members, JoinLayout* layout) noexcept;
 
 // The members joined end to end into one curve of layout.order (members of lower order are

@@ -4,6 +4,7 @@
 #include <kelbra.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -333,4 +334,102 @@ TEST(KbChebyshev, SeriesOfAnArcToACurve) {
   EXPECT_EQ(rc, KB_E_INVALID);
   KbChebyshevNodes(&rc, 0, t);
   EXPECT_EQ(rc, KB_E_INVALID);
+}
+
+// Each allocating operation, with the n-th allocation failing for n = 1, 2, ...: KB_E_NO_MEMORY
+// while a failure was injected, nothing left alive, and success once none is reached.
+TEST(KbAllocationFailure, SplitReductionAndSeriesLeaveNothingAlive) {
+  Record q1 = quarter(0, 0, 1, 0), q2 = quarter(0, 0, 1, kPi / 2), q3 = quarter(0, 0, 1, kPi);
+  const TAVbsp_curve* list[] = {q1.get(), q2.get(), q3.get()};
+  TAVbsp_curve* joined_raw = nullptr;
+  int rc = -1;
+  KbCurveJoinList(&rc, 3, list, &joined_raw);
+  ASSERT_EQ(rc, KB_OK);
+  Record joined(joined_raw);
+  const int n = 20;
+  double t[n], x[n], y[n], cx[n], cy[n];
+  KbChebyshevNodes(&rc, n, t);
+  for (int i = 0; i < n; ++i) {
+    x[i] = std::cos(kPi * (t[i] + 1) / 2);
+    y[i] = std::sin(kPi * (t[i] + 1) / 2);
+  }
+  KbChebyshevCoefficients(&rc, n, x, cx);
+  KbChebyshevCoefficients(&rc, n, y, cy);
+  struct Case {
+    const char* name;
+    std::function<int()> call;  // runs the operation, frees what it made, returns its rc
+  };
+  const Case cases[] = {
+      {"split",
+       [&] {
+         int r = -1, count = 0;
+         TAVbsp_curve** segs = nullptr;
+         KbCurveSplitBezier(&r, joined.get(), &count, &segs);
+         if (r == KB_OK) {
+           EXPECT_EQ(count, 3);
+           for (int k = 0; k < count; ++k) KbCurveFree(segs[k], nullptr);
+           KbFree(segs);
+         }
+         return r;
+       }},
+      {"reduction",
+       [&] {
+         int r = -1;
+         TAVbsp_curve* quad = nullptr;
+         KbBezierToRatQuadratic3d(&r, q2.get(), &quad);
+         if (r == KB_OK) KbCurveFree(quad, nullptr);
+         return r;
+       }},
+      {"series",
+       [&] {
+         int r = -1, poles = 0;
+         double *p = nullptr, *k = nullptr;
+         KbChebyshevToCurve2d(&r, n, cx, cy, 3, 1e-6, &poles, &p, &k);
+         if (r == KB_OK) {
+           KbFree(p);
+           KbFree(k);
+         }
+         return r;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int fail = 1;; ++fail) {
+      SCOPED_TRACE(fail);
+      const int live = KbTestLiveBlocks();
+      KbTestFailAllocation(fail);
+      const int r = c.call();
+      const bool injected = KbTestAllocationFailed() != 0;
+      KbTestFailAllocation(0);
+      EXPECT_EQ(KbTestLiveBlocks(), live);
+      if (!injected) {
+        EXPECT_EQ(r, KB_OK);
+        break;
+      }
+      EXPECT_EQ(r, KB_E_NO_MEMORY);
+    }
+  }
+}
+
+// Knots that decrease make no spans to split or join: the record is refused, not cut into
+// segments over overlapping ranges.
+TEST(KbBezier, DecreasingKnotsAreRefused) {
+  Record cubic = alloc(3, 4, 0);
+  const double poles[] = {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0};
+  const double knots[] = {0, 0, 0, 2, 1, 3, 3};
+  for (int i = 0; i < 12; ++i) cubic->poles[i] = poles[i];
+  for (int i = 0; i < 7; ++i) cubic->knots[i] = knots[i];
+  int rc = -1, count = -1;
+  TAVbsp_curve** segs = nullptr;
+  KbCurveSplitBezier(&rc, cubic.get(), &count, &segs);
+  EXPECT_EQ(rc, KB_E_INVALID);
+  EXPECT_EQ(segs, nullptr);
+  Record line = alloc(2, 2, 0);
+  const double a[3] = {-1, 0, 0}, b[3] = {0, 0, 0};
+  KbCurveFillSegment(&rc, a, b, line.get());
+  const TAVbsp_curve* list[] = {line.get(), cubic.get()};
+  TAVbsp_curve* joined = nullptr;
+  KbCurveJoinList(&rc, 2, list, &joined);
+  EXPECT_EQ(rc, KB_E_INVALID);
+  EXPECT_EQ(joined, nullptr);
 }
