@@ -433,3 +433,161 @@ TEST(KbBezier, DecreasingKnotsAreRefused) {
   EXPECT_EQ(rc, KB_E_INVALID);
   EXPECT_EQ(joined, nullptr);
 }
+
+// Every kind of conic from its six coefficients, with the segment count and the junction knots
+// (doubled at k / count), and the degenerate coefficient sets refused.
+TEST(KbConicConstruction, EveryKindAndTheDegenerateSets) {
+  struct Case {
+    const char* name;
+    double q[6];
+    double sx, sy, ex, ey;
+    int rc, type, poles;
+    std::vector<double> knots;
+  };
+  const double r2 = std::sqrt(2.0);
+  const Case cases[] = {
+      {"quarter circle",
+       {1, 0, 1, 0, 0, -4},
+       2,
+       0,
+       0,
+       2,
+       KB_OK,
+       KB_CONIC_CIRCLE,
+       3,
+       {0, 0, 0, 1, 1, 1}},
+      {"half ellipse, two segments",
+       {1, 0, 4, 0, 0, -4},
+       2,
+       0,
+       -2,
+       0,
+       KB_OK,
+       KB_CONIC_ELLIPSE,
+       5,
+       {0, 0, 0, 0.5, 0.5, 1, 1, 1}},
+      {"whole rotated ellipse, three segments",
+       {5, -6, 5, 0, 0, -8},
+       r2,
+       r2,
+       r2,
+       r2,
+       KB_OK,
+       KB_CONIC_ELLIPSE,
+       7,
+       {0, 0, 0, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, 1, 1, 1}},
+      {"parabola x = y^2",
+       {0, 0, 1, -1, 0, 0},
+       4,
+       -2,
+       1,
+       1,
+       KB_OK,
+       KB_CONIC_PARABOLA,
+       3,
+       {0, 0, 0, 1, 1, 1}},
+      {"hyperbola x^2 - y^2 = 1",
+       {1, 0, -1, 0, 0, -1},
+       std::sqrt(5.0),
+       -2,
+       std::sqrt(2.0),
+       1,
+       KB_OK,
+       KB_CONIC_HYPERBOLA,
+       3,
+       {0, 0, 0, 1, 1, 1}},
+      {"no quadratic part", {0, 0, 0, 1, 1, -1}, 1, 0, 0, 1, KB_E_FAILED, 0, 0, {}},
+      {"all zero", {0, 0, 0, 0, 0, 0}, 1, 0, 0, 1, KB_E_FAILED, 0, 0, {}},
+      {"crossing lines, both points on one",
+       {1, 0, -1, 0, 0, 0},
+       1,
+       1,
+       2,
+       2,
+       KB_E_FAILED,
+       0,
+       0,
+       {}},
+      {"crossing lines, a point on each", {1, 0, -1, 0, 0, 0}, 1, 1, 2, -2, KB_E_FAILED, 0, 0, {}},
+      {"parallel lines", {1, 0, 0, 0, 0, -1}, 1, 0, -1, 3, KB_E_FAILED, 0, 0, {}},
+      {"a single point", {1, 0, 1, 0, 0, 0}, 0, 0, 0, 0, KB_E_FAILED, 0, 0, {}},
+      {"hyperbola, points on two branches",
+       {1, 0, -1, 0, 0, -1},
+       1,
+       0,
+       -1,
+       0,
+       KB_E_FAILED,
+       0,
+       0,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record rec = alloc(3, 7, 1);
+    int rc = -1, type = -1;
+    double cx = 0, cy = 0, a = 0, b = 0;
+    KbConicToCurve(&rc, c.q[0], c.q[1], c.q[2], c.q[3], c.q[4], c.q[5], &c.sx, &c.sy, &c.ex, &c.ey,
+                   &cx, &cy, &a, &b, 1e-9, &type, rec.get());
+    ASSERT_EQ(rc, c.rc);
+    if (c.rc != KB_OK) continue;
+    EXPECT_EQ(type, c.type);
+    ASSERT_EQ(rec->num_poles, c.poles);
+    ASSERT_EQ(rec->num_knots, c.poles + 3);
+    for (int i = 0; i < rec->num_knots; ++i) EXPECT_NEAR(rec->knots[i], c.knots[i], 1e-15) << i;
+    EXPECT_LT(dist(point(rec.get(), 0.0), c.sx, c.sy), 1e-12);
+    EXPECT_LT(dist(point(rec.get(), 1.0), c.ex, c.ey), 1e-12);
+    for (int i = 0; i <= 40; ++i) {
+      const auto p = point(rec.get(), i / 40.0);
+      const double v = c.q[0] * p[0] * p[0] + c.q[1] * p[0] * p[1] + c.q[2] * p[1] * p[1] +
+                       c.q[3] * p[0] + c.q[4] * p[1] + c.q[5];
+      EXPECT_NEAR(v, 0.0, 1e-12) << i;
+    }
+    if (type == KB_CONIC_HYPERBOLA) {
+      EXPECT_GT(rec->weights[1], 1.0);
+      EXPECT_NEAR(cx, 0.0, 1e-12);  // the centre, real semi-axis 1 along x
+      EXPECT_NEAR(cy, 0.0, 1e-12);
+      EXPECT_NEAR(a, 1.0, 1e-12);
+      EXPECT_NEAR(b, 1.0, 1e-12);
+    }
+    if (type == KB_CONIC_PARABOLA) {
+      EXPECT_NEAR(cx, 0.0, 1e-12);  // the vertex
+      EXPECT_NEAR(cy, 0.0, 1e-12);
+    }
+  }
+}
+
+// A member the wrong way round leaves its start far from the previous end: refused, as any gap
+// beyond the distance tolerance is; a gap within it joins at the leading member's end.
+TEST(KbJoin, ReversedMembersAndGapsAtTheTolerance) {
+  Record arc = quarter(0, 0, 1, 0);  // (1, 0) to (0, 1)
+  const double d = KbGetTolerance(1);
+  struct Case {
+    const char* name;
+    double s[3], e[3];
+    int rc;
+  };
+  const Case cases[] = {
+      {"follows", {0, 1, 0}, {-1, 1, 0}, KB_OK},
+      {"gap half the tolerance", {0.5 * d, 1, 0}, {-1, 1, 0}, KB_OK},
+      {"gap twice the tolerance", {2 * d, 1, 0}, {-1, 1, 0}, KB_E_FAILED},
+      {"wrong way round", {-1, 1, 0}, {0, 1, 0}, KB_E_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Record seg = alloc(2, 2, 0);
+    int rc = -1;
+    KbCurveFillSegment(&rc, c.s, c.e, seg.get());
+    const TAVbsp_curve* list[] = {arc.get(), seg.get()};
+    TAVbsp_curve* joined = nullptr;
+    KbCurveJoinList(&rc, 2, list, &joined);
+    ASSERT_EQ(rc, c.rc);
+    if (rc != KB_OK) {
+      EXPECT_EQ(joined, nullptr);
+      continue;
+    }
+    Record owner(joined);
+    EXPECT_LT(dist(point(joined, 1.0), 0, 1), 1e-15);  // the arc's end, not the segment's start
+    EXPECT_LT(dist(point(joined, 2.0), -1, 1), 1e-15);
+  }
+}
