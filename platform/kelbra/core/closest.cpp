@@ -13,15 +13,19 @@ namespace {
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr int kMaxNewton = 100;
 
-// The best candidate so far: squared distance, parameter and the span it was evaluated on (at
-// a knot of full multiplicity the curve jumps, and the point belongs to that span). Nearer
-// wins; on a tie, the smaller parameter.
+// The best candidate so far: squared distance (in the search's scaled units), parameter and
+// the span it was evaluated on (at a knot of full multiplicity the curve jumps, and the point
+// belongs to that span). Nearer wins; on a tie, the smaller parameter. The first offer is
+// always taken, so the span is one that was searched; a NaN distance counts as infinite.
 struct Best {
+  bool found = false;
   double d2 = std::numeric_limits<double>::infinity();
   double u = 0.0;
   std::size_t span = 0;
   void offer(double cand_d2, double cand_u, std::size_t cand_span) noexcept {
-    if (cand_d2 < d2 || (cand_d2 == d2 && cand_u < u)) {
+    if (std::isnan(cand_d2)) cand_d2 = std::numeric_limits<double>::infinity();
+    if (!found || cand_d2 < d2 || (cand_d2 == d2 && cand_u < u)) {
+      found = true;
       d2 = cand_d2;
       u = cand_u;
       span = cand_span;
@@ -29,28 +33,65 @@ struct Best {
   }
 };
 
+// One sample of a span: the parameter, f = (C - P) . C' (scaled) and the tangent C' (scaled).
+struct Sample {
+  double u = 0.0;
+  double f = 0.0;
+  double tangent[3] = {0.0, 0.0, 0.0};
+};
+
+// True when the tangent turns by more than kTurn between two samples: then a step may hold
+// more than one root of f, and it is split before its sign change is trusted. A vanishing
+// tangent tells nothing and does not split.
+constexpr double kTurnCos = 0.7071067811865476;  // 45 degrees
+constexpr int kMaxSplitDepth = 48;
+constexpr int kMaxSplitsPerSpan = 1 << 12;
+
+bool turns(const Sample& a, const Sample& b, int dim) noexcept {
+  double ma = 0.0, mb = 0.0;
+  for (int d = 0; d < dim; ++d) {
+    ma = std::fmax(ma, std::fabs(a.tangent[d]));
+    mb = std::fmax(mb, std::fabs(b.tangent[d]));
+  }
+  if (!(ma > 0.0) || !(mb > 0.0) || !std::isfinite(ma) || !std::isfinite(mb)) return false;
+  double dot = 0.0, na = 0.0, nb = 0.0;
+  for (int d = 0; d < dim; ++d) {
+    const double x = a.tangent[d] / ma, y = b.tangent[d] / mb;
+    dot += x * y;
+    na += x * x;
+    nb += y * y;
+  }
+  return dot < kTurnCos * std::sqrt(na * nb);
+}
+
 class Search {
  public:
-  Search(const CurveView& c, const double* target) noexcept : c_(c), p_(target) {}
+  // inv_scale (a power of two) divides every offset from the target, so that squared distances
+  // neither overflow nor underflow whatever the size of the coordinates.
+  Search(const CurveView& c, const double* target, double inv_scale) noexcept
+      : c_(c), p_(target), inv_(inv_scale) {}
 
-  // Squared distance and f = (C - P) . C' at u on span s.
-  int sample(std::size_t s, double u, double* d2, double* f) const noexcept {
+  // Scaled squared distance, f = (C - P) . C' and the tangent at u on span s.
+  int sample(std::size_t s, double u, double* d2, Sample* out) const noexcept {
     double e[6];
     const int rc = evaluate_on_span(c_, s, u, 1, e);
     if (rc != KB_OK) return rc;
     double sum = 0.0, slope = 0.0;
     for (int d = 0; d < c_.dim; ++d) {
-      const double r = e[d] - p_[d];
+      const double r = (e[d] - p_[d]) * inv_;
+      const double t = e[c_.dim + d] * inv_;
       sum += r * r;
-      slope += r * e[c_.dim + d];
+      slope += r * t;
+      out->tangent[d] = t;
     }
+    out->u = u;
+    out->f = slope;
     *d2 = sum;
-    *f = slope;
     return KB_OK;
   }
 
-  // Squared distance from the target to the box of the Cartesian poles of span s: no point of
-  // the span is nearer. 0 when a weight there is not positive (no hull to rely on).
+  // Scaled squared distance from the target to the box of the Cartesian poles of span s: no
+  // point of the span is nearer. 0 when a weight there is not positive (no hull to rely on).
   double hull_bound(std::size_t s) const noexcept {
     const std::size_t first = s + 1 - static_cast<std::size_t>(c_.order);
     double lo[3], hi[3];
@@ -71,7 +112,7 @@ class Search {
     double sum = 0.0;
     for (int d = 0; d < c_.dim; ++d) {
       const double gap = p_[d] < lo[d] ? lo[d] - p_[d] : (p_[d] > hi[d] ? p_[d] - hi[d] : 0.0);
-      sum += gap * gap;
+      sum += (gap * inv_) * (gap * inv_);
     }
     return sum;
   }
@@ -86,7 +127,8 @@ class Search {
       if (rc != KB_OK) return rc;
       double f = 0.0, fp = 0.0;
       for (int d = 0; d < c_.dim; ++d) {
-        const double r = e[d] - p_[d], d1 = e[c_.dim + d], d2 = e[2 * c_.dim + d];
+        const double r = (e[d] - p_[d]) * inv_, d1 = e[c_.dim + d] * inv_,
+                     d2 = e[2 * c_.dim + d] * inv_;
         f += r * d1;
         fp += d1 * d1 + r * d2;
       }
@@ -102,39 +144,90 @@ class Search {
     return KB_OK;
   }
 
-  // Samples span s, refines every local minimum and offers all candidates.
+  // Samples span s at equal steps; a step over which the tangent turns much is halved until it
+  // does not (or it is too short to split), and every sign change of f from negative to
+  // non-negative in the pieces is refined. All samples and solutions are offered.
   int search_span(std::size_t s, Best* best) const noexcept {
     const double a = c_.knots[s], b = c_.knots[s + 1];
     const int steps = 4 * c_.order + 4;
-    double prev_u = a, prev_f = 0.0, d2 = 0.0;
-    int rc = sample(s, a, &d2, &prev_f);
+    Sample prev;
+    double d2 = 0.0;
+    int rc = sample(s, a, &d2, &prev);
     if (rc != KB_OK) return rc;
     best->offer(d2, a, s);
+    int splits = 0;
     for (int i = 1; i <= steps; ++i) {
       const double u = i == steps ? b : a + (b - a) * (static_cast<double>(i) / steps);
-      double f = 0.0;
-      rc = sample(s, u, &d2, &f);
+      Sample cur;
+      rc = sample(s, u, &d2, &cur);
       if (rc != KB_OK) return rc;
       best->offer(d2, u, s);
-      if (prev_f < 0.0 && f >= 0.0) {
-        double root = u;
-        rc = refine(s, prev_u, u, &root);
-        if (rc != KB_OK) return rc;
-        double root_d2 = 0.0, root_f = 0.0;
-        rc = sample(s, root, &root_d2, &root_f);
-        if (rc != KB_OK) return rc;
-        best->offer(root_d2, root, s);
-      }
-      prev_u = u;
-      prev_f = f;
+      if ((rc = search_step(s, prev, cur, &splits, best)) != KB_OK) return rc;
+      prev = cur;
     }
     return KB_OK;
   }
 
  private:
+  int search_step(std::size_t s, const Sample& lo, const Sample& hi, int* splits,
+                  Best* best) const noexcept {
+    struct Piece {
+      Sample lo, hi;
+      int depth;
+    };
+    Piece stack[kMaxSplitDepth + 2];
+    int top = 0;
+    stack[top++] = {lo, hi, 0};
+    while (top > 0) {
+      const Piece piece = stack[--top];
+      const double mid = 0.5 * (piece.lo.u + piece.hi.u);
+      if (piece.depth < kMaxSplitDepth && *splits < kMaxSplitsPerSpan && piece.lo.u < mid &&
+          mid < piece.hi.u && turns(piece.lo, piece.hi, c_.dim)) {
+        ++*splits;
+        Sample m;
+        double d2 = 0.0;
+        const int rc = sample(s, mid, &d2, &m);
+        if (rc != KB_OK) return rc;
+        best->offer(d2, mid, s);
+        stack[top++] = {m, piece.hi, piece.depth + 1};
+        stack[top++] = {piece.lo, m, piece.depth + 1};
+        continue;
+      }
+      if (piece.lo.f < 0.0 && piece.hi.f >= 0.0) {
+        double root = piece.hi.u;
+        int rc = refine(s, piece.lo.u, piece.hi.u, &root);
+        if (rc != KB_OK) return rc;
+        Sample at;
+        double root_d2 = 0.0;
+        if ((rc = sample(s, root, &root_d2, &at)) != KB_OK) return rc;
+        best->offer(root_d2, root, s);
+      }
+    }
+    return KB_OK;
+  }
+
   const CurveView& c_;
   const double* p_;
+  double inv_;
 };
+
+// A power of two near the largest coordinate of the target and of the Cartesian poles: offsets
+// divided by it are at most about 2, and no smaller than the rounding of the coordinates.
+double inverse_scale(const CurveView& c, const double* target) noexcept {
+  double m = 0.0;
+  for (int d = 0; d < c.dim; ++d) m = std::fmax(m, std::fabs(target[d]));
+  for (std::size_t i = 0; i < c.num_poles; ++i) {
+    const double w = c.weights && c.homogeneous ? c.weights[i] : 1.0;
+    for (int d = 0; d < c.dim; ++d) {
+      const double x = c.poles[i * static_cast<std::size_t>(c.dim) + d];
+      m = std::fmax(m, std::fabs(w > 0.0 ? x / w : x));
+    }
+  }
+  if (!(m > 0.0) || !std::isfinite(m)) return 1.0;
+  int e = 0;
+  (void)std::frexp(m, &e);
+  return std::ldexp(1.0, -e);
+}
 
 }  // namespace
 
@@ -146,7 +239,8 @@ int closest_point(const CurveView& c, std::span<const double> target, ClosestPoi
   for (int d = 0; d < c.dim; ++d)
     if (!std::isfinite(target[d])) return KB_E_INVALID;
 
-  const Search search(c, target.data());
+  const double inv_scale = inverse_scale(c, target.data());
+  const Search search(c, target.data(), inv_scale);
   const std::size_t first = static_cast<std::size_t>(c.order) - 1, last = c.num_poles - 1;
   // The span whose hull lies nearest goes first: its points make the bound that prunes the
   // others.
@@ -172,13 +266,16 @@ int closest_point(const CurveView& c, std::span<const double> target, ClosestPoi
   double e[3];
   rc = evaluate_point_on_span(c, best.span, best.u, e);
   if (rc != KB_OK) return rc;
-  out->parameter = best.u;
   double sum = 0.0;
   for (int d = 0; d < c.dim; ++d) {
-    out->point[d] = e[d];
-    sum += (e[d] - target[d]) * (e[d] - target[d]);
+    const double r = (e[d] - target[d]) * inv_scale;
+    sum += r * r;
   }
-  out->distance = std::sqrt(sum);
+  const double distance = std::sqrt(sum) / inv_scale;
+  if (!std::isfinite(distance)) return KB_E_INVALID;  // poles that are not finite
+  out->parameter = best.u;
+  for (int d = 0; d < c.dim; ++d) out->point[d] = e[d];
+  out->distance = distance;
   return KB_OK;
 }
 

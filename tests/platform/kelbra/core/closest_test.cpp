@@ -181,3 +181,70 @@ TEST(ClosestPoint, Refusals) {
   vanishing.weights = {1, -1, 1};
   nearest(vanishing, {1, 3}, KB_E_WEIGHT_SUM);
 }
+
+TEST(ClosestPoint, TinyAndHugeCoordinates) {
+  // The circle of radius 2 and its closed-form distances, with everything scaled by s: squared
+  // distances leave the range of doubles far before the distances themselves do.
+  struct Case {
+    const char* name;
+    double scale;
+    double target[2];  // before scaling
+    bool foot;         // false: every point of the circle is equally far to rounding
+  };
+  const Case cases[] = {
+      {"unit scale", 1.0, {3.0, 4.0}, true},
+      {"1e-170", 1e-170, {3.0, 4.0}, true},
+      {"1e-300", 1e-300, {0.3, -0.4}, true},
+      {"1e200", 1e200, {3.0, 4.0}, true},
+      {"unit circle, target at 1e200", 1.0, {6e199, 8e199}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Curve circle = full_circle(2.0 * c.scale);
+    const double tx = c.target[0] * c.scale, ty = c.target[1] * c.scale;
+    const ClosestPoint got = nearest(circle, {tx, ty});
+    const double r = std::hypot(tx, ty), expected = std::fabs(r - 2.0 * c.scale);
+    EXPECT_NEAR(got.distance, expected, 1e-14 * r);
+    double at[2];
+    ASSERT_EQ(kelbra::evaluate(circle.view(), got.parameter, 0, at), KB_OK);
+    EXPECT_NEAR(std::hypot(at[0] - tx, at[1] - ty), got.distance, 1e-14 * r);
+    if (!c.foot) continue;
+    const double angle = std::atan2(ty, tx);
+    EXPECT_NEAR(got.point[0], 2.0 * c.scale * std::cos(angle), 1e-13 * c.scale);
+    EXPECT_NEAR(got.point[1], 2.0 * c.scale * std::sin(angle), 1e-13 * c.scale);
+  }
+}
+
+TEST(ClosestPoint, MinimumBetweenTwoSamplesOfOneStep) {
+  // A rational quadratic with weights from 0.003 to 97: leaving its first pole the curve runs
+  // out and back within the first of its sampling steps, and the point (-6.436, -3.436) lies
+  // next to that excursion. At both ends of that step the distance is growing, so only a
+  // search inside the step finds the minimum there.
+  Curve c;
+  c.order = 3;
+  c.knots = {0, 0, 0, 0.2241, 0.9312, 0.9312, 0.9312};
+  c.poles = {-6.63, 0.60, -5.95, 3.51, -9.96, -7.59, 8.55, -7.90};
+  c.weights = {0.00285, 0.0167, 97.4, 0.0335};
+  const std::vector<double> p = {-6.436, -3.436};
+  const double reference = brute_force(c, p);
+  const ClosestPoint got = nearest(c, p);
+  EXPECT_NEAR(got.distance, reference, 1e-9);
+  EXPECT_NEAR(dist_at(c, got.parameter, p), got.distance, 1e-12);
+}
+
+TEST(ClosestPoint, RationalCurvesWithWidelyVaryingWeights) {
+  // Weights 10^-3 .. 10^3 squeeze whole turns of the curve into a small part of a span.
+  std::mt19937_64 rng(77031);
+  std::uniform_real_distribution<double> exponent(-3.0, 3.0), coord(-10.0, 10.0);
+  for (int trial = 0; trial < 60; ++trial) {
+    const int order = 3 + trial % 3;
+    Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + trial % 3, 2,
+                                         false, false);
+    for (std::size_t i = 0; i < c.num_poles(); ++i)
+      c.weights.push_back(std::pow(10.0, exponent(rng)));
+    const std::vector<double> p = {coord(rng), coord(rng)};
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    const ClosestPoint got = nearest(c, p);
+    EXPECT_LE(got.distance, brute_force(c, p) + 1e-9);
+  }
+}
