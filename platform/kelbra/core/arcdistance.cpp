@@ -22,8 +22,8 @@ constexpr int kMaxIterations = 100;
 int signed_integral(const detail::SpanSpeed& speed, double u0, double u1, double tol_density,
                     double* out) noexcept {
   double v = 0.0;
-  const int rc = detail::integrate_speed(speed, std::min(u0, u1), std::max(u0, u1),
-                                         tol_density, &v);
+  const int rc =
+      detail::integrate_speed(speed, std::min(u0, u1), std::max(u0, u1), tol_density, &v);
   *out = u1 >= u0 ? v : -v;
   return rc;
 }
@@ -75,8 +75,8 @@ int solve_in_span(const detail::SpanSpeed& speed, double origin, double other, d
 
 }  // namespace
 
-int arc_distance(const CurveView& c, double t_start, double distance, double t_toward,
-                 double tol, double* t) noexcept {
+int arc_distance(const CurveView& c, double t_start, double distance, double t_toward, double tol,
+                 double* t) noexcept {
   int rc = check_view(c);
   if (rc != KB_OK) return rc;
   if (!t || !(tol > 0.0) || !std::isfinite(t_start) || !std::isfinite(t_toward) ||
@@ -121,8 +121,10 @@ int arc_distance(const CurveView& c, double t_start, double distance, double t_t
     if (forward ? s >= last : s <= first) break;
     s = forward ? s + 1 : s - 1;
   }
+  // The spans are summed here in walking order, not in the order arc_length sums them: a
+  // shortfall within the length tolerance is rounding, and the end is reached.
   *t = forward ? hi : lo;
-  return KB_E_NO_POINT;
+  return remaining <= length_tol ? KB_OK : KB_E_NO_POINT;
 }
 
 int parameter_at_length_ratio(const CurveView& c, double ratio, double tol, double* t) noexcept {

@@ -27,7 +27,9 @@ inline constexpr double kArcLengthRelative = 1e-12;
 
 // Parameter at arc distance `distance` (>= 0) from t_start, moving toward t_toward (either
 // side); Newton on the arc-length function with a bracketing fallback. KB_E_NO_POINT when the
-// curve ends before the distance is reached (t is then the end reached). t_start is clamped to
+// curve ends before the distance is reached (t is then the end reached); a distance that
+// exceeds the remaining length by no more than the length tolerance (the smaller of tol and
+// 1e-12 relative, at least 8 eps relative) reaches the end. t_start is clamped to
 // the domain; distance 0 gives t_start; t_toward == t_start with a positive distance, a
 // negative or non-finite distance: KB_E_INVALID.
 [[nodiscard]] int arc_distance(const CurveView& c, double t_start, double distance,

@@ -1,4 +1,6 @@
 // Arc length against closed forms, additivity, and the arc-distance round trip.
+#include "platform/kelbra/core/arclength.h"
+
 #include <gtest/gtest.h>
 #include <kelbra/base.h>
 
@@ -8,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "platform/kelbra/core/arclength.h"
 #include "platform/kelbra/core/eval.h"
 #include "tests/platform/kelbra/core/reference.h"
 
@@ -100,7 +101,8 @@ double brute_length(const Curve& c, int pieces_per_span) {
     const double a = c.knots[s], b = c.knots[s + 1];
     if (!(a < b)) continue;
     for (int i = 0; i < pieces_per_span; ++i) {
-      const double lo = a + (b - a) * i / pieces_per_span, hi = a + (b - a) * (i + 1) / pieces_per_span;
+      const double lo = a + (b - a) * i / pieces_per_span,
+                   hi = a + (b - a) * (i + 1) / pieces_per_span;
       const double m = 0.5 * (lo + hi), r = 0.5 * (hi - lo);
       for (int j = 0; j < 5; ++j)
         for (double sg : {-1.0, 1.0}) {
@@ -164,7 +166,8 @@ TEST(KernelArcLength, PiecesOfACircleAndAdditivity) {
   for (int order = 2; order <= 12; order += 2) {
     for (bool rational : {false, true}) {
       SCOPED_TRACE(testing::Message() << "order " << order << (rational ? " rational" : ""));
-      const Curve r = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 7, 2, rational, true);
+      const Curve r = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 7, 2,
+                                                 rational, true);
       const double whole = length_of(r);
       std::uniform_real_distribution<double> in(r.start(), r.end());
       const double b = in(rng);
@@ -222,7 +225,8 @@ TEST(KernelArcDistance, RoundTripsBothWays) {
   for (int order = 2; order <= 12; ++order) {
     for (bool rational : {false, true}) {
       SCOPED_TRACE(testing::Message() << "order " << order << (rational ? " rational" : ""));
-      const Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 6, 2, rational, true);
+      const Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 6, 2,
+                                                 rational, true);
       const double whole = length_of(c);
       std::uniform_real_distribution<double> in(c.start(), c.end());
       for (int i = 0; i < 10; ++i) {
@@ -239,7 +243,8 @@ TEST(KernelArcDistance, RoundTripsBothWays) {
           EXPECT_TRUE(forward ? t >= t0 : t <= t0);
           double back = 0;
           ASSERT_EQ(kelbra::arc_length(c.view(), t0, t, 1e-4, &back), KB_OK);
-          EXPECT_NEAR(back, d, 1e-12 * whole) << "t0 " << t0 << (forward ? " forward" : " backward");
+          EXPECT_NEAR(back, d, 1e-12 * whole)
+              << "t0 " << t0 << (forward ? " forward" : " backward");
         }
       }
     }
@@ -259,8 +264,9 @@ TEST(KernelArcDistance, SpeedVanishingInsideASpan) {
     for (double t0 : {0.0, 0.3, 0.5, 0.8}) {
       for (double share : {1e-6, 0.01, 0.2, 0.5, 0.99}) {
         for (const bool forward : {true, false}) {
-          SCOPED_TRACE(testing::Message() << (c == &cusp ? "cusp" : "stall") << " t0 " << t0
-                                          << " share " << share << (forward ? " forward" : " backward"));
+          SCOPED_TRACE(testing::Message()
+                       << (c == &cusp ? "cusp" : "stall") << " t0 " << t0 << " share " << share
+                       << (forward ? " forward" : " backward"));
           double room = 0;
           ASSERT_EQ(kelbra::arc_length(c->view(), t0, forward ? 1.0 : 0.0, 1e-4, &room), KB_OK);
           if (room == 0) continue;
@@ -324,4 +330,32 @@ TEST(KernelArcDistance, RatioOfTheLength) {
   double t = -1;
   ASSERT_EQ(kelbra::parameter_at_length_ratio(point.view(), 0.5, 1e-4, &t), KB_OK);
   EXPECT_EQ(t, 0.0) << "zero length: the start";
+}
+
+TEST(KernelArcDistance, TheWholeLengthReachesTheEnd) {
+  // The distance measured by arc_length itself, from either end toward the other: the walk sums
+  // the same spans in its own order, and a last-bit shortfall must still reach the end.
+  std::mt19937_64 rng(9041);
+  int cases = 0;
+  for (int trial = 0; trial < 200; ++trial) {
+    const Curve c =
+        kelbra::test::random_curve(rng, 2 + trial % 5, 8 + trial % 7, 2, trial % 2, true);
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    double length = 0.0;
+    ASSERT_EQ(kelbra::arc_length(c.view(), c.start(), c.end(), 1e-9, &length), KB_OK);
+    double t = 0.0;
+    // The parameter reached lies within 1e-11 of the length from the end.
+    double rest = 1.0;
+    ASSERT_EQ(kelbra::arc_distance(c.view(), c.start(), length, c.end(), 1e-9, &t), KB_OK);
+    ASSERT_EQ(kelbra::arc_length(c.view(), t, c.end(), 1e-9, &rest), KB_OK);
+    EXPECT_LE(rest, 1e-11 * length);
+    ASSERT_EQ(kelbra::arc_distance(c.view(), c.end(), length, c.start(), 1e-9, &t), KB_OK);
+    ASSERT_EQ(kelbra::arc_length(c.view(), c.start(), t, 1e-9, &rest), KB_OK);
+    EXPECT_LE(rest, 1e-11 * length);
+    // Further than the tolerance beyond the end is still refused.
+    EXPECT_EQ(kelbra::arc_distance(c.view(), c.start(), length * (1 + 1e-9), c.end(), 1e-9, &t),
+              KB_E_NO_POINT);
+    ++cases;
+  }
+  EXPECT_EQ(cases, 200);
 }
