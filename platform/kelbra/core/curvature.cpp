@@ -30,26 +30,36 @@ int curvature_at(const CurveView& c, double t, Curvature* out) noexcept {
   for (int e = 0; e < 3; ++e)
     for (int d = 0; d < c.dim; ++d) v[e * 3 + d] = raw[e * c.dim + d];
   const double* p = v.data();
-  const double* d1 = v.data() + 3;
-  const double* d2 = v.data() + 6;
   *out = Curvature{};
   for (int d = 0; d < 3; ++d) out->point[d] = out->centre[d] = p[d];
-  const double speed = norm(d1);
+  // Both derivatives divided by a power of two near |C'|: kappa = |C' x C''| / |C'|^3 keeps its
+  // value, its parts stay in range for tiny and huge curves, and the scaling is exact.
+  double top = 0.0;
+  for (int d = 0; d < 3; ++d) top = std::fmax(top, std::fabs(v[3 + d]));
+  if (!(top > 0.0)) return KB_OK;
+  int e = 0;
+  (void)std::frexp(top, &e);
+  std::array<double, 3> d1{}, d2{};
+  for (int d = 0; d < 3; ++d) {
+    d1[d] = std::ldexp(v[3 + d], -e);
+    d2[d] = std::ldexp(v[6 + d], -e);
+  }
+  const double speed = norm(d1.data());
   if (!(speed > 0.0)) return KB_OK;
   std::array<double, 3> b{};
-  cross(d1, d2, b.data());
+  cross(d1.data(), d2.data(), b.data());
   const double bn = norm(b.data());
-  if (!(bn > kStraight * speed * norm(d2))) {
+  if (!(bn > kStraight * speed * norm(d2.data()))) {
     out->curvature = 0.0;
     return KB_OK;
   }
-  out->curvature = bn / (speed * speed * speed);
+  out->curvature = std::ldexp(bn / (speed * speed * speed), -e);
   out->radius = 1.0 / out->curvature;
-  // Principal normal (C' x C'') x C', of length bn * speed.
+  // Principal normal (C' x C'') x C', of length bn * speed in the scaled derivatives.
   std::array<double, 3> nrm{};
-  cross(b.data(), d1, nrm.data());
-  const double f = out->radius / (bn * speed);
-  for (int d = 0; d < 3; ++d) out->centre[d] = p[d] + f * nrm[d];
+  cross(b.data(), d1.data(), nrm.data());
+  const double len = bn * speed;
+  for (int d = 0; d < 3; ++d) out->centre[d] = p[d] + out->radius * (nrm[d] / len);
   return KB_OK;
 }
 

@@ -1,11 +1,12 @@
 // Curvature: radius and centre on circles, straight and degenerate places.
+#include "platform/kelbra/core/curvature.h"
+
 #include <gtest/gtest.h>
 #include <kelbra/base.h>
 
 #include <cmath>
 #include <vector>
 
-#include "platform/kelbra/core/curvature.h"
 #include "tests/platform/kelbra/core/reference.h"
 
 namespace {
@@ -72,4 +73,32 @@ TEST(KernelCurvature, ParabolaVertexAndMissingValues) {
   bad.weights = {1, -4, 1};
   EXPECT_EQ(kelbra::curvature_at(bad.view(), 0.5, &k), KB_E_WEIGHT_SUM);
   EXPECT_EQ(kelbra::curvature_at(p.view(), 0.5, nullptr), KB_E_INVALID);
+}
+
+TEST(KernelCurvature, TinyAndHugeCirclesKeepTheirRadius) {
+  // A full circle of radius r about the origin: the cube of the speed leaves the range of
+  // doubles long before the radius does.
+  const double w = std::sqrt(0.5);
+  const double px[] = {1, 1, 0, -1, -1, -1, 0, 1, 1};
+  const double py[] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  for (double r : {1.0, 1e-120, 1e-160, 1e110, 1e150}) {
+    SCOPED_TRACE(testing::Message() << "radius " << r);
+    Curve c;
+    c.order = 3;
+    c.knots = {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1};
+    for (int i = 0; i < 9; ++i) {
+      const double wi = i % 2 ? w : 1.0;
+      c.weights.push_back(wi);
+      c.poles.insert(c.poles.end(), {wi * r * px[i], wi * r * py[i]});
+    }
+    c.homogeneous = true;
+    for (double t : {0.1, 0.6}) {
+      kelbra::Curvature k;
+      ASSERT_EQ(kelbra::curvature_at(c.view(), t, &k), KB_OK);
+      EXPECT_NEAR(k.radius, r, 1e-13 * r);
+      EXPECT_NEAR(k.curvature * r, 1.0, 1e-13);
+      EXPECT_NEAR(k.centre[0], 0.0, 1e-13 * r);
+      EXPECT_NEAR(k.centre[1], 0.0, 1e-13 * r);
+    }
+  }
 }
