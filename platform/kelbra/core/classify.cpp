@@ -17,7 +17,13 @@ double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2]
 Vec cross(const Vec& a, const Vec& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+// The plain root of the sum of squares, unless that sum leaves the normal range (tiny or huge
+// coordinates): then the scaled form, which neither underflows nor overflows.
+double norm(const Vec& a) {
+  const double sq = dot(a, a);
+  if (sq >= 0x1p-900 && sq <= 0x1p900) return std::sqrt(sq);
+  return std::hypot(a[0], a[1], a[2]);
+}
 Vec scaled(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
 bool finite(const double* v) {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
@@ -63,11 +69,19 @@ int classify_points(const PointSetView& s, double tol, int* cls) noexcept {
     for (int k = 0; k < 3; ++k) c[k] += p[k];
   }
   if (s.count > 0) c = scaled(c, 1.0 / static_cast<double>(s.count));
+  if (!finite(c.data())) {  // the sum overflowed: the mean of the scaled points instead
+    c = {0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < s.count; ++i) {
+      const Vec p = point(s, i);
+      for (int k = 0; k < 3; ++k) c[k] += p[k] / static_cast<double>(s.count);
+    }
+  }
 
   // Coincident: everything within half the tolerance of the centroid (so any two points lie
   // within the tolerance of each other).
   double from_centroid = 0.0;
-  const std::size_t ia = farthest(s, [&](const Vec& p) { return norm(sub(p, c)); }, &from_centroid);
+  const std::size_t ia = farthest(
+      s, [&](const Vec& p) { return norm(sub(p, c)); }, &from_centroid);
   if (s.count <= 1 || from_centroid <= 0.5 * tol) {
     *cls = 1;
     return KB_OK;
@@ -77,12 +91,13 @@ int classify_points(const PointSetView& s, double tol, int* cls) noexcept {
   // centroid does: |b - a| > tol / 2 > 0 and the direction is defined.
   const Vec a = point(s, ia);
   double span = 0.0;
-  const std::size_t ib = farthest(s, [&](const Vec& p) { return norm(sub(p, a)); }, &span);
+  const std::size_t ib = farthest(
+      s, [&](const Vec& p) { return norm(sub(p, a)); }, &span);
   const Vec u = scaled(sub(point(s, ib), a), 1.0 / span);
 
   double off_line = 0.0;
-  const std::size_t ic =
-      farthest(s, [&](const Vec& p) { return norm(cross(sub(p, a), u)); }, &off_line);
+  const std::size_t ic = farthest(
+      s, [&](const Vec& p) { return norm(cross(sub(p, a), u)); }, &off_line);
   if (off_line <= tol) {
     *cls = 2;
     return KB_OK;
@@ -95,7 +110,8 @@ int classify_points(const PointSetView& s, double tol, int* cls) noexcept {
   Vec n = cross(u, sub(point(s, ic), a));
   n = scaled(n, 1.0 / norm(n));  // nonzero: point ic lies farther than tol from the line
   double off_plane = 0.0;
-  (void)farthest(s, [&](const Vec& p) { return std::fabs(dot(sub(p, a), n)); }, &off_plane);
+  (void)farthest(
+      s, [&](const Vec& p) { return std::fabs(dot(sub(p, a), n)); }, &off_plane);
   *cls = off_plane <= tol ? 3 : 4;
   return KB_OK;
 }
