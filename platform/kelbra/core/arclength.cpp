@@ -47,12 +47,24 @@ void span_taylor_derivatives(const CurveView& c, std::size_t s, double t, const 
   const double* u = c.knots.data();
   const int p = c.order - 1;
   switch (c.order) {
-    case 2: span_derivatives<2, G>(u, 2, s, t, p, local, out); return;
-    case 3: span_derivatives<3, G>(u, 3, s, t, p, local, out); return;
-    case 4: span_derivatives<4, G>(u, 4, s, t, p, local, out); return;
-    case 5: span_derivatives<5, G>(u, 5, s, t, p, local, out); return;
-    case 6: span_derivatives<6, G>(u, 6, s, t, p, local, out); return;
-    default: span_derivatives<0, G>(u, c.order, s, t, p, local, out); return;
+    case 2:
+      span_derivatives<2, G>(u, 2, s, t, p, local, out);
+      return;
+    case 3:
+      span_derivatives<3, G>(u, 3, s, t, p, local, out);
+      return;
+    case 4:
+      span_derivatives<4, G>(u, 4, s, t, p, local, out);
+      return;
+    case 5:
+      span_derivatives<5, G>(u, 5, s, t, p, local, out);
+      return;
+    case 6:
+      span_derivatives<6, G>(u, 6, s, t, p, local, out);
+      return;
+    default:
+      span_derivatives<0, G>(u, c.order, s, t, p, local, out);
+      return;
   }
 }
 
@@ -97,18 +109,35 @@ int SpanSpeed::prepare(const CurveView& c, std::size_t s) noexcept {
   const int g = dim_ + (rational_ ? 1 : 0);
   const std::size_t first = s + 1 - static_cast<std::size_t>(k);
   const double* p = c.poles + first * static_cast<std::size_t>(dim_);
+  // A rational span is first moved so that its first Cartesian pole is the origin: the speed
+  // does not change, and the quotient rule no longer takes the difference of two products as
+  // large as the curve's distance from the origin.
+  std::array<double, 3> origin{};
+  if (rational_) {
+    const double w0 = c.weights[first];
+    for (int d = 0; d < dim_; ++d) origin[d] = c.homogeneous && w0 > 0.0 ? p[d] / w0 : p[d];
+    if (c.homogeneous && !(w0 > 0.0)) origin = {};
+  }
   std::array<double, kTaylorOrders * 4> local;
   for (int j = 0; j < k; ++j) {
     const double w = rational_ ? c.weights[first + static_cast<std::size_t>(j)] : 1.0;
     const double f = rational_ && !c.homogeneous ? w : 1.0;
-    for (int d = 0; d < dim_; ++d) local[j * g + d] = f * p[j * dim_ + d];
+    for (int d = 0; d < dim_; ++d)
+      local[j * g + d] = rational_ && !c.homogeneous ? f * (p[j * dim_ + d] - origin[d])
+                                                     : p[j * dim_ + d] - w * origin[d];
     if (rational_) local[j * g + dim_] = w;
   }
   std::array<double, kTaylorOrders * 4> der;
   switch (g) {
-    case 2: span_taylor_derivatives<2>(c, s, mid_, local.data(), der.data()); break;
-    case 3: span_taylor_derivatives<3>(c, s, mid_, local.data(), der.data()); break;
-    default: span_taylor_derivatives<4>(c, s, mid_, local.data(), der.data()); break;
+    case 2:
+      span_taylor_derivatives<2>(c, s, mid_, local.data(), der.data());
+      break;
+    case 3:
+      span_taylor_derivatives<3>(c, s, mid_, local.data(), der.data());
+      break;
+    default:
+      span_taylor_derivatives<4>(c, s, mid_, local.data(), der.data());
+      break;
   }
   // a_j = D_j h^j / j!; the polynomial path keeps the derivative's coefficients j a_j.
   double scale = 1.0;
@@ -254,8 +283,8 @@ int integrate_speed(const SpanSpeed& speed, double ua, double ub, double tol_den
     if (!std::isfinite(k) || !std::isfinite(g)) return KB_E_INVALID;
     const double share = tol_density * speed.half() * (piece.b - piece.a);
     const double width = piece.b - piece.a;
-    const double allowed = std::max({std::min(share, kArcLengthRelative * k), 8.0 * kEps * k,
-                                     64.0 * speed.noise() * width});
+    const double allowed = std::max(
+        {std::min(share, kArcLengthRelative * k), 8.0 * kEps * k, 64.0 * speed.noise() * width});
     if (std::fabs(k - g) <= allowed || piece.depth >= kMaxDepth ||
         !(piece.a < 0.5 * (piece.a + piece.b) && 0.5 * (piece.a + piece.b) < piece.b)) {
       const double next = sum + k;

@@ -359,3 +359,16 @@ TEST(KernelArcDistance, TheWholeLengthReachesTheEnd) {
   }
   EXPECT_EQ(cases, 200);
 }
+
+TEST(KernelArcLength, RationalCircleFarFromTheOrigin) {
+  // The homogeneous coordinates of a circle about (1e8, -1e8) are 1e8 times its size: the speed
+  // must not be formed from their difference, or eight digits of the length are lost.
+  for (double offset : {0.0, 1e4, 1e8}) {
+    SCOPED_TRACE(testing::Message() << "offset " << offset);
+    double length = 0.0;
+    ASSERT_EQ(
+        kelbra::arc_length(full_circle(1.0, offset, -offset).view(), 0.0, 1.0, 1e-12, &length),
+        KB_OK);
+    EXPECT_NEAR(length, 2 * kPi, 1e-13);
+  }
+}
