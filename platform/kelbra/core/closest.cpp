@@ -44,6 +44,9 @@ struct Sample {
 // more than one root of f, and it is split before its sign change is trusted. A vanishing
 // tangent tells nothing and does not split.
 constexpr double kTurnCos = 0.7071067811865476;  // 45 degrees
+// Likewise when the speed changes by more than this factor: the parameter is squeezed there
+// (large weight ratios), and a turn may lie between the samples.
+constexpr double kSpeedRatio = 4.0;
 constexpr int kMaxSplitDepth = 48;
 constexpr int kMaxSplitsPerSpan = 1 << 12;
 
@@ -54,6 +57,7 @@ bool turns(const Sample& a, const Sample& b, int dim) noexcept {
     mb = std::fmax(mb, std::fabs(b.tangent[d]));
   }
   if (!(ma > 0.0) || !(mb > 0.0) || !std::isfinite(ma) || !std::isfinite(mb)) return false;
+  if (ma > kSpeedRatio * mb || mb > kSpeedRatio * ma) return true;
   double dot = 0.0, na = 0.0, nb = 0.0;
   for (int d = 0; d < dim; ++d) {
     const double x = a.tangent[d] / ma, y = b.tangent[d] / mb;

@@ -7,7 +7,8 @@
 // non-negative holds a local minimum, solved by Newton on f with bisection as the safeguard.
 // A step over which the tangent turns by more than 45 degrees can hide a minimum and a maximum
 // between its samples (rational curves with widely varying weights squeeze whole turns into a
-// small part of a span), so it is halved until it turns less before its signs are read.
+// small part of a span), so it is halved until it turns less before its signs are read; so is
+// a step over which the speed changes more than fourfold, the mark of such squeezing.
 // Offsets from the target are scaled by a power of two near the size of the coordinates, so
 // tiny and huge curves compare their squared distances without underflow or overflow.
 // The samples, the solutions and both ends of the domain are the candidates; the nearest wins,

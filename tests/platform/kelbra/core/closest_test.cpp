@@ -216,20 +216,41 @@ TEST(ClosestPoint, TinyAndHugeCoordinates) {
 }
 
 TEST(ClosestPoint, MinimumBetweenTwoSamplesOfOneStep) {
-  // A rational quadratic with weights from 0.003 to 97: leaving its first pole the curve runs
-  // out and back within the first of its sampling steps, and the point (-6.436, -3.436) lies
-  // next to that excursion. At both ends of that step the distance is growing, so only a
-  // search inside the step finds the minimum there.
-  Curve c;
-  c.order = 3;
-  c.knots = {0, 0, 0, 0.2241, 0.9312, 0.9312, 0.9312};
-  c.poles = {-6.63, 0.60, -5.95, 3.51, -9.96, -7.59, 8.55, -7.90};
-  c.weights = {0.00285, 0.0167, 97.4, 0.0335};
-  const std::vector<double> p = {-6.436, -3.436};
-  const double reference = brute_force(c, p);
-  const ClosestPoint got = nearest(c, p);
-  EXPECT_NEAR(got.distance, reference, 1e-9);
-  EXPECT_NEAR(dist_at(c, got.parameter, p), got.distance, 1e-12);
+  // Rational quadratics whose weights range over five orders of magnitude. In the first, leaving
+  // its first pole the curve runs out and back within the first of its sampling steps, and the
+  // point lies next to that excursion: the tangent turns far there. In the second the curve
+  // crawls near its heavy first pole for most of the first span and dashes past the point in
+  // its last step, where the tangent turns only about 34 degrees but the speed changes a
+  // hundredfold. At both ends of each such step the distance is shrinking or growing alike, so
+  // only a search inside the step finds the minimum.
+  struct Case {
+    const char* name;
+    std::vector<double> knots, poles, weights, target;
+  };
+  const Case cases[] = {
+      {"out and back",
+       {0, 0, 0, 0.2241, 0.9312, 0.9312, 0.9312},
+       {-6.63, 0.60, -5.95, 3.51, -9.96, -7.59, 8.55, -7.90},
+       {0.00285, 0.0167, 97.4, 0.0335},
+       {-6.436, -3.436}},
+      {"dash in the last step",
+       {0, 0, 0, 1.8408, 3.1172, 3.1172, 3.1172},
+       {8.6743, 8.0564, -4.6150, 0.3955, -6.8296, -4.2271, -8.7527, 1.0061},
+       {327.0, 0.0346, 0.001164, 5.673},
+       {7.9340, -7.9618}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Curve c;
+    c.order = 3;
+    c.knots = k.knots;
+    c.poles = k.poles;
+    c.weights = k.weights;
+    const double reference = brute_force(c, k.target);
+    const ClosestPoint got = nearest(c, k.target);
+    EXPECT_NEAR(got.distance, reference, 1e-9);
+    EXPECT_NEAR(dist_at(c, got.parameter, k.target), got.distance, 1e-12);
+  }
 }
 
 TEST(ClosestPoint, RationalCurvesWithWidelyVaryingWeights) {
