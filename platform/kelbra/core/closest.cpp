@@ -3,14 +3,19 @@
 
 #include <kelbra/base.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+
+#include "platform/kelbra/core/join.h"
 
 namespace kelbra {
 
 namespace {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kSmallest = std::numeric_limits<double>::min();
 constexpr int kMaxNewton = 100;
 
 // The best candidate so far: squared distance (in the search's scaled units), parameter and
@@ -67,6 +72,76 @@ bool turns(const Sample& a, const Sample& b, int dim) noexcept {
   }
   return dot < kTurnCos * std::sqrt(na * nb);
 }
+
+// ---- root isolation on a Bezier span ------------------------------------------------------
+//
+// On a span whose weights are all positive the sign of f = (C - P) . C' is the sign of
+//     g = D . (D' W - D W'),   D = A - P W,
+// with A the weighted poles and W the weight of the span's Bezier form: f = g / W^3. g is a
+// polynomial of degree 3p - 1 whose Bernstein coefficients follow from products of those of D,
+// D' and W, and a Bernstein polynomial has no more roots in its interval than its coefficients
+// have sign changes. So the span is halved (de Casteljau, on the curve and on g together) until
+// each piece shows at most one sign change: a change from - to + holds exactly one minimum,
+// solved by the Newton iteration below; a piece without one holds none. Pieces whose poles' box
+// lies farther than the best point so far are dropped. This finds the global minimum whatever
+// the weights; spans of higher order, or with weights that are not positive, are sampled.
+
+constexpr int kExactMaxOrder = 16;  // g of degree 3p - 1 = 44 at most
+constexpr int kMaxIsolationDepth = 44;
+constexpr int kMaxG = 3 * (kExactMaxOrder - 1);  // coefficients of g: 3p
+
+// Binomial coefficients C(n, k) for n <= kMaxG.
+struct Binomials {
+  std::array<double, (kMaxG + 1) * (kMaxG + 1)> v{};
+  constexpr Binomials() {
+    for (int n = 0; n <= kMaxG; ++n) {
+      v[static_cast<std::size_t>(n * (kMaxG + 1))] = 1.0;
+      for (int k = 1; k <= n; ++k)
+        v[static_cast<std::size_t>(n * (kMaxG + 1) + k)] =
+            v[static_cast<std::size_t>((n - 1) * (kMaxG + 1) + k - 1)] +
+            (k < n ? v[static_cast<std::size_t>((n - 1) * (kMaxG + 1) + k)] : 0.0);
+    }
+  }
+  [[nodiscard]] constexpr double operator()(int n, int k) const {
+    return v[static_cast<std::size_t>(n * (kMaxG + 1) + k)];
+  }
+};
+constexpr Binomials kBinom{};
+
+// c (degree m + n) += a (degree m) * b (degree n), in Bernstein form; a and b strided.
+void add_product(const double* a, int sa, int m, const double* b, int sb, int n, double sign,
+                 double* c) noexcept {
+  for (int i = 0; i <= m; ++i)
+    for (int j = 0; j <= n; ++j)
+      c[i + j] += sign * kBinom(m, i) * kBinom(n, j) / kBinom(m + n, i + j) * a[i * sa] * b[j * sb];
+}
+
+// Halves Bernstein coefficients (count values of `width` doubles each) at t = 1/2 (de
+// Casteljau): the left half into `left`, the right half into `right`.
+void halve(const double* in, int count, int width, double* left, double* right) noexcept {
+  std::array<double, (kMaxG + 1) * 4> w{};
+  std::copy(in, in + count * width, w.begin());
+  for (int k = 0; k < width; ++k) left[k] = w[static_cast<std::size_t>(k)];
+  for (int r = 1; r < count; ++r) {
+    for (int j = 0; j < count - r; ++j)
+      for (int k = 0; k < width; ++k)
+        w[static_cast<std::size_t>(j * width + k)] =
+            0.5 * (w[static_cast<std::size_t>(j * width + k)] +
+                   w[static_cast<std::size_t>((j + 1) * width + k)]);
+    for (int k = 0; k < width; ++k) left[r * width + k] = w[static_cast<std::size_t>(k)];
+  }
+  // In place, entry j ends at level count - 1 - j: the right half's poles.
+  std::copy(w.begin(), w.begin() + count * width, right);
+}
+
+// A piece of a span in the isolation: its parameter interval, its homogeneous Bezier poles
+// (offsets from the target, scaled) and the coefficients of g with their rounding bounds.
+struct BezierPiece {
+  double ua = 0.0, ub = 0.0;
+  int depth = 0;
+  std::array<double, kExactMaxOrder * 4> poles{};
+  std::array<double, 2 * kMaxG> g{};  // coefficient and its rounding bound, interleaved
+};
 
 class Search {
  public:
@@ -159,6 +234,13 @@ class Search {
     int rc = sample(s, a, &d2, &prev);
     if (rc != KB_OK) return rc;
     best->offer(d2, a, s);
+    if (c_.order <= kExactMaxOrder) {
+      Sample end;
+      if ((rc = sample(s, b, &d2, &end)) != KB_OK) return rc;
+      best->offer(d2, b, s);
+      bool done = false;
+      if ((rc = isolate_span(s, best, &done)) != KB_OK || done) return rc;
+    }
     int splits = 0;
     for (int i = 1; i <= steps; ++i) {
       const double u = i == steps ? b : a + (b - a) * (static_cast<double>(i) / steps);
@@ -172,7 +254,139 @@ class Search {
     return KB_OK;
   }
 
+  // The root isolation on span s (order <= kExactMaxOrder); false in *done when the span has a
+  // weight that is not positive, which the sampling search then takes.
+  int isolate_span(std::size_t s, Best* best, bool* done) const noexcept {
+    *done = false;
+    const int order = c_.order, p = order - 1, dim = c_.dim, hd = dim + 1;
+    std::array<double, 4 * kExactMaxOrder> hom{};
+    bezier_of_span(c_, s, hom.data());
+    double wmax = 0.0;
+    for (int i = 0; i < order; ++i) {
+      const double w = hom[static_cast<std::size_t>(4 * i + 3)];
+      if (!(w > 0.0) || !std::isfinite(w)) return KB_OK;
+      wmax = std::fmax(wmax, w);
+    }
+    *done = true;
+    // Root piece: D = (A - P W) * inv and W, both divided by the largest weight.
+    BezierPiece root;
+    root.ua = c_.knots[s];
+    root.ub = c_.knots[s + 1];
+    for (int i = 0; i < order; ++i) {
+      const double w = hom[static_cast<std::size_t>(4 * i + 3)];
+      for (int d = 0; d < dim; ++d)
+        root.poles[static_cast<std::size_t>(i * hd + d)] =
+            (hom[static_cast<std::size_t>(4 * i + d)] - p_[d] * w) * inv_ / wmax;
+      root.poles[static_cast<std::size_t>(i * hd + dim)] = w / wmax;
+    }
+    // g = sum over d of D_d (D_d' W - D_d W'), each coefficient with a bound of the absolute
+    // values summed into it: a coefficient within rounding of that bound carries no sign (the
+    // bound scales with the weights where they are, so a part of the span where the weights are
+    // tiny keeps its signs).
+    const double* D = root.poles.data();
+    const double* W = root.poles.data() + dim;
+    const int ng = 3 * p;  // coefficients of g
+    std::array<double, kExactMaxOrder> dd{}, dd_abs{}, dw{}, dw_abs{}, d_abs{}, w_abs{};
+    std::array<double, 2 * kExactMaxOrder> h{}, h_abs{};
+    std::array<double, kMaxG> g{}, g_abs{};
+    for (int i = 0; i < order; ++i) w_abs[static_cast<std::size_t>(i)] = std::fabs(W[i * hd]);
+    for (int i = 0; i < p; ++i) {
+      dw[static_cast<std::size_t>(i)] = p * (W[(i + 1) * hd] - W[i * hd]);
+      dw_abs[static_cast<std::size_t>(i)] = p * (std::fabs(W[(i + 1) * hd]) + std::fabs(W[i * hd]));
+    }
+    for (int d = 0; d < dim; ++d) {
+      for (int i = 0; i < order; ++i) d_abs[static_cast<std::size_t>(i)] = std::fabs(D[i * hd + d]);
+      for (int i = 0; i < p; ++i) {
+        dd[static_cast<std::size_t>(i)] = p * (D[(i + 1) * hd + d] - D[i * hd + d]);
+        dd_abs[static_cast<std::size_t>(i)] =
+            p * (std::fabs(D[(i + 1) * hd + d]) + std::fabs(D[i * hd + d]));
+      }
+      std::fill(h.begin(), h.end(), 0.0);
+      std::fill(h_abs.begin(), h_abs.end(), 0.0);
+      add_product(dd.data(), 1, p - 1, W, hd, p, 1.0, h.data());
+      add_product(D + d, hd, p, dw.data(), 1, p - 1, -1.0, h.data());
+      add_product(dd_abs.data(), 1, p - 1, w_abs.data(), 1, p, 1.0, h_abs.data());
+      add_product(d_abs.data(), 1, p, dw_abs.data(), 1, p - 1, 1.0, h_abs.data());
+      add_product(D + d, hd, p, h.data(), 1, 2 * p - 1, 1.0, g.data());
+      add_product(d_abs.data(), 1, p, h_abs.data(), 1, 2 * p - 1, 1.0, g_abs.data());
+    }
+    for (int k = 0; k < ng; ++k) {
+      root.g[static_cast<std::size_t>(2 * k)] = g[static_cast<std::size_t>(k)];
+      root.g[static_cast<std::size_t>(2 * k + 1)] = g_abs[static_cast<std::size_t>(k)];
+    }
+    const double noise_factor = 64.0 * kEps * ng;
+
+    BezierPiece stack[kMaxIsolationDepth + 2];
+    int top = 0;
+    stack[top++] = root;
+    while (top > 0) {
+      const BezierPiece piece = stack[--top];
+      if (box_bound(piece.poles.data(), order) > best->d2) continue;
+      int changes = 0, first_sign = 0, last_sign = 0;
+      for (int k = 0; k < ng; ++k) {
+        const double v = piece.g[static_cast<std::size_t>(2 * k)];
+        if (!(std::fabs(v) >
+              noise_factor * piece.g[static_cast<std::size_t>(2 * k + 1)] + kSmallest))
+          continue;
+        const int sign = v < 0.0 ? -1 : 1;
+        if (first_sign == 0) first_sign = sign;
+        if (last_sign != 0 && sign != last_sign) ++changes;
+        last_sign = sign;
+      }
+      if (changes == 0) continue;  // no minimum inside; the ends are offered already
+      const double mid = 0.5 * (piece.ua + piece.ub);
+      const bool can_split = piece.depth < kMaxIsolationDepth && piece.ua < mid && mid < piece.ub;
+      if (changes >= 2 && can_split) {
+        BezierPiece right;
+        right.ua = mid;
+        right.ub = piece.ub;
+        right.depth = piece.depth + 1;
+        BezierPiece left_copy;
+        halve(piece.poles.data(), order, hd, left_copy.poles.data(), right.poles.data());
+        halve(piece.g.data(), ng, 2, left_copy.g.data(), right.g.data());
+        // The split point is a curve point: offer it.
+        const double* q = right.poles.data();
+        double d2 = 0.0;
+        for (int d = 0; d < dim; ++d) d2 += (q[d] / q[dim]) * (q[d] / q[dim]);
+        best->offer(d2, mid, s);
+        left_copy.ua = piece.ua;
+        left_copy.ub = mid;
+        left_copy.depth = piece.depth + 1;
+        stack[top++] = right;
+        stack[top++] = left_copy;
+        continue;
+      }
+      if (first_sign < 0 && last_sign > 0) {
+        double u = piece.ub;
+        if (const int rc = refine(s, piece.ua, piece.ub, &u); rc != KB_OK) return rc;
+        Sample at;
+        double d2 = 0.0;
+        if (const int rc = sample(s, u, &d2, &at); rc != KB_OK) return rc;
+        best->offer(d2, u, s);
+      }
+    }
+    return KB_OK;
+  }
+
  private:
+  // Squared distance from the target (the origin of the offsets) to the box of the Cartesian
+  // poles of a piece.
+  double box_bound(const double* poles, int order) const noexcept {
+    const int dim = c_.dim, hd = dim + 1;
+    double sum = 0.0;
+    for (int d = 0; d < dim; ++d) {
+      double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+      for (int i = 0; i < order; ++i) {
+        const double x = poles[i * hd + d] / poles[i * hd + dim];
+        lo = std::fmin(lo, x);
+        hi = std::fmax(hi, x);
+      }
+      const double gap = lo > 0.0 ? lo : (hi < 0.0 ? -hi : 0.0);
+      sum += gap * gap;
+    }
+    return sum;
+  }
+
   int search_step(std::size_t s, const Sample& lo, const Sample& hi, int* splits,
                   Best* best) const noexcept {
     struct Piece {

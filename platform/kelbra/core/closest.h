@@ -1,19 +1,21 @@
 // The point of a B-spline curve nearest to a given point: the global minimum of the distance
 // over the bounded curve.
 //
-// Every non-empty knot span whose poles' box could hold a nearer point than the best found so
-// far is sampled at 4 * order + 4 equal steps; the half squared distance g(u) = |C(u) - P|^2 / 2
-// has the derivative f(u) = (C(u) - P) . C'(u), and every step where f goes from negative to
-// non-negative holds a local minimum, solved by Newton on f with bisection as the safeguard.
-// A step over which the tangent turns by more than 45 degrees can hide a minimum and a maximum
-// between its samples (rational curves with widely varying weights squeeze whole turns into a
-// small part of a span), so it is halved until it turns less before its signs are read; so is
-// a step over which the speed changes more than fourfold, the mark of such squeezing.
-// Offsets from the target are scaled by a power of two near the size of the coordinates, so
-// tiny and huge curves compare their squared distances without underflow or overflow.
-// The samples, the solutions and both ends of the domain are the candidates; the nearest wins,
-// the smaller parameter on a tie. The box test relies on the convex-hull property, so spans are
-// never skipped on a curve with a weight that is not positive.
+// The half squared distance |C(u) - P|^2 / 2 has the derivative f(u) = (C(u) - P) . C'(u); its
+// minima are where f goes from negative to non-negative, or at the ends of the domain.
+// On a span of order up to 16 whose weights are positive the signs of f are those of a
+// polynomial g in Bernstein form, and a Bernstein polynomial has no more roots in its interval
+// than its coefficients have sign changes: the span is halved (de Casteljau, on the curve and on
+// g together) until each piece shows at most one sign change, and a change from - to + is solved
+// by Newton on f with bisection as the safeguard. This finds every local minimum whatever the
+// weights. Pieces (and whole spans) whose poles' box lies farther than the best point so far are
+// dropped; the span whose box lies nearest goes first, to make that bound early.
+// Spans of higher order, or with a weight that is not positive, are sampled instead at
+// 4 * order + 4 equal steps, a step being halved while the tangent turns more than 45 degrees or
+// the speed changes more than fourfold across it, and each sign change refined the same way.
+// Offsets from the target are scaled by a power of two near the size of the coordinates, so tiny
+// and huge curves compare their squared distances without underflow or overflow.
+// The nearest candidate wins, the smaller parameter on a tie.
 #pragma once
 
 #include <span>

@@ -269,3 +269,51 @@ TEST(ClosestPoint, RationalCurvesWithWidelyVaryingWeights) {
     EXPECT_LE(got.distance, brute_force(c, p) + 1e-9);
   }
 }
+
+TEST(ClosestPoint, RootIsolationHoldsForWeightsOverTenOrdersOfMagnitude) {
+  // Weights 10^-5 .. 10^5 on curves of orders 2 to 8, 2-D and 3-D: the sign changes of
+  // (C - P) . C' are isolated on each span, so no minimum hides between samples however the
+  // weights squeeze the parameter.
+  std::mt19937_64 rng(4242);
+  std::uniform_real_distribution<double> exponent(-5.0, 5.0), coord(-10.0, 10.0);
+  for (int trial = 0; trial < 140; ++trial) {
+    const int order = 2 + trial % 7, dim = 2 + trial % 2;
+    Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + trial % 3,
+                                         dim, false, false);
+    for (std::size_t i = 0; i < c.num_poles(); ++i)
+      c.weights.push_back(std::pow(10.0, exponent(rng)));
+    std::vector<double> p(static_cast<std::size_t>(dim));
+    for (double& x : p) x = coord(rng);
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    const ClosestPoint got = nearest(c, p);
+    const double ref = brute_force(c, p);
+    EXPECT_LE(got.distance, ref + 1e-9 * (1.0 + ref));
+    EXPECT_NEAR(got.distance, dist_at(c, got.parameter, p), 1e-12 * (1.0 + ref));
+  }
+}
+
+TEST(ClosestPoint, HighOrdersAndNonPositiveWeightsAreSampled) {
+  // Above order 16, and on spans with a weight that is not positive, the search samples the span
+  // instead of isolating roots; it still finds the minimum on such curves.
+  std::mt19937_64 rng(515);
+  std::uniform_real_distribution<double> coord(-10.0, 10.0);
+  for (int trial = 0; trial < 12; ++trial) {
+    const int order = 17 + trial % 4;
+    Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 2, 2,
+                                         trial % 2 == 1, trial % 4 == 1);
+    const std::vector<double> p = {coord(rng), coord(rng)};
+    SCOPED_TRACE(testing::Message() << "order " << order << " trial " << trial);
+    const double ref = brute_force(c, p);
+    EXPECT_LE(nearest(c, p).distance, ref + 1e-9 * (1.0 + ref));
+  }
+  // A weight that changes sign inside the span: weights 1, -0.2, 1 keep the sum positive.
+  Curve signed_weight;
+  signed_weight.order = 3;
+  signed_weight.knots = {0, 0, 0, 1, 1, 1};
+  signed_weight.poles = {0, 0, 1, 2, 2, 0};
+  signed_weight.weights = {1, -0.2, 1};
+  for (const std::vector<double>& p : {std::vector<double>{1, 3}, {1, -1}, {-1, 0.5}}) {
+    const double ref = brute_force(signed_weight, p);
+    EXPECT_LE(nearest(signed_weight, p).distance, ref + 1e-9 * (1.0 + ref));
+  }
+}
