@@ -1,9 +1,12 @@
-// Points where two lines meet, bounded or unbounded. Directions are unit vectors; crossing and
-// parallel are told apart by |d1 x d2| against 1e-6, and parameter ranges are widened by 1e-6.
+// Points where two lines meet, bounded or unbounded. Each direction is normalised before use, so
+// parameters are arc length as in the lines' own parameterisation even when a stored direction
+// is a little off unit length; crossing and parallel are told apart by |u1 x u2| against 1e-6,
+// and parameter ranges are widened by 1e-6.
 #include <qvgeom2d/intersect.h>
 
 #include <cmath>
 
+#include "curves/line/line_internal.h"
 #include "frame/frame.h"
 
 namespace qv::intersect {
@@ -11,18 +14,23 @@ namespace {
 
 constexpr double kLineEps = 1e-6;
 
-double cross_of(const GLine2d& a, const GLine2d& b) noexcept {
-  return a.direction.x * b.direction.y - a.direction.y * b.direction.x;
-}
+// A line with its direction normalised.
+struct Carrier {
+  const GLine2d& line;
+  GUnitVector2d u;
+  explicit Carrier(const GLine2d& l) noexcept : line(l), u(qv::line::unit(l)) {}
+  GPosition2d at(double t) const noexcept { return qv::line::at(line, u, t); }
+};
 
-GPosition2d at(const GLine2d& l, double t) noexcept {
-  return {l.rootPoint.x + t * l.direction.x, l.rootPoint.y + t * l.direction.y};
+double cross_of(const Carrier& a, const Carrier& b) noexcept {
+  return a.u.x * b.u.y - a.u.y * b.u.x;
 }
 
 // Parameter on line 2 of the crossing of two lines that are not parallel.
-double crossing_on_second(const GLine2d& l1, const GLine2d& l2, double cross) noexcept {
-  const double rx = l1.rootPoint.x - l2.rootPoint.x, ry = l1.rootPoint.y - l2.rootPoint.y;
-  return (-l1.direction.y * rx + l1.direction.x * ry) / cross;
+double crossing_on_second(const Carrier& l1, const Carrier& l2, double cross) noexcept {
+  const double rx = l1.line.rootPoint.x - l2.line.rootPoint.x;
+  const double ry = l1.line.rootPoint.y - l2.line.rootPoint.y;
+  return (-l1.u.y * rx + l1.u.x * ry) / cross;
 }
 
 double manhattan(const GPosition2d& a, const GPosition2d& b) noexcept {
@@ -39,16 +47,17 @@ QV_EXPORT void QVIntersectLnLn2d(const GLine2d* line1, const GLine2d* line2, int
   qv::Frame frame("QVXLnLn2d", status);
   *numPoints = 0;
   *overlap = 0;
-  const double cross = cross_of(*line1, *line2);
+  const Carrier c1(*line1), c2(*line2);
+  const double cross = cross_of(c1, c2);
   if (std::fabs(cross) >= kLineEps) {
-    double t2 = crossing_on_second(*line1, *line2, cross);
+    double t2 = crossing_on_second(c1, c2, cross);
     if (!(line2->start - kLineEps < t2 && t2 < line2->end + kLineEps)) return;
     if (std::fabs(t2 - line2->start) < kLineEps) {
       t2 = line2->start;
     } else if (std::fabs(t2 - line2->end) < kLineEps) {
       t2 = line2->end;
     }
-    const GPosition2d p = at(*line2, t2);
+    const GPosition2d p = c2.at(t2);
     double t1 = 0.0;
     QVLineGetParameterFromPosition2d(line1, &p, &t1, frame.status());
     if (!frame.ok()) return;
@@ -60,10 +69,9 @@ QV_EXPORT void QVIntersectLnLn2d(const GLine2d* line1, const GLine2d* line2, int
   }
   // Parallel: each end of line 1 that lies on line 2, else the end of line 2 facing it when
   // that lies on line 1.
-  const GPosition2d a[2] = {at(*line1, line1->start), at(*line1, line1->end)};
-  const GPosition2d b[2] = {at(*line2, line2->start), at(*line2, line2->end)};
-  const bool same =
-      line1->direction.x * line2->direction.x + line1->direction.y * line2->direction.y > 0.0;
+  const GPosition2d a[2] = {c1.at(line1->start), c1.at(line1->end)};
+  const GPosition2d b[2] = {c2.at(line2->start), c2.at(line2->end)};
+  const bool same = c1.u.x * c2.u.x + c1.u.y * c2.u.y > 0.0;
   int n = 0;
   for (int k = 0; k < 2; ++k) {
     double t = 0.0;
@@ -107,10 +115,11 @@ QV_EXPORT void QVIntersectInfLnLn2d(const GLine2d* line1, const GLine2d* line2, 
     *numPoints = n;
     return;
   }
-  const double cross = cross_of(*line1, *line2);
+  const Carrier c1(*line1), c2(*line2);
+  const double cross = cross_of(c1, c2);
   if (std::fabs(cross) >= kLineEps) {
-    const double t2 = crossing_on_second(*line1, *line2, cross);
-    points[0] = at(*line2, t2);
+    const double t2 = crossing_on_second(c1, c2, cross);
+    points[0] = c2.at(t2);
     pars2[0] = t2;
     QVLineGetParameterFromPosition2d(line1, &points[0], &pars1[0], frame.status());
     if (!frame.ok()) return;
@@ -124,8 +133,8 @@ QV_EXPORT void QVIntersectInfLnLn2d(const GLine2d* line1, const GLine2d* line2, 
   if (!frame.ok()) return;
   if (code != 1 && code != 2) return;  // parallel and apart
   // Colinear: the end of line 1 nearest to an end of line 2, strictly smaller distances winning.
-  const GPosition2d a[2] = {at(*line1, line1->start), at(*line1, line1->end)};
-  const GPosition2d b[2] = {at(*line2, line2->start), at(*line2, line2->end)};
+  const GPosition2d a[2] = {c1.at(line1->start), c1.at(line1->end)};
+  const GPosition2d b[2] = {c2.at(line2->start), c2.at(line2->end)};
   int best = 0;
   double nearest = static_cast<double>(OvDistance(&a[0], &b[0]));
   const double others[3] = {static_cast<double>(OvDistance(&a[0], &b[1])),

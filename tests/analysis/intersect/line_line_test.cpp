@@ -213,3 +213,71 @@ TEST_F(LineLineTest, TracesNameTheCallsMade) {
   EXPECT_EQ(hooks.traces(), (std::vector<std::string>{"QVLnGPrPs2d", "QVXILnLn2d"}));
   EXPECT_TRUE(hooks.errors().empty());
 }
+
+// A stored direction a little off unit length (within what validation admits) still measures
+// parameters as arc length: the crossing, its parameters and the ends of each line are those of
+// the lines' own parameterisation, not of the raw direction scaled by the parameter.
+TEST_F(LineLineTest, DirectionsOffUnitLengthKeepTheLinesOwnParameters) {
+  const double stretch = 1 + 5e-7;  // admitted by validation at a distance tolerance of 1e-6
+  auto valid = [](const GLine2d& l) {
+    int v = -1, s = -1;
+    QVLineValid2d(&l, &v, &s);
+    return v == 1 && s == QV_OK;
+  };
+  auto position = [](const GLine2d& l, double t) {
+    GPosition2d p{};
+    int s = -1;
+    QVLineGetPositionFromParameter2d(&l, t, &p, &s);
+    return p;
+  };
+  const GLine2d across{{-1000, 0}, {1, 0}, 0, 2000};
+  struct Case {
+    const char* name;
+    GLine2d up;  // along +y through x = 0, its direction stretched
+    int infinite;
+    int count;
+  };
+  const Case cases[] = {
+      {"unbounded", {{0, -1000}, {0, stretch}, 0, 2000}, 1, 1},
+      {"bounded, reaching past the crossing", {{0, -1000}, {0, stretch}, 0, 1000 + 2e-4}, 0, 1},
+      {"bounded, ending 2e-4 short of the crossing",
+       {{0, -1000}, {0, stretch}, 0, 1000 - 2e-4},
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(valid(c.up));
+    int n = -1, overlap = -1, status = -1;
+    GPosition2d p[2];
+    double pars1[2] = {-9, -9}, pars2[2] = {-9, -9};
+    QVIntersectInfLnLn2d(&across, &c.up, c.infinite, &n, p, pars1, pars2, &overlap, &status);
+    EXPECT_EQ(status, QV_OK);
+    ASSERT_EQ(n, c.count);
+    if (n == 0) continue;
+    EXPECT_POS_NEAR(p[0], (GPosition2d{0, 0}), 1e-9);
+    EXPECT_NEAR(pars1[0], 1000, 1e-9);
+    EXPECT_NEAR(pars2[0], 1000, 1e-9);
+    EXPECT_POS_NEAR(position(c.up, pars2[0]), p[0], 1e-9);
+  }
+
+  // Parallel: the end points are the lines' own end points.
+  const GLine2d long1{{0, 0}, {stretch, 0}, 0, 1000};  // ends at (1000, 0)
+  const GLine2d long2{{500, 0}, {1, 0}, 0, 1000};
+  ASSERT_TRUE(valid(long1));
+  int n = -1, overlap = -1, status = -1;
+  GPosition2d p[2];
+  double pars1[2], pars2[2];
+  QVIntersectLnLn2d(&long1, &long2, &n, p, &overlap, &status);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(overlap, 1);
+  EXPECT_POS_NEAR(p[0], (GPosition2d{500, 0}), 1e-9);
+  EXPECT_POS_NEAR(p[1], (GPosition2d{1000, 0}), 1e-9);
+  const GLine2d beyond{{2000, 0}, {1, 0}, 0, 1};
+  QVIntersectInfLnLn2d(&long1, &beyond, 1, &n, p, pars1, pars2, &overlap, &status);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(overlap, 1);
+  EXPECT_POS_NEAR(p[0], (GPosition2d{1000, 0}), 1e-9);
+  EXPECT_NEAR(pars1[0], 1000, 1e-9);
+  EXPECT_NEAR(pars2[0], -1000, 1e-9);
+}
