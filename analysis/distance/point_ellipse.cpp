@@ -104,6 +104,7 @@ QV_EXPORT void QVProjectPointOntoEllipEllipse2d(const GPosition2d* point, const 
   qv::Frame frame("QVPjPtEEl2d", status);
   GVector2d m;
   QVEllipseGetMinorAxis2d(ellipse, &m, frame.status());
+  if (!frame.ok()) return;
   const GVector2d& M = ellipse->majorAxis;
   const double a = static_cast<double>(OvLength(&M)), b = static_cast<double>(OvLength(&m));
   const double rtol = qv::relative_tolerance(), tol = qv::distance_tolerance();

@@ -152,3 +152,43 @@ TEST(MinDistPtBspCv, LongCurvesPackIntoAWorkArray) {
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
 }
+
+TEST(MinDistPtBspCv, PolynomialPolesGoAsTheyAre) {
+  // The parabola y = x^2 for x in [-1, 1] as one quadratic segment, x = 2u - 1. Weights left in
+  // the record of a curve that is not rational are not applied.
+  std::vector<GPosition2d> poles{{-1, 1}, {0, -1}, {1, 1}};
+  std::vector<double> stale_weights{5, 0.25, 3};
+  std::vector<double> knots{0, 0, 0, 1, 1, 1};
+  GBspCurve2d c{};
+  c.order = 3;
+  c.numPoles = 3;
+  c.numKnots = 6;
+  c.pPoles = poles.data();
+  c.pWeights = stale_weights.data();
+  c.pKnots = knots.data();
+  c.length = -1.0;
+  const double x = std::cbrt(0.75);  // foot of (1.5, 0.5): 4x^3 = 3
+  struct Case {
+    const char* name;
+    GPosition2d point;
+    GPosition2d nearest;
+    double par;
+  };
+  const Case cases[] = {
+      {"inside the vertex circle", {0, 0.25}, {0, 0}, 0.5},
+      {"beside the right arm", {1.5, 0.5}, {x, x * x}, (x + 1) / 2},
+      {"off the start", {-2, 0.5}, {-1, 1}, 0.0},
+      {"off the end", {2, 0.5}, {1, 1}, 1.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    double distance = -1, par = -1;
+    GPosition2d nearest{};
+    int status = -1;
+    QVMinDistPtBspCv2d(&c, 1, &k.point, 1e-6, &distance, &nearest, &par, &status);
+    ASSERT_EQ(status, QV_OK);
+    EXPECT_POS_NEAR(nearest, k.nearest, 1e-12);
+    EXPECT_NEAR(par, k.par, 1e-12);
+    EXPECT_NEAR(distance, std::hypot(k.point.x - k.nearest.x, k.point.y - k.nearest.y), 1e-12);
+  }
+}

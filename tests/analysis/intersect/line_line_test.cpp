@@ -109,6 +109,23 @@ TEST_F(LineLineTest, CrossingNearAnEndOfLineTwoSnapsToIt) {
   EXPECT_NEAR(pars2[0], 2.0, 1e-15);  // unbounded: no snap
 }
 
+TEST_F(LineLineTest, CrossingNearTheStartOfLineTwoSnapsToIt) {
+  const GLine2d l1 = segment({0, -1}, {0, 1});
+  const GLine2d l2{{-2, 0}, {1, 0}, 2.0 + 4e-7, 5.0};  // its start lies 4e-7 beyond x = 0
+  int n = -1, overlap = -1, status = -1;
+  GPosition2d p[2];
+  double pars1[2], pars2[2];
+  QVIntersectInfLnLn2d(&l1, &l2, 0, &n, p, pars1, pars2, &overlap, &status);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(overlap, 0);
+  EXPECT_EQ(p[0].x, at(l2, l2.start).x);  // line 2 exactly at its start
+  EXPECT_EQ(pars2[0], l2.start);
+  EXPECT_NEAR(pars1[0], 1.0, 1e-15);                       // the middle of line 1
+  const GLine2d short2{{-2, 0}, {1, 0}, 2.0 + 2e-6, 5.0};  // 2e-6 beyond: outside the window
+  QVIntersectLnLn2d(&l1, &short2, &n, p, &overlap, &status);
+  EXPECT_EQ(n, 0);
+}
+
 TEST_F(LineLineTest, UnboundedLines) {
   struct Case {
     const char* name;
