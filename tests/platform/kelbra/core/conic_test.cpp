@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <kelbra/base.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -82,6 +83,17 @@ struct Chain {
     return v;
   }
 };
+
+// The point at u of the plane Bezier curve with these coordinates (de Casteljau).
+std::array<double, 2> bezier_at(std::vector<double> x, std::vector<double> y, double u) {
+  const std::size_t n = x.size();
+  for (std::size_t r = 1; r < n; ++r)
+    for (std::size_t j = 0; j + r < n; ++j) {
+      x[j] = (1 - u) * x[j] + u * x[j + 1];
+      y[j] = (1 - u) * y[j] + u * y[j + 1];
+    }
+  return {x[0], y[0]};
+}
 
 }  // namespace
 
@@ -340,16 +352,10 @@ TEST(KernelSeries, EconomisedSplinesOfACircularArc) {
                           py.data());
       for (int i = 0; i <= 8; ++i) {
         const double u = i / 8.0;
-        // de Casteljau in one coordinate pair
-        std::vector<double> x = px, y = py;
-        for (int r = 1; r < order; ++r)
-          for (int j = 0; j < order - r; ++j) {
-            x[j] = (1 - u) * x[j] + u * x[j + 1];
-            y[j] = (1 - u) * y[j] + u * y[j + 1];
-          }
+        const std::array<double, 2> q = bezier_at(px, py, u);
         const double tt = breaks[s] + u * (breaks[s + 1] - breaks[s]);
         const double th = 0.75 * kPi * (tt + 1);
-        EXPECT_LT(std::hypot(x[0] - std::cos(th), y[0] - std::sin(th)), 2 * tol) << "span " << s;
+        EXPECT_LT(std::hypot(q[0] - std::cos(th), q[1] - std::sin(th)), 2 * tol) << "span " << s;
       }
     }
     EXPECT_LE(spans, previous);
@@ -465,15 +471,10 @@ TEST(KernelSeries, EconomisedSpansStayWithinTheTolerance) {
                               py.data());
           for (int i = 0; i <= 64; ++i) {
             const double u = i / 64.0;
-            std::vector<double> x = px, y = py;
-            for (int r = 1; r < order; ++r)
-              for (int j = 0; j < order - r; ++j) {
-                x[j] = (1 - u) * x[j] + u * x[j + 1];
-                y[j] = (1 - u) * y[j] + u * y[j + 1];
-              }
+            const std::array<double, 2> q = bezier_at(px, py, u);
             const double tt = breaks[s] + u * (breaks[s + 1] - breaks[s]);
-            err = std::max(err, std::hypot(x[0] - kelbra::chebyshev_value(n, cx.data(), tt),
-                                           y[0] - kelbra::chebyshev_value(n, cy.data(), tt)));
+            err = std::max(err, std::hypot(q[0] - kelbra::chebyshev_value(n, cx.data(), tt),
+                                           q[1] - kelbra::chebyshev_value(n, cy.data(), tt)));
           }
         }
         EXPECT_LE(err, tol);
