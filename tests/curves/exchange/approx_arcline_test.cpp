@@ -7,9 +7,12 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/tolerance_scope.h"
+
+using qv::test::eval;
 
 namespace {
 
@@ -45,14 +48,6 @@ struct Spline {
                         0};
   }
 };
-
-GPosition2d eval(const GBspCurve2d& c, double u) {
-  GPosition2d p[1];
-  int status = -1;
-  QVBspCurveEval2d(c, u, 0, p, &status);
-  EXPECT_EQ(status, QV_OK);
-  return p[0];
-}
 
 void ends_of(const GTypedCurve2d& tc, GPosition2d* s, GPosition2d* e) {
   int status = -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <kelbra/eval.h>
 #include <kelbra/record.h>
 #include <qvgeom2d.h>
 
@@ -52,6 +53,24 @@ inline RecordPtr raised_quarter(double r) {
   }
   for (int i = 0; i < 8; ++i) rec->knots[i] = i < 4 ? 0.0 : 1.0;
   return RecordPtr(rec);
+}
+
+// The curve's point at u, evaluated through the library.
+inline GPosition2d eval(const GBspCurve2d& c, double u) {
+  GPosition2d p[1];
+  int status = -1;
+  QVBspCurveEval2d(c, u, 0, p, &status);
+  EXPECT_EQ(status, QV_OK);
+  return p[0];
+}
+
+// The record's point at t, evaluated by the spline library.
+inline GPosition2d record_point(const TAVbsp_curve* r, double t) {
+  double out[3];
+  int rc = -1;
+  KbCurveEvalDeriv(r, t, 0, out, &rc);
+  EXPECT_EQ(rc, KB_OK);
+  return {out[0], out[1]};
 }
 
 // Pole i of the record, divided by its weight when rational.

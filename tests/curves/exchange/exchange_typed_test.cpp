@@ -14,19 +14,12 @@
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::pole_of;
+using qv::test::record_point;
 using qv::test::RecordPtr;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-GPosition2d record_point(const TAVbsp_curve* r, double t) {
-  double out[3];
-  int rc = -1;
-  KbCurveEvalDeriv(r, t, 0, out, &rc);
-  EXPECT_EQ(rc, KB_OK);
-  return {out[0], out[1]};
-}
 
 GPosition2d bspline_point(const GBspCurve2d& c, double u) {
   GPosition2d p[1];

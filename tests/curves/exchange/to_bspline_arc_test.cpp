@@ -15,6 +15,7 @@
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::CurveOwner;
+using qv::test::eval;
 
 namespace {
 
@@ -42,14 +43,6 @@ void on_ellipse(const GEllipse2d& e, GPosition2d p, double* angle, double* off) 
   const double rho = std::hypot(x, y);
   *angle = std::atan2(y, x);
   *off = std::fabs(1.0 - 1.0 / rho) * std::hypot(dx, dy);
-}
-
-GPosition2d eval(const GBspCurve2d& c, double u) {
-  GPosition2d p[1];
-  int status = -1;
-  QVBspCurveEval2d(c, u, 0, p, &status);
-  EXPECT_EQ(status, QV_OK);
-  return p[0];
 }
 
 }  // namespace

@@ -12,18 +12,11 @@
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::CurveOwner;
+using qv::test::eval;
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-GPosition2d eval(const GBspCurve2d& c, double u) {
-  GPosition2d p[1];
-  int status = -1;
-  QVBspCurveEval2d(c, u, 0, p, &status);
-  EXPECT_EQ(status, QV_OK);
-  return p[0];
-}
 
 // Distance bound of p from the ellipse (radial in the ellipse frame).
 double off_ellipse(const GEllipse2d& e, GPosition2d p) {
