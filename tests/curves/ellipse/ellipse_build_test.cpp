@@ -12,6 +12,7 @@
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
+#include "tests/support/verdict.h"
 
 using namespace ellipse_test;
 
@@ -436,14 +437,7 @@ TEST_F(EllipseBuild, ValidationReportsEachFailedCheckInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    qv::test::MessageCapture messages;
-    qv::test::HookRecorder hooks;
-    int valid = -1, status = -1;
-    QVEllipseValid2d(&c.e, &valid, &status);
-    EXPECT_EQ(status, QV_OK);
-    EXPECT_EQ(valid, c.messages.empty() ? 1 : 0);
-    EXPECT_EQ(messages.messages(), c.messages);
-    EXPECT_EQ(hooks.traces(), std::vector<std::string>{"QVElVal2d"});
+    qv::test::expect_verdict(QVEllipseValid2d, c.e, "QVElVal2d", c.messages);
   }
   // Switched off: valid, silent, no hooks.
   qv::test::ValidationScope off(false, false);

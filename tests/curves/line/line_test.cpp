@@ -10,6 +10,7 @@
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
+#include "tests/support/verdict.h"
 
 namespace {
 
@@ -289,14 +290,7 @@ TEST_F(LineTest, ValidationMessagesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    qv::test::MessageCapture messages;
-    qv::test::HookRecorder hooks;
-    int valid = -1, status = -1;
-    QVLineValid2d(&c.line, &valid, &status);
-    EXPECT_EQ(valid, c.messages.empty() ? 1 : 0);
-    EXPECT_EQ(status, QV_OK);
-    EXPECT_EQ(messages.messages(), c.messages);
-    EXPECT_EQ(hooks.traces(), std::vector<std::string>{"QVLnVal2d"});
+    qv::test::expect_verdict(QVLineValid2d, c.line, "QVLnVal2d", c.messages);
   }
 }
 

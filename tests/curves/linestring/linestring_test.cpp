@@ -14,6 +14,7 @@
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
+#include "tests/support/verdict.h"
 
 using qv::test::Polyline;
 
@@ -402,14 +403,7 @@ TEST_F(LineStringTest, ValidationMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    qv::test::MessageCapture messages;
-    qv::test::HookRecorder hooks;
-    int valid = -1, status = -1;
-    QVLineStringValid2d(&c.ls, &valid, &status);
-    EXPECT_EQ(valid, c.messages.empty() ? 1 : 0);
-    EXPECT_EQ(status, QV_OK);
-    EXPECT_EQ(messages.messages(), c.messages);
-    EXPECT_EQ(hooks.traces(), std::vector<std::string>{"QVLSVal2d"});
+    qv::test::expect_verdict(QVLineStringValid2d, c.ls, "QVLSVal2d", c.messages);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
+#include "tests/support/verdict.h"
 
 namespace {
 
@@ -432,14 +433,7 @@ TEST_F(RectangleTest, ValidationMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    qv::test::MessageCapture messages;
-    qv::test::HookRecorder hooks;
-    int valid = -1, status = -1;
-    QVRectangleValid2d(&c.r, &valid, &status);
-    EXPECT_EQ(valid, c.messages.empty() ? 1 : 0);
-    EXPECT_EQ(status, QV_OK);
-    EXPECT_EQ(messages.messages(), c.messages);
-    EXPECT_EQ(hooks.traces(), std::vector<std::string>{"QVRcVal2d"});
+    qv::test::expect_verdict(QVRectangleValid2d, c.r, "QVRcVal2d", c.messages);
   }
 }
 
