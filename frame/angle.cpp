@@ -1,9 +1,8 @@
 // Angle helpers: end angle from a sweep and back, geometric against parametric angles on an
 // ellipse, periodic parameter shifts and the angle between two vectors.
-#include <qvgeom2d/tolerance.h>
-
 #include <kelbra/classify.h>
 #include <kelbra/vector3.h>
+#include <qvgeom2d/tolerance.h>
 
 #include <cmath>
 
@@ -42,8 +41,8 @@ QV_EXPORT void QVCalcAngleFromSweep2d(unsigned char orientation, double startAng
   *endAngle = end;
 }
 
-QV_EXPORT void QVCalcSweepFromAngle2d(unsigned char orientation, double startAngle,
-                                      double endAngle, double* sweep, int* status) noexcept {
+QV_EXPORT void QVCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle,
+                                      double* sweep, int* status) noexcept {
   qv::Frame frame("QVClSwFA2d", status);
   if (!frame.require(sweep != nullptr)) return;
   const double eps = qv::relative_tolerance(), two_pi = qv::kTwoPi;

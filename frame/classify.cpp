@@ -1,9 +1,8 @@
 // Scope of point sets and exchange-record poles, and the knot-vector check.
-#include <qvgeom2d/tolerance.h>
-
 #include <kelbra/classify.h>
 #include <kelbra/eval.h>
 #include <kelbra/vector3.h>
+#include <qvgeom2d/tolerance.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +87,20 @@ QV_EXPORT void QVSetScope(int numPoles, const double* poles, int rational, const
   KbClassifyPoints(numPoles, poles, rational ? weights : nullptr, 3, &cls, &rc);
   if (!frame.spline(rc)) return;
   switch (cls) {
-    case KB_CLASS_COINCIDENT: *scope = QV_SCOPE_POINT; break;
-    case KB_CLASS_COLLINEAR: *scope = QV_SCOPE_LINEAR; break;
-    case KB_CLASS_PLANAR: *scope = QV_SCOPE_PLANAR; break;
-    case KB_CLASS_NONPLANAR: *scope = QV_SCOPE_NONPLANAR; break;
-    default: break;
+    case KB_CLASS_COINCIDENT:
+      *scope = QV_SCOPE_POINT;
+      break;
+    case KB_CLASS_COLLINEAR:
+      *scope = QV_SCOPE_LINEAR;
+      break;
+    case KB_CLASS_PLANAR:
+      *scope = QV_SCOPE_PLANAR;
+      break;
+    case KB_CLASS_NONPLANAR:
+      *scope = QV_SCOPE_NONPLANAR;
+      break;
+    default:
+      break;
   }
 }
 
@@ -194,8 +202,8 @@ QV_EXPORT void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char
     *form = QV_FORM_CLOSED_CURVATURE;
 }
 
-QV_EXPORT void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope,
-                              unsigned char* form, int* status) noexcept {
+QV_EXPORT void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope, unsigned char* form,
+                              int* status) noexcept {
   qv::Frame frame("QVStFrmCv", status);
   if (!frame.require(record && form)) return;
   *form = QV_FORM_UNCLASSIFIED;
@@ -248,8 +256,7 @@ QV_EXPORT void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope,
   double n[3];
   KbCross3d(&rc, t1, t2, n);
   if (!qv::classify::tangents_agree(static_cast<double>(KbLength3d(&rc, n)),
-                                    static_cast<double>(KbDot3d(&rc, t1, t2)), m,
-                                    std::min(l1, l2)))
+                                    static_cast<double>(KbDot3d(&rc, t1, t2)), m, std::min(l1, l2)))
     return;
   *form = QV_FORM_CLOSED_TANGENT;
 

@@ -42,7 +42,8 @@ QV_EXPORT void QVCheckDbglev20(void) noexcept {
   const KbAllocDiagnostics& d = kbAllocDiagnostics;
   char line[256];
   char scratch[64];
-  if (d.zeroSizeAlloc) both("Warning: there has been an attempt to allocate 0 bytes of memory.\n\n");
+  if (d.zeroSizeAlloc)
+    both("Warning: there has been an attempt to allocate 0 bytes of memory.\n\n");
   if (d.nullFree) both("Warning: there has been an attempt to free a NULL pointer.\n\n");
   if (d.live.count <= 0 || !d.live.blocks) {
     qv::os::debug_output("There are no unfreed pointers\n");

@@ -45,6 +45,18 @@ class Frame {
     if (!args_ok) *status_ = QV_E_INVALID_ARG;
     return args_ok;
   }
+  // The pointers a function cannot work without: status 5 (or `code`) when any is null. Called
+  // before anything is read, so a refused call touches none of its arguments.
+  template <class... P>
+  [[nodiscard]] bool nonnull(const P*... pointers) noexcept {
+    return nonnull_or(QV_E_INVALID_ARG, pointers...);
+  }
+  template <class... P>
+  [[nodiscard]] bool nonnull_or(int code, const P*... pointers) noexcept {
+    const bool all = ((pointers != nullptr) && ...);
+    if (!all) *status_ = code;
+    return all;
+  }
   // A spline-library result code: any nonzero code is status 1.
   [[nodiscard]] bool spline(int rc) noexcept {
     if (rc != 0) *status_ = QV_E_FAILED;

@@ -1,8 +1,7 @@
 // The tolerance setters: the vector library holds the global tolerances, the spline library a
 // copy of each for its own algorithms, and every change goes to both.
-#include <qvgeom2d/tolerance.h>
-
 #include <kelbra/settings.h>
+#include <qvgeom2d/tolerance.h>
 
 #include "frame/frame.h"
 #include "frame/tol.h"

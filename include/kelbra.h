@@ -5,16 +5,16 @@
 #define KELBRA_H
 
 #include <kelbra/base.h>
-#include <kelbra/memory.h>
-#include <kelbra/hooks.h>
-#include <kelbra/settings.h>
-#include <kelbra/record.h>
-#include <kelbra/vector3.h>
 #include <kelbra/classify.h>
-#include <kelbra/eval.h>
-#include <kelbra/geom.h>
-#include <kelbra/sort.h>
 #include <kelbra/conic.h>
 #include <kelbra/distance.h>
+#include <kelbra/eval.h>
+#include <kelbra/geom.h>
+#include <kelbra/hooks.h>
+#include <kelbra/memory.h>
+#include <kelbra/record.h>
+#include <kelbra/settings.h>
+#include <kelbra/sort.h>
+#include <kelbra/vector3.h>
 
 #endif

@@ -9,29 +9,39 @@
 #include <stdio.h>
 
 #if defined(_WIN32)
-#  if defined(ORVEX_BUILDING)
-#    define OV_API __declspec(dllexport)
-#  else
-#    define OV_API __declspec(dllimport)
-#  endif
+#if defined(ORVEX_BUILDING)
+#define OV_API __declspec(dllexport)
 #else
-#  define OV_API __attribute__((visibility("default")))
+#define OV_API __declspec(dllimport)
+#endif
+#else
+#define OV_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
-#  define OV_NOEXCEPT noexcept
+#define OV_NOEXCEPT noexcept
 extern "C" {
 #else
-#  define OV_NOEXCEPT
+#define OV_NOEXCEPT
 #endif
 
 /* ---- value types ---------------------------------------------------------------------------- */
-typedef struct GPosition2d { double x, y; } GPosition2d;
-typedef struct GVector2d { double x, y; } GVector2d;
-typedef struct GUnitVector2d { double x, y; } GUnitVector2d; /* length 1 */
-typedef struct GBox2d { GPosition2d low, high; } GBox2d;     /* low corner, then high corner */
+typedef struct GPosition2d {
+  double x, y;
+} GPosition2d;
+typedef struct GVector2d {
+  double x, y;
+} GVector2d;
+typedef struct GUnitVector2d {
+  double x, y;
+} GUnitVector2d; /* length 1 */
+typedef struct GBox2d {
+  GPosition2d low, high;
+} GBox2d; /* low corner, then high corner */
 /* A point maps to (a*x + c*y, b*x + d*y). */
-typedef struct GMatrix2d { double a, b, c, d; } GMatrix2d;
+typedef struct GMatrix2d {
+  double a, b, c, d;
+} GMatrix2d;
 /* A position maps to scale * (matrix * p) + translation; flags[1] nonzero: mirroring. */
 typedef struct GTransf2d {
   GMatrix2d matrix;
@@ -76,7 +86,8 @@ OV_API void OvSetMessageSink(OvMessageSink sink, void* context) OV_NOEXCEPT;
 OV_API int OvGetValidationLog(FILE** stream, int request) OV_NOEXCEPT;
 OV_API void OvSetValidationLog(FILE* stream, int level) OV_NOEXCEPT;
 
-/* ---- arithmetic ------------------------------------------------------------------------------- */
+/* ---- arithmetic -------------------------------------------------------------------------------
+ */
 OV_API long double OvDistance(const GPosition2d* a, const GPosition2d* b) OV_NOEXCEPT;
 OV_API long double OvDot(const GVector2d* a, const GVector2d* b) OV_NOEXCEPT;
 OV_API long double OvCross(const GVector2d* a, const GVector2d* b) OV_NOEXCEPT; /* z of a x b */
@@ -85,11 +96,11 @@ OV_API long double OvLength(const GVector2d* v) OV_NOEXCEPT;
 OV_API int OvUnitize(const GVector2d* v, GUnitVector2d* unit) OV_NOEXCEPT;
 OV_API GVector2d* OvVectorMake(GVector2d* result, double x, double y) OV_NOEXCEPT;
 OV_API GPosition2d* OvPointPlusVector(GPosition2d* result, const GPosition2d* a,
-                                      const GVector2d* b) OV_NOEXCEPT;          /* a + b */
+                                      const GVector2d* b) OV_NOEXCEPT; /* a + b */
 OV_API GVector2d* OvVectorFromTo(GVector2d* result, const GPosition2d* a,
-                                 const GPosition2d* b) OV_NOEXCEPT;             /* b - a */
+                                 const GPosition2d* b) OV_NOEXCEPT; /* b - a */
 OV_API GPosition2d* OvPointMinusVector(GPosition2d* result, const GPosition2d* a,
-                                       const GVector2d* b) OV_NOEXCEPT;         /* a - b */
+                                       const GVector2d* b) OV_NOEXCEPT; /* a - b */
 /* Coordinate i: 0 x, 1 y (any other index reads or writes y). */
 OV_API double OvPosCoord(const GPosition2d* p, int i) OV_NOEXCEPT;
 OV_API double OvVecCoord(const GVector2d* v, int i) OV_NOEXCEPT;
@@ -110,7 +121,8 @@ OV_API int OvIsZeroVector(const GVector2d* v) OV_NOEXCEPT;
 
 /* Smallest box holding the positions. With no positions the box is empty: low = +inf,
    high = -inf. */
-OV_API GBox2d* OvBoxOfPositions(GBox2d* result, int count, const GPosition2d* positions) OV_NOEXCEPT;
+OV_API GBox2d* OvBoxOfPositions(GBox2d* result, int count,
+                                const GPosition2d* positions) OV_NOEXCEPT;
 
 /* ---- transformations ------------------------------------------------------------------------- */
 /* Rotation by `angle` (radians, counter-clockwise) about `centre`; scale 1, no mirroring. */

@@ -2,21 +2,22 @@
 #ifndef QVGEOM2D_H
 #define QVGEOM2D_H
 
-#include <qvgeom2d/base.h>
-#include <qvgeom2d/status.h>
-#include <qvgeom2d/memory.h>
-#include <qvgeom2d/typed.h>
-#include <qvgeom2d/complex.h>
-#include <qvgeom2d/tolerance.h>
-#include <qvgeom2d/line.h>
-#include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/arc.h>
-#include <qvgeom2d/rectangle.h>
-#include <qvgeom2d/linestring.h>
+#include <qvgeom2d/base.h>
 #include <qvgeom2d/bspline.h>
-#include <qvgeom2d/exchange.h>
+#include <qvgeom2d/complex.h>
 #include <qvgeom2d/convert.h>
-#include <qvgeom2d/intersect.h>
 #include <qvgeom2d/distance.h>
+#include <qvgeom2d/ellipse.h>
+#include <qvgeom2d/exchange.h>
+#include <qvgeom2d/intersect.h>
+#include <qvgeom2d/library.h>
+#include <qvgeom2d/line.h>
+#include <qvgeom2d/linestring.h>
+#include <qvgeom2d/memory.h>
+#include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/status.h>
+#include <qvgeom2d/tolerance.h>
+#include <qvgeom2d/typed.h>
 
 #endif

@@ -50,9 +50,9 @@ struct Input {
   TAVbsp_curve record{};
   kelbra::CurveView view;
   std::vector<double> random_t, sorted_t;
-  double scale = 0.0;   // largest pole coordinate
-  double length = 0.0;  // the kernel's length
-  double tol = 0.0;     // absolute length tolerance: 1e-12 of the control polygon's length
+  double scale = 0.0;     // largest pole coordinate
+  double length = 0.0;    // the kernel's length
+  double tol = 0.0;       // absolute length tolerance: 1e-12 of the control polygon's length
   double sisl_tol = 0.0;  // SISL's geometric resolution for its length (see make_input)
 #if QV_BENCH_OCCT
   Handle(Geom2d_BSplineCurve) occt;
@@ -97,7 +97,8 @@ Input make_input(const std::string& name, int order, std::size_t n, bool rationa
     const double w = rational ? in.weights[i] : 1.0;
     in.weighted.push_back(w * in.poles[2 * i]);
     in.weighted.push_back(w * in.poles[2 * i + 1]);
-    in.record_poles.insert(in.record_poles.end(), {in.weighted[2 * i], in.weighted[2 * i + 1], 0.0});
+    in.record_poles.insert(in.record_poles.end(),
+                           {in.weighted[2 * i], in.weighted[2 * i + 1], 0.0});
   }
   in.view.order = order;
   in.view.dim = 2;
@@ -122,7 +123,8 @@ Input make_input(const std::string& name, int order, std::size_t n, bool rationa
   std::sort(in.sorted_t.begin(), in.sorted_t.end());
   double polygon = 0.0;
   for (std::size_t i = 1; i < n; ++i)
-    polygon += std::hypot(in.poles[2 * i] - in.poles[2 * i - 2], in.poles[2 * i + 1] - in.poles[2 * i - 1]);
+    polygon += std::hypot(in.poles[2 * i] - in.poles[2 * i - 2],
+                          in.poles[2 * i + 1] - in.poles[2 * i - 1]);
   in.tol = kLengthRelative * polygon;
   // s1240 takes a geometric resolution, not a length tolerance: its length errs by about a
   // thousand times that value, so it needs one of 1e-13 of the length to agree to 1e-10.
@@ -149,7 +151,8 @@ Input make_input(const std::string& name, int order, std::size_t n, bool rationa
 #if QV_BENCH_SISL
   if (rational) {
     for (std::size_t i = 0; i < n; ++i)
-      in.sisl_coef.insert(in.sisl_coef.end(), {in.weighted[2 * i], in.weighted[2 * i + 1], in.weights[i]});
+      in.sisl_coef.insert(in.sisl_coef.end(),
+                          {in.weighted[2 * i], in.weighted[2 * i + 1], in.weights[i]});
   } else {
     in.sisl_coef = in.poles;
   }
@@ -282,8 +285,8 @@ bool agrees(const char* lib, Input& in) {
     other.d2(t, false, b);
     double p[2];
     other.point(t, false, p);
-    worst_point = std::max({worst_point, std::hypot(a[0] - b[0], a[1] - b[1]),
-                            std::hypot(a[0] - p[0], a[1] - p[1])});
+    worst_point = std::max(
+        {worst_point, std::hypot(a[0] - b[0], a[1] - b[1]), std::hypot(a[0] - p[0], a[1] - p[1])});
     for (int e = 2; e < 6; ++e) {
       worst_derivative = std::max(worst_derivative, std::fabs(a[e] - b[e]));
       d_scale = std::max(d_scale, std::fabs(a[e]));
@@ -340,11 +343,13 @@ template <class Lib>
 void register_lib(const char* lib, Input* in) {
   for (const bool sorted : {false, true}) {
     const std::string order = sorted ? "sorted" : "random";
-    benchmark::RegisterBenchmark(("point/" + in->name + "/" + order + "/" + lib).c_str(),
-                                 [in, sorted](benchmark::State& s) { bench_point<Lib>(s, in, sorted); })
+    benchmark::RegisterBenchmark(
+        ("point/" + in->name + "/" + order + "/" + lib).c_str(),
+        [in, sorted](benchmark::State& s) { bench_point<Lib>(s, in, sorted); })
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("d2/" + in->name + "/" + order + "/" + lib).c_str(),
-                                 [in, sorted](benchmark::State& s) { bench_d2<Lib>(s, in, sorted); })
+    benchmark::RegisterBenchmark(
+        ("d2/" + in->name + "/" + order + "/" + lib).c_str(),
+        [in, sorted](benchmark::State& s) { bench_d2<Lib>(s, in, sorted); })
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark(("length/" + in->name + "/whole/" + lib).c_str(),
@@ -358,7 +363,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration) continue;
-      const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      const double seconds =
+          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
       times_[r.benchmark_name()] = seconds;
     }
     ConsoleReporter::ReportRuns(runs);
@@ -387,8 +393,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (double p : {o, s})
         if (p > 0 && (best < 0 || p < best)) best = p;
       std::printf("%-34s %10.3f%s %10.3f%s %10.3f%s %10.3f%s  %8.3f %8.3f\n", name.c_str(), k,
-                  per_point ? "ns" : "us", a, per_point ? "ns" : "us", o, per_point ? "ns" : "us", s,
-                  per_point ? "ns" : "us", best > 0 ? k / best : -1.0, best > 0 ? a / best : -1.0);
+                  per_point ? "ns" : "us", a, per_point ? "ns" : "us", o, per_point ? "ns" : "us",
+                  s, per_point ? "ns" : "us", best > 0 ? k / best : -1.0,
+                  best > 0 ? a / best : -1.0);
     }
   }
 
@@ -403,8 +410,9 @@ int main(int argc, char** argv) {
   inputs().push_back(std::make_unique<Input>(make_input("cubic8", 4, 8, false, 1)));
   inputs().push_back(std::make_unique<Input>(make_input("cubic1000", 4, 1000, false, 2)));
   inputs().push_back(std::make_unique<Input>(make_input("rational200", 3, 200, true, 3)));
-  std::printf("Agreement with the kernel (points and derivatives relative to the curve's size "
-              "and the derivatives' size; length relative):\n");
+  std::printf(
+      "Agreement with the kernel (points and derivatives relative to the curve's size "
+      "and the derivatives' size; length relative):\n");
   bool ok = true;
   for (auto& in : inputs()) {
     in->length = KernelEval(*in).length();

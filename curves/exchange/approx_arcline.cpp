@@ -173,7 +173,8 @@ QV_EXPORT void QVApproxGBspCurveByArcLine2d(const GBspCurve2d* curve, double tol
     } else {
       *static_cast<GArc2d*>(payload) = p.arc;
     }
-    out[static_cast<std::size_t>(i)] = GTypedCurve2d{payload, static_cast<unsigned char>(p.line ? QV_TAG_LINE : QV_TAG_ARC)};
+    out[static_cast<std::size_t>(i)] =
+        GTypedCurve2d{payload, static_cast<unsigned char>(p.line ? QV_TAG_LINE : QV_TAG_ARC)};
   }
   *numCurves = static_cast<int>(n);
   *curves = out.release();

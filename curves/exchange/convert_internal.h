@@ -24,7 +24,6 @@ struct Segment {
 // tangents cross and its weight, exact to rounding. Status 4 when there is no segment: a half
 // sweep that is not positive or not below a quarter turn, or end points that coincide.
 [[nodiscard]] bool arc_segment(Frame& frame, const GEllipse2d& about_origin, double a0,
-                               double a_mid, double a1, double half_sweep,
-                               Segment* seg) noexcept;
+                               double a_mid, double a1, double half_sweep, Segment* seg) noexcept;
 
 }  // namespace qv::convert

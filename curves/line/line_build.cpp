@@ -100,8 +100,7 @@ QV_EXPORT void QVLineCopy2d(const GLine2d* source, GLine2d* destination, int* st
   frame.post_validate(QVLineValid2d, destination);
 }
 
-QV_EXPORT void QVGLineReverse2d(const GLine2d* source, GLine2d* destination,
-                                int* status) noexcept {
+QV_EXPORT void QVGLineReverse2d(const GLine2d* source, GLine2d* destination, int* status) noexcept {
   qv::Frame frame("QVLnRev2d", status);
   const GLine2d s = *source;  // source and destination may be the same record
   *destination = GLine2d{.rootPoint = s.rootPoint,
@@ -111,8 +110,8 @@ QV_EXPORT void QVGLineReverse2d(const GLine2d* source, GLine2d* destination,
   frame.post_validate(QVLineValid2d, destination);
 }
 
-QV_EXPORT void QVLineTransform2d(const GLine2d* line, const GTransf2d* transf,
-                                 GLine2d* destination, int* status) noexcept {
+QV_EXPORT void QVLineTransform2d(const GLine2d* line, const GTransf2d* transf, GLine2d* destination,
+                                 int* status) noexcept {
   qv::Frame frame("QVLnTrn2d", status);
   const GLine2d l = *line;
   const GMatrix2d& m = transf->matrix;
@@ -120,12 +119,11 @@ QV_EXPORT void QVLineTransform2d(const GLine2d* line, const GTransf2d* transf,
   const GPosition2d& p = l.rootPoint;
   const GUnitVector2d& u = l.direction;
   // The matrix is a rotation or reflection: the direction stays unit and lengths scale with s.
-  *destination = GLine2d{
-      .rootPoint = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
-                    s * (m.b * p.x + m.d * p.y) + transf->translation.y},
-      .direction = {m.a * u.x + m.c * u.y, m.b * u.x + m.d * u.y},
-      .start = s * l.start,
-      .end = s * l.end};
+  *destination = GLine2d{.rootPoint = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
+                                       s * (m.b * p.x + m.d * p.y) + transf->translation.y},
+                         .direction = {m.a * u.x + m.c * u.y, m.b * u.x + m.d * u.y},
+                         .start = s * l.start,
+                         .end = s * l.end};
   frame.post_validate(QVLineValid2d, destination);
 }
 

@@ -13,7 +13,8 @@ namespace qv::line {
   return u;
 }
 
-[[nodiscard]] inline GPosition2d at(const GLine2d& line, const GUnitVector2d& u, double t) noexcept {
+[[nodiscard]] inline GPosition2d at(const GLine2d& line, const GUnitVector2d& u,
+                                    double t) noexcept {
   return {line.rootPoint.x + t * u.x, line.rootPoint.y + t * u.y};
 }
 

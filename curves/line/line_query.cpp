@@ -133,7 +133,8 @@ QV_EXPORT void QVLineGetPositionFromRatio2d(const GLine2d* line, double ratio,
   if (ratio > 1.0) ratio = 1.0;
   const GUnitVector2d u = unit(*line);
   const double s = line->start, along = (line->end - line->start) * ratio;
-  *position = {line->rootPoint.x + s * u.x + along * u.x, line->rootPoint.y + s * u.y + along * u.y};
+  *position = {line->rootPoint.x + s * u.x + along * u.x,
+               line->rootPoint.y + s * u.y + along * u.y};
 }
 
 QV_EXPORT void QVLineGetRatioFromPosition2d(const GLine2d* line, const GPosition2d* position,
@@ -228,8 +229,8 @@ QV_EXPORT void QVLineVertical2d(const GLine2d* line, int* vertical, int* status)
   *vertical = parallel(unit(*line), 0.0, 1.0);
 }
 
-QV_EXPORT void QVLnTwoPtsHorizontal2d(const GPosition2d* p1, const GPosition2d* p2,
-                                      int* horizontal, int* status) noexcept {
+QV_EXPORT void QVLnTwoPtsHorizontal2d(const GPosition2d* p1, const GPosition2d* p2, int* horizontal,
+                                      int* status) noexcept {
   qv::Frame frame("QVLn2PtsHori2d", status);
   *horizontal = parallel(unit_between(*p1, *p2), 1.0, 0.0);
 }

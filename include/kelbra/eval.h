@@ -51,8 +51,9 @@ KB_API void KbCurveArcLengthBetween(const TAVbsp_curve* curve, double t0, double
 /* Parameter at arc distance `distance` (>= 0) from tStart (clamped to the domain), moving toward
    tToward: tToward only gives the direction. distance 0 gives tStart. KB_E_NO_POINT when the
    curve ends before the distance is reached (*t is then the end reached; a shortfall within
-   the length tolerance, the smaller of tol and 1e-12 relative, reaches the end with KB_OK); KB_E_INVALID for a
-   negative or non-finite distance, or tToward equal to tStart with a positive distance. */
+   the length tolerance, the smaller of tol and 1e-12 relative, reaches the end with KB_OK);
+   KB_E_INVALID for a negative or non-finite distance, or tToward equal to tStart with a positive
+   distance. */
 KB_API void KbCurveArcDistance(const TAVbsp_curve* curve, double tStart, double distance,
                                double tToward, double tol, double* t, int* rc) KB_NOEXCEPT;
 

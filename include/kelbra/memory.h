@@ -33,10 +33,10 @@ typedef struct KbLiveBlockTable {
 
 /* The allocation diagnostics state, exported as data. */
 typedef struct KbAllocDiagnostics {
-  int32_t allocations;      /* blocks handed out since the last reset */
-  int32_t releases;         /* blocks released since the last reset */
-  uint16_t zeroSizeAlloc;   /* set when 0 bytes were requested */
-  uint16_t nullFree;        /* set when a null pointer was freed */
+  int32_t allocations;    /* blocks handed out since the last reset */
+  int32_t releases;       /* blocks released since the last reset */
+  uint16_t zeroSizeAlloc; /* set when 0 bytes were requested */
+  uint16_t nullFree;      /* set when a null pointer was freed */
   KbLiveBlockTable live;
 } KbAllocDiagnostics;
 

@@ -41,8 +41,8 @@ _Static_assert(sizeof(TAVbsp_curve) == 44, "exchange record layout");
    rational are set, non_uniform is 1 and the other fields 0. `reserved` must be 0.
    rc KB_E_INVALID for order < 1 or numPoles < 1, KB_E_NO_MEMORY when memory runs out (nothing
    is left allocated). */
-KB_API void KbCurveAlloc(int order, int numPoles, int rational, int reserved,
-                         TAVbsp_curve** curve, int* rc) KB_NOEXCEPT;
+KB_API void KbCurveAlloc(int order, int numPoles, int rational, int reserved, TAVbsp_curve** curve,
+                         int* rc) KB_NOEXCEPT;
 /* Frees the record and its arrays; a null record is accepted (rc 0). */
 KB_API void KbCurveFree(TAVbsp_curve* curve, int* rc) KB_NOEXCEPT;
 /* A new record allocated alike and filled with the source's fields and arrays. */

@@ -15,8 +15,8 @@ KB_BEGIN_C_DECLS
    rc: KB_OK; KB_E_FEWER when fewer than 3 points are kept (the output still holds them);
    KB_E_INVALID (nothing written, 0 returned) for count < 2, a null array or a coordinate that
    is not finite; KB_E_NO_MEMORY when the work array cannot be obtained. */
-KB_API int KbPolarSortPoints(int count, const double* pts3, const double centre[3],
-                             double* sorted3, int* numOut, int* rc) KB_NOEXCEPT;
+KB_API int KbPolarSortPoints(int count, const double* pts3, const double centre[3], double* sorted3,
+                             int* numOut, int* rc) KB_NOEXCEPT;
 
 /* Ascending index order of `count` values: values[order[0]] <= values[order[1]] <= ...; equal
    values keep their input order, NaN values come last. rc KB_E_INVALID for count < 1 or a null

@@ -2,30 +2,29 @@
 #ifndef QVGEOM2D_BASE_H
 #define QVGEOM2D_BASE_H
 
+#include <orvex.h>
+#include <qvgeom2d/version.h>
 #include <stddef.h>
 #include <stdint.h>
 
-#include <orvex.h>
-#include <qvgeom2d/version.h>
-
 #if defined(_WIN32)
-#  if defined(QVGEOM2D_BUILDING)
-#    define QV_API __declspec(dllexport)
-#  else
-#    define QV_API __declspec(dllimport)
-#  endif
+#if defined(QVGEOM2D_BUILDING)
+#define QV_API __declspec(dllexport)
 #else
-#  define QV_API __attribute__((visibility("default")))
+#define QV_API __declspec(dllimport)
+#endif
+#else
+#define QV_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
-#  define QV_BEGIN_C_DECLS extern "C" {
-#  define QV_END_C_DECLS }
-#  define QV_NOEXCEPT noexcept
+#define QV_BEGIN_C_DECLS extern "C" {
+#define QV_END_C_DECLS }
+#define QV_NOEXCEPT noexcept
 #else
-#  define QV_BEGIN_C_DECLS
-#  define QV_END_C_DECLS
-#  define QV_NOEXCEPT
+#define QV_BEGIN_C_DECLS
+#define QV_END_C_DECLS
+#define QV_NOEXCEPT
 #endif
 
 /* Type tags: one byte naming the kind of a record held by a typed curve or typed geometry. */
@@ -57,10 +56,10 @@ enum {
 /* Scope codes (field `scope` of several records). */
 enum {
   QV_SCOPE_UNCLASSIFIED = 0,
-  QV_SCOPE_PLANAR = 1,    /* the points span an area */
-  QV_SCOPE_LINEAR = 2,    /* all points on one straight line */
-  QV_SCOPE_POINT = 3,     /* all points within half the distance tolerance of their centroid */
-  QV_SCOPE_NONPLANAR = 4  /* three-dimensional exchange-record poles only */
+  QV_SCOPE_PLANAR = 1,   /* the points span an area */
+  QV_SCOPE_LINEAR = 2,   /* all points on one straight line */
+  QV_SCOPE_POINT = 3,    /* all points within half the distance tolerance of their centroid */
+  QV_SCOPE_NONPLANAR = 4 /* three-dimensional exchange-record poles only */
 };
 
 /* The full turn used by every angle rule of the library. */

@@ -19,8 +19,8 @@ typedef struct GLine2d {
 QV_API void QVLineByPtPt2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
                            int* status) QV_NOEXCEPT;
 /* From a point along (cos angle, sin angle) for `length`. */
-QV_API void QVLineByPtAngLen2d(GLine2d* line, const GPosition2d* point, double angle,
-                               double length, int* status) QV_NOEXCEPT;
+QV_API void QVLineByPtAngLen2d(GLine2d* line, const GPosition2d* point, double angle, double length,
+                               int* status) QV_NOEXCEPT;
 /* From point 1 along (cos angle, sin angle), as long as the distance of the two points. */
 QV_API void QVLineByPtPtAng2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
                               double angle, int* status) QV_NOEXCEPT;

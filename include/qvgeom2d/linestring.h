@@ -7,18 +7,17 @@
 QV_BEGIN_C_DECLS
 
 typedef struct GLineString2d {
-  GPosition2d* pPoints;     /* numPoints points, from QVAlloc, owned by the record */
+  GPosition2d* pPoints; /* numPoints points, from QVAlloc, owned by the record */
   int32_t numPoints;
-  unsigned char form;       /* form code */
-  unsigned char scope;      /* scope code */
+  unsigned char form;  /* form code */
+  unsigned char scope; /* scope code */
 } GLineString2d;
 
 /* ---- memory and construction ------------------------------------------------------------- */
 /* A new record (QVAlloc; release with QVLineStringFree2d) with room for numPoints points
    (pPoints null for 0), form and scope 0. Status 5 for a negative count; status 6 when memory
    runs out. On failure nothing stays allocated and *lineString is null. */
-QV_API void QVLineStringAlloc2d(GLineString2d** lineString, int numPoints,
-                                int* status) QV_NOEXCEPT;
+QV_API void QVLineStringAlloc2d(GLineString2d** lineString, int numPoints, int* status) QV_NOEXCEPT;
 /* Sets numPoints and allocates an array of that many points (an array already there is not
    released). 0 points: pPoints null. Status 5 for a negative count; 6 when memory runs out
    (pPoints null, numPoints 0). */
@@ -49,11 +48,11 @@ QV_API void QVLineStringSetProperties2d(GLineString2d* lineString, int* status) 
 /* ---- points ------------------------------------------------------------------------------ */
 /* Replaces point `index` and classifies form and scope again. Status 5 unless the index is
    below numPoints. */
-QV_API void QVLineStringSetPoint2d(GLineString2d* lineString, int index,
-                                   const GPosition2d* point, int* status) QV_NOEXCEPT;
+QV_API void QVLineStringSetPoint2d(GLineString2d* lineString, int index, const GPosition2d* point,
+                                   int* status) QV_NOEXCEPT;
 /* Status 5 unless the index is below numPoints (hooks only then). */
-QV_API void QVLineStringGetPoint2d(const GLineString2d* lineString, int index,
-                                   GPosition2d* point, int* status) QV_NOEXCEPT;
+QV_API void QVLineStringGetPoint2d(const GLineString2d* lineString, int index, GPosition2d* point,
+                                   int* status) QV_NOEXCEPT;
 /* The record's own array (not a copy). */
 QV_API void QVLineStringGetPoints2d(const GLineString2d* lineString, GPosition2d** points,
                                     int* status) QV_NOEXCEPT;
@@ -77,13 +76,12 @@ QV_API void QVLineStringGetLength2d(const GLineString2d* lineString, double* len
 QV_API void QVLineStringGetParameterRange2d(const GLineString2d* lineString, double* start,
                                             double* end, int* status) QV_NOEXCEPT;
 /* The distance tolerance (the record is not read). */
-QV_API void QVLineStringGetParameterTolerance2d(const GLineString2d* lineString,
-                                                double* tolerance, int* status) QV_NOEXCEPT;
+QV_API void QVLineStringGetParameterTolerance2d(const GLineString2d* lineString, double* tolerance,
+                                                int* status) QV_NOEXCEPT;
 /* The first point for t below the distance tolerance (negative t included), the last point
    beyond the length. Status 5 for a string without points. */
 QV_API void QVLineStringGetPositionFromParameter2d(const GLineString2d* lineString, double t,
-                                                   GPosition2d* position,
-                                                   int* status) QV_NOEXCEPT;
+                                                   GPosition2d* position, int* status) QV_NOEXCEPT;
 /* Parameter of the projection onto the unbounded line of the nearest segment, plus the lengths
    of the segments before it; not clamped to [0, length]. Segments after the first that are
    shorter than the distance tolerance are passed over and their length is not counted. One
@@ -149,9 +147,9 @@ QV_API void QVPolarSortPoints2d(int count, const GPosition2d* points, GPosition2
 /* params[i] = dot(points[i] - origin, unit(direction)); order = indices by ascending parameter
    (equal ones in input order); first = the position in `order` of the first parameter >= 0, or
    -1 when there is none. Status 5 for null arrays or a count below 1; 1 when the sort fails. */
-QV_API void QVPointsSortOnLine2d(const GPosition2d* origin, const GVector2d* direction,
-                                 int count, const GPosition2d* points, double* params,
-                                 int* order, int* first, int* status) QV_NOEXCEPT;
+QV_API void QVPointsSortOnLine2d(const GPosition2d* origin, const GVector2d* direction, int count,
+                                 const GPosition2d* points, double* params, int* order, int* first,
+                                 int* status) QV_NOEXCEPT;
 
 /* ---- validation -------------------------------------------------------------------------- */
 QV_API void QVLineStringValid2d(const GLineString2d* lineString, int* valid,

@@ -13,9 +13,9 @@ QV_BEGIN_C_DECLS
    widthVector.x). The parameter is the arc length along the perimeter from c0, in
    [0, 2 W (1 + |ratio|)] with W = |widthVector|. */
 typedef struct GRectangle2d {
-  GPosition2d anchorPoint;  /* corner c0 */
-  GVector2d widthVector;    /* c0 to c1; its length is the width */
-  double heightWidthRatio;  /* signed height / width; positive: counter-clockwise */
+  GPosition2d anchorPoint; /* corner c0 */
+  GVector2d widthVector;   /* c0 to c1; its length is the width */
+  double heightWidthRatio; /* signed height / width; positive: counter-clockwise */
 } GRectangle2d;
 
 /* ---- construction (each validates its result when post-validation is on) ------------------ */
@@ -37,8 +37,7 @@ QV_API void QVRectBy3Pts2d(const GPosition2d* corner0, const GPosition2d* corner
    widthVector = s (cos angle, sin angle) and ratio = t / s (signed, so that corner 2 is always c2).
    Status 5 if either side is below the distance tolerance. */
 QV_API void QVRectByPtPtAngle2d(GRectangle2d* rectangle, const GPosition2d* corner1,
-                                const GPosition2d* corner2, double angle,
-                                int* status) QV_NOEXCEPT;
+                                const GPosition2d* corner2, double angle, int* status) QV_NOEXCEPT;
 /* widthVector = |width| (cos angle, sin angle); the sign of height gives the sense (positive:
    counter-clockwise). Status 5 if |width| or |height| is below the distance tolerance. */
 QV_API void QVRectByPtWidthHeightAngle2d(GRectangle2d* rectangle, const GPosition2d* anchor,
@@ -68,8 +67,7 @@ QV_API void QVRectGetWidthVector2d(const GRectangle2d* rectangle, GVector2d* wid
 /* h, pointing to the right of the width vector for a negative ratio. */
 QV_API void QVRectGetHeightVector2d(const GRectangle2d* rectangle, GVector2d* heightVector,
                                     int* status) QV_NOEXCEPT;
-QV_API void QVRectGetWidth2d(const GRectangle2d* rectangle, double* width,
-                             int* status) QV_NOEXCEPT;
+QV_API void QVRectGetWidth2d(const GRectangle2d* rectangle, double* width, int* status) QV_NOEXCEPT;
 /* W * |ratio|. */
 QV_API void QVRectGetHeight2d(const GRectangle2d* rectangle, double* height,
                               int* status) QV_NOEXCEPT;
@@ -106,8 +104,7 @@ QV_API void QVRectangleGetParameterRange2d(const GRectangle2d* rectangle, double
 /* Status 5 for t more than the distance tolerance outside the range; a t slightly below 0 lies
    on the first side just before c0, one slightly above the end is c0. */
 QV_API void QVRectangleGetPositionFromParameter2d(const GRectangle2d* rectangle, double t,
-                                                  GPosition2d* position,
-                                                  int* status) QV_NOEXCEPT;
+                                                  GPosition2d* position, int* status) QV_NOEXCEPT;
 /* Parameter of the nearest point of the perimeter (the earlier side wins a tie). */
 QV_API void QVRectangleGetParameterFromPosition2d(const GRectangle2d* rectangle,
                                                   const GPosition2d* position, double* t,
@@ -120,8 +117,7 @@ QV_API void QVFindPointAlongRectangle2d(const GRectangle2d* rectangle, GPosition
                                         double* parameter, int* status) QV_NOEXCEPT;
 
 /* ---- validation -------------------------------------------------------------------------- */
-QV_API void QVRectangleValid2d(const GRectangle2d* rectangle, int* valid,
-                               int* status) QV_NOEXCEPT;
+QV_API void QVRectangleValid2d(const GRectangle2d* rectangle, int* valid, int* status) QV_NOEXCEPT;
 
 /* ---- range boxes: low corner (least x, least y), high corner (greatest x, greatest y) ------ */
 QV_API void QVLineRangeBox2d(const GLine2d* line, GBox2d* box, int* status) QV_NOEXCEPT;

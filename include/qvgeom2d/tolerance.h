@@ -2,8 +2,8 @@
 #ifndef QVGEOM2D_TOLERANCE_H
 #define QVGEOM2D_TOLERANCE_H
 
-#include <qvgeom2d/bspline.h>
 #include <kelbra/record.h>
+#include <qvgeom2d/bspline.h>
 QV_BEGIN_C_DECLS
 
 /* ---- tolerances --------------------------------------------------------------------------- */
@@ -28,8 +28,8 @@ QV_API void QVSetBspTol(int* status) QV_NOEXCEPT;
    count/4 or 3 count/4 lies farther than 10 d from the line through the centroid and the first
    point. `rational` and `weights` are accepted and not used. Status 7 when the work array for
    the classification cannot be obtained, 1 when the classification fails. */
-QV_API void QVSetScope2d(int count, const GPosition2d* points, int rational,
-                         const double* weights, unsigned char* scope, int* status) QV_NOEXCEPT;
+QV_API void QVSetScope2d(int count, const GPosition2d* points, int rational, const double* weights,
+                         unsigned char* scope, int* status) QV_NOEXCEPT;
 /* Scope of exchange-record poles (three coordinates each, stored weighted when `rational` is
    nonzero and `weights` given): coincident 3, collinear 2, planar 1, non-planar 4, by the spline
    library's classification at its distance tolerance. Status 1 when it fails (scope 0). */

@@ -74,9 +74,7 @@ OV_API int OvVectorsPerpendicular(const GVector2d* a, const GVector2d* b) noexce
   const double dot = a->x * b->x + a->y * b->y;
   return std::fabs(dot) <= rel_tol() * length(a->x, a->y) * length(b->x, b->y);
 }
-OV_API int OvIsZeroVector(const GVector2d* v) noexcept {
-  return length(v->x, v->y) < dist_tol();
-}
+OV_API int OvIsZeroVector(const GVector2d* v) noexcept { return length(v->x, v->y) < dist_tol(); }
 
 OV_API GBox2d* OvBoxOfPositions(GBox2d* result, int count, const GPosition2d* positions) noexcept {
   constexpr double inf = std::numeric_limits<double>::infinity();

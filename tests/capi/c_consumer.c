@@ -1,8 +1,7 @@
 /* A plain C caller: builds a line, measures it and checks the answers. */
 #include <kelbra.h>
-#include <qvgeom2d.h>
-
 #include <math.h>
+#include <qvgeom2d.h>
 #include <stdio.h>
 
 int main(void) {

@@ -22,8 +22,8 @@ class ScopeTest : public testing::Test {
 
 unsigned char scope_of(const std::vector<GPosition2d>& pts, int* status) {
   unsigned char scope = 99;
-  QVSetScope2d(static_cast<int>(pts.size()), pts.empty() ? nullptr : pts.data(), 0, nullptr,
-               &scope, status);
+  QVSetScope2d(static_cast<int>(pts.size()), pts.empty() ? nullptr : pts.data(), 0, nullptr, &scope,
+               status);
   return scope;
 }
 
@@ -199,8 +199,11 @@ TEST(KnotCheck, Table) {
       {"decreasing pair", 3, {0, 0, 0, 0.6, 0.4, 1, 1, 1}, 1e-10, 0},
       {"NaN knot", 3, {0, 0, 0, NAN, 1, 1, 1}, 1e-10, 0},
       {"near knots form a run", 3, {0, 0, 0, 0.5, 0.5 + 4e-9, 0.5 + 8e-9, 1, 1, 1}, 1e-8, 0},
-      {"near knots apart at a tighter tolerance", 3,
-       {0, 0, 0, 0.5, 0.5 + 4e-9, 0.5 + 8e-9, 1, 1, 1}, 1e-9, 1},
+      {"near knots apart at a tighter tolerance",
+       3,
+       {0, 0, 0, 0.5, 0.5 + 4e-9, 0.5 + 8e-9, 1, 1, 1},
+       1e-9,
+       1},
       {"leading knots merge within the tolerance", 3, {0, 1e-9, 2e-9, 3e-9, 1, 1, 1}, 1e-8, 0},
       {"tolerance 0 still sees repeats", 3, {0, 0, 0, 0, 1, 1, 1}, 0.0, 0},
       {"uniform, unclamped", 4, {0, 1, 2, 3, 4, 5, 6, 7}, 1e-10, 1},
@@ -250,7 +253,7 @@ struct Spline {
 // The full circle of radius r about c as nine rational quadratic poles, start and end at angle 0.
 Spline circle(GPosition2d c, double r) {
   const double s = std::sqrt(0.5);
-  const double corners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+  const double corners[9][2] = {{1, 0},   {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
                                 {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
   Spline out{{}, {0, 0, 0, 0.25, 0.25, 0.5, 0.5, 0.75, 0.75, 1, 1, 1}, {}, 3};
   for (int i = 0; i < 9; ++i) {
@@ -276,8 +279,8 @@ class FormTest : public testing::Test {
 TEST_F(FormTest, BSplineRecords) {
   const double s = std::sqrt(0.5);
   // Closed, tangent continuous at the seam (both ends leave along +x), curvature differs.
-  Spline teardrop{{{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 0}, {0, 0}},
-                  {0, 0, 0, 1, 2, 3, 4, 4, 4}, {}, 3};
+  Spline teardrop{
+      {{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 0}, {0, 0}}, {0, 0, 0, 1, 2, 3, 4, 4, 4}, {}, 3};
   struct Case {
     std::string name;
     Spline spline;
@@ -292,10 +295,14 @@ TEST_F(FormTest, BSplineRecords) {
        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {0, 0, 1, 2, 3, 4, 4}, {}, 2},
        0,
        QV_FORM_CLOSED},
-      {"open quarter arc", {{{1, 0}, {1, 1}, {0, 1}}, {0, 0, 0, 1, 1, 1}, {1, s, 1}, 3}, 0,
+      {"open quarter arc",
+       {{{1, 0}, {1, 1}, {0, 1}}, {0, 0, 0, 1, 1, 1}, {1, s, 1}, 3},
+       0,
        QV_FORM_OPEN},
-      {"open quarter arc, periodic", {{{1, 0}, {1, 1}, {0, 1}}, {0, 0, 0, 1, 1, 1}, {1, s, 1}, 3},
-       1, QV_FORM_PERIODIC},
+      {"open quarter arc, periodic",
+       {{{1, 0}, {1, 1}, {0, 1}}, {0, 0, 0, 1, 1, 1}, {1, s, 1}, 3},
+       1,
+       QV_FORM_PERIODIC},
       {"teardrop", teardrop, 0, QV_FORM_CLOSED_TANGENT},
       // Ends coincide but the curve comes back the way it went: tangents opposite.
       {"there and back", {{{0, 0}, {1, 0}, {0, 0}}, {0, 0, 1, 2, 2}, {}, 2}, 0, QV_FORM_CLOSED},
@@ -334,8 +341,8 @@ TEST_F(FormTest, PointScopeIsOpenWithoutEvaluation) {
 // The end tangents of this closed curve differ by 1e-9 radians: not tangent continuous at the
 // relative tolerance 1e-12, tangent continuous at 1e-8.
 TEST_F(FormTest, ParallelToleranceFollowsTheRelativeTolerance) {
-  Spline kink{{{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 2e-9}, {0, 0}},
-              {0, 0, 0, 1, 2, 3, 4, 4, 4}, {}, 3};
+  Spline kink{
+      {{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 2e-9}, {0, 0}}, {0, 0, 0, 1, 2, 3, 4, 4, 4}, {}, 3};
   int status = -1;
   EXPECT_EQ(form_of(kink.record(), 0, &status), QV_FORM_CLOSED);
   qv::test::ToleranceScope loose{1e-6, 1e-8};
@@ -409,7 +416,9 @@ Exchange lift(const Spline& s, const double o[3], const double u[3], const doubl
 // the same size (the end is the start turned half round about the seam point).
 Spline s_seam() {
   return {{{0, 0}, {1, 0}, {2, 1}, {0, 3}, {-2, -1}, {-1, 0}, {0, 0}},
-          {0, 0, 0, 1, 2, 3, 4, 5, 5, 5}, {}, 3};
+          {0, 0, 0, 1, 2, 3, 4, 5, 5, 5},
+          {},
+          3};
 }
 
 }  // namespace
@@ -425,8 +434,8 @@ TEST_F(FormTest, ExchangeRecords) {
   const double zero[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
   const double o[3] = {1, -2, 3};
   const double u[3] = {2.0 / 3, 1.0 / 3, 2.0 / 3}, v[3] = {-2.0 / 3, 2.0 / 3, 1.0 / 3};
-  Spline teardrop{{{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 0}, {0, 0}},
-                  {0, 0, 0, 1, 2, 3, 4, 4, 4}, {}, 3};
+  Spline teardrop{
+      {{0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-2, 0}, {0, 0}}, {0, 0, 0, 1, 2, 3, 4, 4, 4}, {}, 3};
   Spline square{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {0, 0, 1, 2, 3, 4, 4}, {}, 2};
   Exchange open_circle = lift(circle({0, 0}, 2), zero, ex, ey);
   open_circle.closed = 0;
@@ -440,12 +449,11 @@ TEST_F(FormTest, ExchangeRecords) {
     unsigned char form;
   };
   const std::vector<Case> cases = {
-      {"circle", lift(circle({3, -2}, 5), zero, ex, ey), QV_SCOPE_PLANAR,
-       QV_FORM_CLOSED_CURVATURE},
+      {"circle", lift(circle({3, -2}, 5), zero, ex, ey), QV_SCOPE_PLANAR, QV_FORM_CLOSED_CURVATURE},
       {"circle in a tilted plane", lift(circle({3, -2}, 5), o, u, v), QV_SCOPE_PLANAR,
        QV_FORM_CLOSED_CURVATURE},
-      {"circle, scope classified here", lift(circle({3, -2}, 5), o, u, v),
-       QV_SCOPE_UNCLASSIFIED, QV_FORM_CLOSED_CURVATURE},
+      {"circle, scope classified here", lift(circle({3, -2}, 5), o, u, v), QV_SCOPE_UNCLASSIFIED,
+       QV_FORM_CLOSED_CURVATURE},
       {"circle, scope point", lift(circle({3, -2}, 5), o, u, v), QV_SCOPE_POINT, QV_FORM_OPEN},
       {"circle not flagged closed", open_circle, QV_SCOPE_PLANAR, QV_FORM_OPEN},
       {"circle flagged periodic", periodic_circle, QV_SCOPE_PLANAR, QV_FORM_PERIODIC},

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <kelbra/memory.h>
 #include <qvgeom2d/memory.h>
-
 #include <sys/mman.h>
 
 #include <cinttypes>
@@ -89,7 +88,7 @@ TEST_F(Diagnostics, NoUnfreedPointersGoesToBothChannelsOnce) {
 TEST_F(Diagnostics, ReportListsLiveBlocksWithFullAddresses) {
   void* a = QVAlloc(24);
   void* b = QVCalloc(5, 8);
-  QVAlloc(0);     // sets the zero-size flag
+  QVAlloc(0);       // sets the zero-size flag
   QVFree(nullptr);  // sets the null-free flag
   ReportCapture capture;
   const std::string out = capture.run();
@@ -98,8 +97,11 @@ TEST_F(Diagnostics, ReportListsLiveBlocksWithFullAddresses) {
       "Warning: there has been an attempt to free a NULL pointer.\n\n"
       "Warning: there are 2 unfreed pointers.\n\n"
       "Unfreed pointers are:\n"
-      " 0x" + hex(a, true) + " (24 bytes)\n"
-      " 0x" + hex(b, true) + " (40 bytes)\n";
+      " 0x" +
+      hex(a, true) +
+      " (24 bytes)\n"
+      " 0x" +
+      hex(b, true) + " (40 bytes)\n";
   EXPECT_EQ(out, expected_out);
   const std::vector<std::string> expected_debug = {
       "Warning: there has been an attempt to allocate 0 bytes of memory.\n\n",
@@ -144,7 +146,7 @@ TEST_F(Diagnostics, ShortAddressIsPaddedOnStandardOutputOnly) {
             "Warning: there are 1 unfreed pointers.\n\n"
             "Unfreed pointers are:\n"
             " 0x00200010 (24 bytes)\n");
-  EXPECT_EQ(capture.debug, (std::vector<std::string>{"Warning:  there are 1 unfreed pointers.\n\n",
-                                                     "Unfreed pointers are:\n",
-                                                     " 0x200010 (24 bytes)\n", "\n"}));
+  EXPECT_EQ(capture.debug,
+            (std::vector<std::string>{"Warning:  there are 1 unfreed pointers.\n\n",
+                                      "Unfreed pointers are:\n", " 0x200010 (24 bytes)\n", "\n"}));
 }

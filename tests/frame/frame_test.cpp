@@ -17,15 +17,35 @@ const GLine2d kUnitLine{{0, 0}, {1, 0}, 0.0, 1.0};
 }
 
 TEST(Frame, RejectedCallsReportOnceUnderTheirTraceName) {
-  struct Case { const char* trace; int status; void (*call)(int* status); };
+  struct Case {
+    const char* trace;
+    int status;
+    void (*call)(int* status);
+  };
   const Case cases[] = {
-      {"QVLnStSPr2d", QV_E_INVALID_ARG, [](int* s) { GLine2d l = kUnitLine; QVLineSetStartParameter2d(&l, 2.0, s); }},
-      {"QVLnStEPr2d", QV_E_INVALID_ARG, [](int* s) { GLine2d l = kUnitLine; QVLineSetEndParameter2d(&l, -1.0, s); }},
-      {"QVLnPDSE2d", QV_E_INVALID_ARG, [](int* s) {
-         GLine2d l; const GPosition2d p{0, 0}; const GUnitVector2d u{1, 0};
-         QVLineByPtDirStEnd2d(&l, &p, &u, 2.0, 1.0, s); }},
-      {"QVLnSEPts2d", QV_E_DOMAIN, [](int* s) {
-         GLine2d l; const GPosition2d a{0, 0}, b{2e8, 0}; QVLineSetEndPoints2d(&l, &a, &b, s); }},
+      {"QVLnStSPr2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GLine2d l = kUnitLine;
+         QVLineSetStartParameter2d(&l, 2.0, s);
+       }},
+      {"QVLnStEPr2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GLine2d l = kUnitLine;
+         QVLineSetEndParameter2d(&l, -1.0, s);
+       }},
+      {"QVLnPDSE2d", QV_E_INVALID_ARG,
+       [](int* s) {
+         GLine2d l;
+         const GPosition2d p{0, 0};
+         const GUnitVector2d u{1, 0};
+         QVLineByPtDirStEnd2d(&l, &p, &u, 2.0, 1.0, s);
+       }},
+      {"QVLnSEPts2d", QV_E_DOMAIN,
+       [](int* s) {
+         GLine2d l;
+         const GPosition2d a{0, 0}, b{2e8, 0};
+         QVLineSetEndPoints2d(&l, &a, &b, s);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trace);

@@ -9,10 +9,10 @@
 // The whole spline-code map, -20..70: listed codes have their own status, the rest of -16..63
 // is 1, and codes outside the spline library's set are a failure too (1), never a silent 0.
 TEST(StatusMap, EveryCode) {
-  const std::map<int, int> listed = {
-      {-16, 15}, {-14, 21}, {-13, 6}, {-12, 11}, {-6, 14}, {-5, 20}, {-2, 5}, {0, 0},
-      {4, 19},   {5, 10},   {9, 16},  {33, 7},   {35, 35}, {36, 36}, {46, 9}, {47, 47},
-      {48, 8},   {49, 49},  {50, 50}, {60, 60},  {61, 61}, {62, 62}, {63, 63}};
+  const std::map<int, int> listed = {{-16, 15}, {-14, 21}, {-13, 6}, {-12, 11}, {-6, 14}, {-5, 20},
+                                     {-2, 5},   {0, 0},    {4, 19},  {5, 10},   {9, 16},  {33, 7},
+                                     {35, 35},  {36, 36},  {46, 9},  {47, 47},  {48, 8},  {49, 49},
+                                     {50, 50},  {60, 60},  {61, 61}, {62, 62},  {63, 63}};
   qv::test::HookRecorder hooks;
   for (int code = -20; code <= 70; ++code) {
     int status = -99;

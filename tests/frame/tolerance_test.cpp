@@ -130,7 +130,10 @@ TEST_F(ToleranceSetters, NullStatusIsTolerated) {
 
 // The vector library accepts the value and keeps it; the spline library refuses: status 1.
 TEST_F(ToleranceSetters, SplineLibraryRefusalIsStatusOne) {
-  struct Case { const char* trace; void (*call)(int*); };
+  struct Case {
+    const char* trace;
+    void (*call)(int*);
+  };
   const Case cases[] = {
       {"QVSDstTol", [](int* s) { QVSetDistanceTolerance(3e-6, s); }},
       {"QVSFitTol", [](int* s) { QVSetFitTolerance(3e-3, s); }},

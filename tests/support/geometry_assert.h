@@ -8,14 +8,14 @@
 
 namespace qv::test {
 
-inline testing::AssertionResult positions_near(const char* a_expr, const char* b_expr,
-                                               const char*, const GPosition2d& a,
-                                               const GPosition2d& b, double tol) {
+inline testing::AssertionResult positions_near(const char* a_expr, const char* b_expr, const char*,
+                                               const GPosition2d& a, const GPosition2d& b,
+                                               double tol) {
   const double d = std::hypot(a.x - b.x, a.y - b.y);
   if (d <= tol) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << a_expr << " = (" << a.x << ", " << a.y << ") and "
-                                     << b_expr << " = (" << b.x << ", " << b.y << ") are " << d
-                                     << " apart, more than " << tol;
+  return testing::AssertionFailure()
+         << a_expr << " = (" << a.x << ", " << a.y << ") and " << b_expr << " = (" << b.x << ", "
+         << b.y << ") are " << d << " apart, more than " << tol;
 }
 
 }  // namespace qv::test

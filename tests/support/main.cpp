@@ -12,8 +12,8 @@ class LeakListener : public testing::EmptyTestEventListener {
     KbTestFailAllocation(0);
     const int after = KbTestLiveBlocks();
     if (after != before_) {
-      ADD_FAILURE() << info.test_suite_name() << "." << info.name() << " left "
-                    << (after - before_) << " allocator block(s) alive";
+      ADD_FAILURE() << info.test_suite_name() << "." << info.name() << " left " << (after - before_)
+                    << " allocator block(s) alive";
     }
   }
   int before_ = 0;

@@ -70,7 +70,8 @@ void demo_lines(Demo& d) {
   GPosition2d foot;
   double distance = 0;
   QVLineGetDistancePtToLine2d(&base, &off, &foot, &distance, &status);
-  std::fprintf(d.out, "  (4, 0) is %.4f from base, foot (%.3f, %.3f)\n\n", distance, foot.x, foot.y);
+  std::fprintf(d.out, "  (4, 0) is %.4f from base, foot (%.3f, %.3f)\n\n", distance, foot.x,
+               foot.y);
 
   draw(d, extended, "#bbb", "extended");
   draw(d, base, "#1f77b4", "base");

@@ -17,10 +17,17 @@ std::string escape(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -79,8 +86,8 @@ bool Svg::write(const std::string& path) const {
     auto Y = [&](double y) { return oy + kCell - 10 - (y - lo_y) * scale; };
     o << "<rect x=\"" << ox << "\" y=\"" << oy << "\" width=\"" << kCell << "\" height=\"" << kCell
       << "\" fill=\"none\" stroke=\"#ccc\"/>\n"
-      << "<text x=\"" << ox << "\" y=\"" << oy - 6 << "\" font-weight=\"bold\">"
-      << escape(p.title) << "</text>\n";
+      << "<text x=\"" << ox << "\" y=\"" << oy - 6 << "\" font-weight=\"bold\">" << escape(p.title)
+      << "</text>\n";
     for (const Shape& s : p.shapes) {
       if (s.kind == Shape::line) {
         o << (s.closed ? "<polygon" : "<polyline") << " fill=\"none\" stroke=\"" << s.colour

@@ -1,10 +1,11 @@
 // Arc length, arc distance and the point at a ratio of the length, on the exchange record.
+#include "platform/kelbra/core/arclength.h"
+
 #include <kelbra/eval.h>
 
 #include <cmath>
 
 #include "platform/kelbra/api/curve_view.h"
-#include "platform/kelbra/core/arclength.h"
 
 extern "C" {
 

@@ -1,8 +1,8 @@
 // C interface of the point-set classification and the frame and angle helpers.
+#include "platform/kelbra/core/classify.h"
+
 #include <kelbra/classify.h>
 #include <kelbra/settings.h>
-
-#include "platform/kelbra/core/classify.h"
 
 namespace {
 void put(int* rc, int code) {

@@ -1,6 +1,7 @@
 // Evaluation and curvature of the exchange record.
-#include <kelbra/eval.h>
+#include "platform/kelbra/core/eval.h"
 
+#include <kelbra/eval.h>
 #include <kelbra/settings.h>
 
 #include <cmath>
@@ -8,7 +9,6 @@
 
 #include "platform/kelbra/api/curve_view.h"
 #include "platform/kelbra/core/curvature.h"
-#include "platform/kelbra/core/eval.h"
 
 namespace kelbra::api {
 

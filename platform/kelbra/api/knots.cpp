@@ -1,10 +1,11 @@
 // Boehm knot insertion on the exchange record: a new record, the source untouched.
+#include "platform/kelbra/core/knots.h"
+
 #include <kelbra/eval.h>
 
 #include <climits>
 
 #include "platform/kelbra/api/curve_view.h"
-#include "platform/kelbra/core/knots.h"
 
 extern "C" {
 
@@ -33,7 +34,8 @@ KB_API void KbCurveInsertKnot(int* rc, const TAVbsp_curve* curve, double t, int 
   in.weights = view.weights;
   // The arguments are checked before anything is allocated.
   const int s = kelbra::knot_multiplicity(view.knots, t);
-  if (!(view.knots[view.num_poles] > t && t > view.knots[static_cast<std::size_t>(view.order) - 1]) ||
+  if (!(view.knots[view.num_poles] > t &&
+        t > view.knots[static_cast<std::size_t>(view.order) - 1]) ||
       s + times > view.order - 1) {
     *rc = KB_E_INVALID;
     return;

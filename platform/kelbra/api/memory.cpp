@@ -37,9 +37,7 @@ int g_live = 0;
 
 Header* header_of(void* block) { return static_cast<Header*>(block) - 1; }
 
-bool table_active() {
-  return g_table != nullptr && kbAllocDiagnostics.live.blocks == g_table;
-}
+bool table_active() { return g_table != nullptr && kbAllocDiagnostics.live.blocks == g_table; }
 
 void track(void* block) {
   Header* h = header_of(block);

@@ -66,7 +66,8 @@ KB_API void KbCurveCopy(int* rc, const TAVbsp_curve* source, TAVbsp_curve** targ
   int local = KB_OK;
   if (!rc) rc = &local;
   if (!source || !target || !source->poles || !source->knots ||
-      (source->rational && !source->weights) || source->num_knots != source->order + source->num_poles) {
+      (source->rational && !source->weights) ||
+      source->num_knots != source->order + source->num_poles) {
     *rc = KB_E_INVALID;
     return;
   }

@@ -1,9 +1,9 @@
 // The settings record: tolerance number n at byte 8 * n.
 #include <kelbra/settings.h>
 
-#include "platform/kelbra/api/kelbra_testing.h"
-
 #include <cmath>
+
+#include "platform/kelbra/api/kelbra_testing.h"
 
 double kbSettings[KB_NUM_SETTINGS] = {
     0.0, 1e-6, 1e-12, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1e-4, 1e-4, 0.0, 0.0, 0.0, 0.0, 1e-4,

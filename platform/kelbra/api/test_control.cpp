@@ -1,7 +1,6 @@
 // Allocation-failure injection for the project's tests.
-#include "platform/kelbra/api/kelbra_testing.h"
-
 #include "platform/kelbra/api/allocator.h"
+#include "platform/kelbra/api/kelbra_testing.h"
 
 namespace {
 int g_fail_at = 0;

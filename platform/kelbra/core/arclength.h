@@ -32,8 +32,8 @@ inline constexpr double kArcLengthRelative = 1e-12;
 // 1e-12 relative, at least 8 eps relative) reaches the end. t_start is clamped to
 // the domain; distance 0 gives t_start; t_toward == t_start with a positive distance, a
 // negative or non-finite distance: KB_E_INVALID.
-[[nodiscard]] int arc_distance(const CurveView& c, double t_start, double distance,
-                               double t_toward, double tol, double* t) noexcept;
+[[nodiscard]] int arc_distance(const CurveView& c, double t_start, double distance, double t_toward,
+                               double tol, double* t) noexcept;
 
 }  // namespace kelbra
 

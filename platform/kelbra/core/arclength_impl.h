@@ -54,8 +54,8 @@ class SpanSpeed {
 // Integral of the speed over [ua, ub] (ua <= ub, local variable of `speed`), adaptive
 // Gauss-Kronrod 7/15 with bisection. `tol_density` is the absolute tolerance per unit of the
 // curve parameter t (tol / domain width).
-[[nodiscard]] int integrate_speed(const SpanSpeed& speed, double ua, double ub,
-                                  double tol_density, double* result) noexcept;
+[[nodiscard]] int integrate_speed(const SpanSpeed& speed, double ua, double ub, double tol_density,
+                                  double* result) noexcept;
 
 // Gauss-Kronrod 7/15 on one piece, no adaptation: the Kronrod value, and the Gauss value for
 // the comparison. Also the first failure of the speed.

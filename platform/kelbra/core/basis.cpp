@@ -33,8 +33,8 @@ void basis_functions(std::span<const double> knots, int order, std::size_t s, do
   detail::basis(knots.data(), order, s, t, out.data());
 }
 
-void basis_derivatives(std::span<const double> knots, int order, std::size_t s, double t,
-                       int nder, double* out) noexcept {
+void basis_derivatives(std::span<const double> knots, int order, std::size_t s, double t, int nder,
+                       double* out) noexcept {
   detail::basis_derivatives(knots.data(), order, s, t, nder, out);
 }
 

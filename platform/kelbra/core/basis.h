@@ -14,8 +14,8 @@ inline constexpr int kMaxOrder = 50;
 
 // Span s with knots[s] <= t < knots[s+1], clamped to [order-1, num_poles-1]; t at (or past) the
 // end of the domain belongs to the last non-empty span, so the end evaluates from the left.
-[[nodiscard]] std::size_t find_span(std::span<const double> knots, int order,
-                                    std::size_t num_poles, double t) noexcept;
+[[nodiscard]] std::size_t find_span(std::span<const double> knots, int order, std::size_t num_poles,
+                                    double t) noexcept;
 
 // As find_span, but tries `hint` (a span found for a nearby parameter) and its successor first;
 // for sorted parameters this turns the binary search into a comparison or two.
@@ -30,7 +30,7 @@ void basis_functions(std::span<const double> knots, int order, std::size_t s, do
 
 // Values and derivatives 0..nder of the nonzero basis functions: out[k*order + j], so out
 // holds (nder + 1) * order values. Derivatives above the degree are zero.
-void basis_derivatives(std::span<const double> knots, int order, std::size_t s, double t,
-                       int nder, double* out) noexcept;
+void basis_derivatives(std::span<const double> knots, int order, std::size_t s, double t, int nder,
+                       double* out) noexcept;
 
 }  // namespace kelbra

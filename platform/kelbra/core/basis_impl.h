@@ -48,11 +48,10 @@ inline constexpr double kLargestFinite = std::numeric_limits<double>::max();
 template <int B>
 inline void reciprocals_direct(const double* u, int k, std::size_t s, double* inv) noexcept {
   KELBRA_UNROLL
-  for (int j = 1; j < k; ++j)
-    KELBRA_UNROLL
-    for (int r = 0; r < j; ++r)
-      inv[j * B + r] = 1.0 / (u[s + static_cast<std::size_t>(r) + 1] -
-                              u[s + 1 + static_cast<std::size_t>(r) - static_cast<std::size_t>(j)]);
+  for (int j = 1; j < k; ++j) KELBRA_UNROLL
+  for (int r = 0; r < j; ++r)
+    inv[j * B + r] = 1.0 / (u[s + static_cast<std::size_t>(r) + 1] -
+                            u[s + 1 + static_cast<std::size_t>(r) - static_cast<std::size_t>(j)]);
 }
 
 // The same for a fixed small order B, with one division: the running products of the
@@ -68,11 +67,10 @@ inline void reciprocals(const double* u, int k, std::size_t s, double* inv) noex
     std::array<double, m> run;
     int i = 0;
     KELBRA_UNROLL
-    for (int j = 1; j < B; ++j)
-      KELBRA_UNROLL
-      for (int r = 0; r < j; ++r, ++i)
-        d[i] = u[s + static_cast<std::size_t>(r) + 1] -
-               u[s + 1 + static_cast<std::size_t>(r) - static_cast<std::size_t>(j)];
+    for (int j = 1; j < B; ++j) KELBRA_UNROLL
+    for (int r = 0; r < j; ++r, ++i)
+      d[i] = u[s + static_cast<std::size_t>(r) + 1] -
+             u[s + 1 + static_cast<std::size_t>(r) - static_cast<std::size_t>(j)];
     run[0] = d[0];
     // Bitwise on purpose (no branches in the unrolled loop); unsigned keeps compilers quiet.
     unsigned normal = unsigned{run[0] >= kSmallestNormal} & unsigned{run[0] <= kLargestFinite};
@@ -95,9 +93,8 @@ inline void reciprocals(const double* u, int k, std::size_t s, double* inv) noex
     out[0] = rest;
     i = 0;
     KELBRA_UNROLL
-    for (int j = 1; j < B; ++j)
-      KELBRA_UNROLL
-      for (int r = 0; r < j; ++r, ++i) inv[j * B + r] = out[i];
+    for (int j = 1; j < B; ++j) KELBRA_UNROLL
+    for (int r = 0; r < j; ++r, ++i) inv[j * B + r] = out[i];
   }
 }
 
@@ -131,13 +128,27 @@ inline void basis_k(const double* u, int order, std::size_t s, double t, double*
 
 inline void basis(const double* u, int order, std::size_t s, double t, double* n) noexcept {
   switch (order) {
-    case 1: n[0] = 1.0; return;
-    case 2: basis_k<2>(u, 2, s, t, n); return;
-    case 3: basis_k<3>(u, 3, s, t, n); return;
-    case 4: basis_k<4>(u, 4, s, t, n); return;
-    case 5: basis_k<5>(u, 5, s, t, n); return;
-    case 6: basis_k<6>(u, 6, s, t, n); return;
-    default: basis_k<0>(u, order, s, t, n); return;
+    case 1:
+      n[0] = 1.0;
+      return;
+    case 2:
+      basis_k<2>(u, 2, s, t, n);
+      return;
+    case 3:
+      basis_k<3>(u, 3, s, t, n);
+      return;
+    case 4:
+      basis_k<4>(u, 4, s, t, n);
+      return;
+    case 5:
+      basis_k<5>(u, 5, s, t, n);
+      return;
+    case 6:
+      basis_k<6>(u, 6, s, t, n);
+      return;
+    default:
+      basis_k<0>(u, order, s, t, n);
+      return;
   }
 }
 
@@ -214,9 +225,8 @@ inline void basis_derivatives_k(const double* u, int order, std::size_t s, doubl
     factor *= p - d;
   }
   KELBRA_UNROLL
-  for (int d = top + 1; d <= nder; ++d)
-    KELBRA_UNROLL
-    for (int j = 0; j <= p; ++j) out[d * k + j] = 0.0;
+  for (int d = top + 1; d <= nder; ++d) KELBRA_UNROLL
+  for (int j = 0; j <= p; ++j) out[d * k + j] = 0.0;
 }
 
 inline void basis_derivatives(const double* u, int order, std::size_t s, double t, int nder,
@@ -227,12 +237,24 @@ inline void basis_derivatives(const double* u, int order, std::size_t s, double 
       KELBRA_UNROLL
       for (int d = 1; d <= nder; ++d) out[d] = 0.0;
       return;
-    case 2: basis_derivatives_k<2>(u, 2, s, t, nder, out); return;
-    case 3: basis_derivatives_k<3>(u, 3, s, t, nder, out); return;
-    case 4: basis_derivatives_k<4>(u, 4, s, t, nder, out); return;
-    case 5: basis_derivatives_k<5>(u, 5, s, t, nder, out); return;
-    case 6: basis_derivatives_k<6>(u, 6, s, t, nder, out); return;
-    default: basis_derivatives_k<0>(u, order, s, t, nder, out); return;
+    case 2:
+      basis_derivatives_k<2>(u, 2, s, t, nder, out);
+      return;
+    case 3:
+      basis_derivatives_k<3>(u, 3, s, t, nder, out);
+      return;
+    case 4:
+      basis_derivatives_k<4>(u, 4, s, t, nder, out);
+      return;
+    case 5:
+      basis_derivatives_k<5>(u, 5, s, t, nder, out);
+      return;
+    case 6:
+      basis_derivatives_k<6>(u, 6, s, t, nder, out);
+      return;
+    default:
+      basis_derivatives_k<0>(u, order, s, t, nder, out);
+      return;
   }
 }
 
@@ -300,10 +322,8 @@ inline void span_derivatives(const double* u, int order, std::size_t s, double t
       const double f = p - e + 1;
       const double* rec = inv.data() + (p - e + 1) * B;
       KELBRA_UNROLL
-      for (int j = 0; j <= p - e; ++j)
-        KELBRA_UNROLL
-        for (int g = 0; g < G; ++g)
-          q[j * G + g] = f * (q[(j + 1) * G + g] - q[j * G + g]) * rec[j];
+      for (int j = 0; j <= p - e; ++j) KELBRA_UNROLL
+      for (int g = 0; g < G; ++g) q[j * G + g] = f * (q[(j + 1) * G + g] - q[j * G + g]) * rec[j];
     }
     const double* n = level.data() + (p - e) * B;
     KELBRA_UNROLL

@@ -53,21 +53,33 @@ template <int D>
 int point_d(const CurveView& c, std::size_t s, double t, double* out) noexcept {
   if (c.weights) {
     switch (c.order) {
-      case 2: return point_k<2, D, true>(c, s, t, out);
-      case 3: return point_k<3, D, true>(c, s, t, out);
-      case 4: return point_k<4, D, true>(c, s, t, out);
-      case 5: return point_k<5, D, true>(c, s, t, out);
-      case 6: return point_k<6, D, true>(c, s, t, out);
-      default: return point_k<0, D, true>(c, s, t, out);
+      case 2:
+        return point_k<2, D, true>(c, s, t, out);
+      case 3:
+        return point_k<3, D, true>(c, s, t, out);
+      case 4:
+        return point_k<4, D, true>(c, s, t, out);
+      case 5:
+        return point_k<5, D, true>(c, s, t, out);
+      case 6:
+        return point_k<6, D, true>(c, s, t, out);
+      default:
+        return point_k<0, D, true>(c, s, t, out);
     }
   }
   switch (c.order) {
-    case 2: return point_k<2, D, false>(c, s, t, out);
-    case 3: return point_k<3, D, false>(c, s, t, out);
-    case 4: return point_k<4, D, false>(c, s, t, out);
-    case 5: return point_k<5, D, false>(c, s, t, out);
-    case 6: return point_k<6, D, false>(c, s, t, out);
-    default: return point_k<0, D, false>(c, s, t, out);
+    case 2:
+      return point_k<2, D, false>(c, s, t, out);
+    case 3:
+      return point_k<3, D, false>(c, s, t, out);
+    case 4:
+      return point_k<4, D, false>(c, s, t, out);
+    case 5:
+      return point_k<5, D, false>(c, s, t, out);
+    case 6:
+      return point_k<6, D, false>(c, s, t, out);
+    default:
+      return point_k<0, D, false>(c, s, t, out);
   }
 }
 
@@ -161,8 +173,7 @@ int evaluate_point_on_span(const CurveView& c, std::size_t s, double t, double* 
   return c.dim == 2 ? point_d<2>(c, s, t, out) : point_d<3>(c, s, t, out);
 }
 
-int evaluate_on_span(const CurveView& c, std::size_t s, double t, int nder,
-                     double* out) noexcept {
+int evaluate_on_span(const CurveView& c, std::size_t s, double t, int nder, double* out) noexcept {
   if (nder == 0) return evaluate_point_on_span(c, s, t, out);
   switch (c.order) {
     case 1: {
@@ -170,12 +181,18 @@ int evaluate_on_span(const CurveView& c, std::size_t s, double t, int nder,
       for (int i = c.dim; i < (nder + 1) * c.dim; ++i) out[i] = 0.0;
       return rc;
     }
-    case 2: return derivs_dispatch<2>(c, s, t, nder, out);
-    case 3: return derivs_dispatch<3>(c, s, t, nder, out);
-    case 4: return derivs_dispatch<4>(c, s, t, nder, out);
-    case 5: return derivs_dispatch<5>(c, s, t, nder, out);
-    case 6: return derivs_dispatch<6>(c, s, t, nder, out);
-    default: return derivs_dispatch<0>(c, s, t, nder, out);
+    case 2:
+      return derivs_dispatch<2>(c, s, t, nder, out);
+    case 3:
+      return derivs_dispatch<3>(c, s, t, nder, out);
+    case 4:
+      return derivs_dispatch<4>(c, s, t, nder, out);
+    case 5:
+      return derivs_dispatch<5>(c, s, t, nder, out);
+    case 6:
+      return derivs_dispatch<6>(c, s, t, nder, out);
+    default:
+      return derivs_dispatch<0>(c, s, t, nder, out);
   }
 }
 

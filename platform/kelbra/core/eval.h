@@ -11,7 +11,7 @@ namespace kelbra {
 // A read-only view of a B-spline curve. The caller keeps the arrays alive.
 struct CurveView {
   int order = 0;
-  int dim = 2;                      // coordinates per pole: 2 or 3
+  int dim = 2;  // coordinates per pole: 2 or 3
   std::size_t num_poles = 0;
   const double* poles = nullptr;    // num_poles * dim coordinates
   const double* weights = nullptr;  // null: polynomial

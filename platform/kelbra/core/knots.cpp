@@ -18,8 +18,8 @@ int knot_multiplicity(std::span<const double> knots, double t) noexcept {
   return m;
 }
 
-int insert_knot(const InsertInput& in, double t, int times, double* out_knots,
-                double* out_poles, double* out_weights) noexcept {
+int insert_knot(const InsertInput& in, double t, int times, double* out_knots, double* out_poles,
+                double* out_weights) noexcept {
   if (in.order > kMaxOrder) return KB_E_ORDER;
   const int k = in.order;
   const std::size_t n = in.num_poles;

@@ -15,9 +15,9 @@ struct InsertInput {
   int order = 0;
   int dim = 2;
   std::size_t num_poles = 0;
-  std::span<const double> knots;   // order + num_poles
-  const double* poles = nullptr;   // num_poles * dim
-  const double* weights = nullptr; // num_poles, or null
+  std::span<const double> knots;    // order + num_poles
+  const double* poles = nullptr;    // num_poles * dim
+  const double* weights = nullptr;  // num_poles, or null
 };
 
 // Inserts t `times` times (times >= 0): writes num_poles + times poles (and weights when given)

@@ -88,7 +88,12 @@ TEST_F(LineTest, ByPointDirectionStoresAsGivenAndRejects) {
 
 TEST_F(LineTest, RatioFromPosition) {
   const GLine2d l = line_from({0, 0}, {3, 4});
-  struct Case { const char* name; GPosition2d at; double ratio; int status; };
+  struct Case {
+    const char* name;
+    GPosition2d at;
+    double ratio;
+    int status;
+  };
   const Case cases[] = {
       {"start", {0, 0}, 0.0, QV_OK},
       {"end", {3, 4}, 1.0, QV_OK},
@@ -117,7 +122,10 @@ TEST_F(LineTest, RatioFromPosition) {
 
 TEST_F(LineTest, PositionFromRatioClampsAndParameterSnaps) {
   const GLine2d l{{1, 0}, {1, 0}, 2.0, 6.0};
-  struct Case { double ratio; double x; };
+  struct Case {
+    double ratio;
+    double x;
+  };
   const Case cases[] = {{-3, 3}, {NAN, 3}, {0.25, 4}, {7, 7}};
   for (const Case& c : cases) {
     GPosition2d p;
@@ -140,7 +148,12 @@ TEST_F(LineTest, PositionFromRatioClampsAndParameterSnaps) {
 }
 
 TEST_F(LineTest, ExtendAndSetParameters) {
-  struct Case { const char* name; int atStart; double distance; double start, end; };
+  struct Case {
+    const char* name;
+    int atStart;
+    double distance;
+    double start, end;
+  };
   const Case cases[] = {
       {"lengthen the end", 0, 2.0, 0.0, 7.0},
       {"lengthen the start", 1, 2.0, -2.0, 5.0},
@@ -211,7 +224,12 @@ TEST_F(LineTest, ReverseTwiceAndTransformThenInverse) {
 
 TEST_F(LineTest, PointRelations) {
   const GLine2d l = line_from({0, 0}, {4, 0});
-  struct Case { const char* name; GPosition2d p; int code; int on; };
+  struct Case {
+    const char* name;
+    GPosition2d p;
+    int code;
+    int on;
+  };
   const Case cases[] = {
       {"inside", {2, 0}, 1, 1},
       {"beyond the end on the line", {9, 0}, 2, 1},
@@ -253,9 +271,14 @@ TEST_F(LineTest, PointRelations) {
 }
 
 TEST_F(LineTest, HorizontalAndVerticalIgnoreSense) {
-  struct Case { GPosition2d a, b; int horizontal, vertical; };
-  const Case cases[] = {
-      {{0, 0}, {5, 0}, 1, 0}, {{5, 0}, {0, 0}, 1, 0}, {{0, 0}, {0, -2}, 0, 1}, {{0, 0}, {1, 1}, 0, 0}};
+  struct Case {
+    GPosition2d a, b;
+    int horizontal, vertical;
+  };
+  const Case cases[] = {{{0, 0}, {5, 0}, 1, 0},
+                        {{5, 0}, {0, 0}, 1, 0},
+                        {{0, 0}, {0, -2}, 0, 1},
+                        {{0, 0}, {1, 1}, 0, 0}};
   for (const Case& c : cases) {
     const GLine2d l = line_from(c.a, c.b);
     int h = -1, v = -1, status = -1;
@@ -271,11 +294,17 @@ TEST_F(LineTest, HorizontalAndVerticalIgnoreSense) {
 }
 
 TEST_F(LineTest, ValidationMessagesInOrder) {
-  struct Case { const char* name; GLine2d line; std::vector<std::string> messages; };
+  struct Case {
+    const char* name;
+    GLine2d line;
+    std::vector<std::string> messages;
+  };
   const double w = tol.working_domain();
   const Case cases[] = {
       {"valid", {{1, 2}, {0.6, 0.8}, 0, 1}, {}},
-      {"direction not unit", {{0, 0}, {2, 0}, 0, 1}, {"GLine2d: direction vector is not a unit vector"}},
+      {"direction not unit",
+       {{0, 0}, {2, 0}, 0, 1},
+       {"GLine2d: direction vector is not a unit vector"}},
       {"start after end", {{0, 0}, {1, 0}, 1, 0}, {"GLine2d: start > end"}},
       {"everything wrong",
        {{NAN, 2 * w}, {NAN, 0}, NAN, 0},
@@ -310,84 +339,244 @@ const GPosition2d kP{1, 2}, kQ{4, 6}, kOff{3, 1};
 // One successful call of each line function: its own trace name, after those of the exported
 // functions it calls; functions without a trace name call no hooks.
 const TraceCase kTraceCases[] = {
-    {"QVLineByPtPt2d", {"QVLnSEPts2d"}, [](int* s) { GLine2d l; QVLineByPtPt2d(&l, &kP, &kQ, s); }},
-    {"QVLineByPtAngLen2d", {"QVLnSEPts2d"},
-     [](int* s) { GLine2d l; QVLineByPtAngLen2d(&l, &kP, 0.5, 2.0, s); }},
-    {"QVLineByPtPtAng2d", {"QVLnSEPts2d", "QVLnSEALn2d"},
-     [](int* s) { GLine2d l; QVLineByPtPtAng2d(&l, &kP, &kQ, 0.5, s); }},
-    {"QVLineByPtPtLen2d", {"QVLnSEPts2d"},
-     [](int* s) { GLine2d l; QVLineByPtPtLen2d(&l, &kP, &kQ, 2.0, s); }},
-    {"QVLineByPtDirStEnd2d", {"QVLnStEPr2d", "QVLnPDSE2d"},
-     [](int* s) { GLine2d l; QVLineByPtDirStEnd2d(&l, &kP, &kLine.direction, 0, 1, s); }},
-    {"QVLineSetEndPoints2d", {"QVLnSEPts2d"},
-     [](int* s) { GLine2d l; QVLineSetEndPoints2d(&l, &kP, &kQ, s); }},
-    {"QVLineCopy2d", {"QVLnCopy2d"}, [](int* s) { GLine2d l; QVLineCopy2d(&kLine, &l, s); }},
-    {"QVGLineReverse2d", {"QVLnRev2d"}, [](int* s) { GLine2d l; QVGLineReverse2d(&kLine, &l, s); }},
-    {"QVLineTransform2d", {"QVLnTrn2d"},
+    {"QVLineByPtPt2d",
+     {"QVLnSEPts2d"},
+     [](int* s) {
+       GLine2d l;
+       QVLineByPtPt2d(&l, &kP, &kQ, s);
+     }},
+    {"QVLineByPtAngLen2d",
+     {"QVLnSEPts2d"},
+     [](int* s) {
+       GLine2d l;
+       QVLineByPtAngLen2d(&l, &kP, 0.5, 2.0, s);
+     }},
+    {"QVLineByPtPtAng2d",
+     {"QVLnSEPts2d", "QVLnSEALn2d"},
+     [](int* s) {
+       GLine2d l;
+       QVLineByPtPtAng2d(&l, &kP, &kQ, 0.5, s);
+     }},
+    {"QVLineByPtPtLen2d",
+     {"QVLnSEPts2d"},
+     [](int* s) {
+       GLine2d l;
+       QVLineByPtPtLen2d(&l, &kP, &kQ, 2.0, s);
+     }},
+    {"QVLineByPtDirStEnd2d",
+     {"QVLnStEPr2d", "QVLnPDSE2d"},
+     [](int* s) {
+       GLine2d l;
+       QVLineByPtDirStEnd2d(&l, &kP, &kLine.direction, 0, 1, s);
+     }},
+    {"QVLineSetEndPoints2d",
+     {"QVLnSEPts2d"},
+     [](int* s) {
+       GLine2d l;
+       QVLineSetEndPoints2d(&l, &kP, &kQ, s);
+     }},
+    {"QVLineCopy2d",
+     {"QVLnCopy2d"},
+     [](int* s) {
+       GLine2d l;
+       QVLineCopy2d(&kLine, &l, s);
+     }},
+    {"QVGLineReverse2d",
+     {"QVLnRev2d"},
+     [](int* s) {
+       GLine2d l;
+       QVGLineReverse2d(&kLine, &l, s);
+     }},
+    {"QVLineTransform2d",
+     {"QVLnTrn2d"},
      [](int* s) {
        GLine2d l;
        GTransf2d t;
        QVLineTransform2d(&kLine, OvTransfIdentity(&t), &l, s);
      }},
-    {"QVLineExtendDistance2d", {"QVLnExDst2d"},
-     [](int* s) { GLine2d l = kLine; QVLineExtendDistance2d(&l, 1, 1.0, s); }},
-    {"QVLineExtendToPoint2d", {"QVLnExPt2d"},
-     [](int* s) { GLine2d l = kLine; QVLineExtendToPoint2d(&l, 0, &kOff, s); }},
-    {"QVLineGetRootPoint2d", {}, [](int* s) { GPosition2d p; QVLineGetRootPoint2d(&kLine, &p, s); }},
-    {"QVLineSetRootPoint2d", {}, [](int* s) { GLine2d l = kLine; QVLineSetRootPoint2d(&l, &kQ, s); }},
-    {"QVLineGetDirectionVector2d", {},
-     [](int* s) { GUnitVector2d u; QVLineGetDirectionVector2d(&kLine, &u, s); }},
-    {"QVLineSetDirectionVector2d", {},
-     [](int* s) { GLine2d l = kLine; QVLineSetDirectionVector2d(&l, &kLine.direction, s); }},
-    {"QVLineGetStartParameter2d", {}, [](int* s) { double v; QVLineGetStartParameter2d(&kLine, &v, s); }},
-    {"QVLineGetEndParameter2d", {}, [](int* s) { double v; QVLineGetEndParameter2d(&kLine, &v, s); }},
-    {"QVLineGetParameterRange2d", {},
-     [](int* s) { double a, b; QVLineGetParameterRange2d(&kLine, &a, &b, s); }},
-    {"QVLineSetStartParameter2d", {"QVLnStSPr2d"},
-     [](int* s) { GLine2d l = kLine; QVLineSetStartParameter2d(&l, 1.0, s); }},
-    {"QVLineSetEndParameter2d", {"QVLnStEPr2d"},
-     [](int* s) { GLine2d l = kLine; QVLineSetEndParameter2d(&l, 4.0, s); }},
-    {"QVLineGetEndPoints2d", {},
-     [](int* s) { GPosition2d a, b; QVLineGetEndPoints2d(&kLine, &a, &b, s); }},
-    {"QVLineGetEndPoint2d", {"QVLnGtEPt2d"},
-     [](int* s) { GPosition2d p; QVLineGetEndPoint2d(&kLine, 1, &p, s); }},
-    {"QVLineGetLength2d", {}, [](int* s) { double v; QVLineGetLength2d(&kLine, &v, s); }},
-    {"QVLineGetAngle2d", {"QVLnGtAng2d"}, [](int* s) { double v; QVLineGetAngle2d(&kLine, &v, s); }},
-    {"QVLineGetApproxMidPoint2d", {},
-     [](int* s) { GPosition2d p; QVLineGetApproxMidPoint2d(&kLine, &p, s); }},
-    {"QVLineGetPositionFromParameter2d", {},
-     [](int* s) { GPosition2d p; QVLineGetPositionFromParameter2d(&kLine, 2.0, &p, s); }},
-    {"QVLineGetParameterFromPosition2d", {"QVLnGPrPs2d"},
-     [](int* s) { double t; QVLineGetParameterFromPosition2d(&kLine, &kOff, &t, s); }},
-    {"QVLineGetPositionFromRatio2d", {},
-     [](int* s) { GPosition2d p; QVLineGetPositionFromRatio2d(&kLine, 0.3, &p, s); }},
-    {"QVLineGetRatioFromPosition2d", {"QVLnGPrPs2d", "QVLnGRtPs2d"},
-     [](int* s) { double r; QVLineGetRatioFromPosition2d(&kLine, &kOff, &r, s); }},
-    {"QVLineGetPerp2d", {"QVLnStEPr2d", "QVLnPDSE2d", "QVLnGtPrp2d"},
-     [](int* s) { GLine2d l; QVLineGetPerp2d(&kLine, &kOff, &l, s); }},
-    {"QVLineGetDistancePtToLine2d", {"QVLnPtOn2d", "QVLnGDPLn2d"},
+    {"QVLineExtendDistance2d",
+     {"QVLnExDst2d"},
+     [](int* s) {
+       GLine2d l = kLine;
+       QVLineExtendDistance2d(&l, 1, 1.0, s);
+     }},
+    {"QVLineExtendToPoint2d",
+     {"QVLnExPt2d"},
+     [](int* s) {
+       GLine2d l = kLine;
+       QVLineExtendToPoint2d(&l, 0, &kOff, s);
+     }},
+    {"QVLineGetRootPoint2d",
+     {},
+     [](int* s) {
+       GPosition2d p;
+       QVLineGetRootPoint2d(&kLine, &p, s);
+     }},
+    {"QVLineSetRootPoint2d",
+     {},
+     [](int* s) {
+       GLine2d l = kLine;
+       QVLineSetRootPoint2d(&l, &kQ, s);
+     }},
+    {"QVLineGetDirectionVector2d",
+     {},
+     [](int* s) {
+       GUnitVector2d u;
+       QVLineGetDirectionVector2d(&kLine, &u, s);
+     }},
+    {"QVLineSetDirectionVector2d",
+     {},
+     [](int* s) {
+       GLine2d l = kLine;
+       QVLineSetDirectionVector2d(&l, &kLine.direction, s);
+     }},
+    {"QVLineGetStartParameter2d",
+     {},
+     [](int* s) {
+       double v;
+       QVLineGetStartParameter2d(&kLine, &v, s);
+     }},
+    {"QVLineGetEndParameter2d",
+     {},
+     [](int* s) {
+       double v;
+       QVLineGetEndParameter2d(&kLine, &v, s);
+     }},
+    {"QVLineGetParameterRange2d",
+     {},
+     [](int* s) {
+       double a, b;
+       QVLineGetParameterRange2d(&kLine, &a, &b, s);
+     }},
+    {"QVLineSetStartParameter2d",
+     {"QVLnStSPr2d"},
+     [](int* s) {
+       GLine2d l = kLine;
+       QVLineSetStartParameter2d(&l, 1.0, s);
+     }},
+    {"QVLineSetEndParameter2d",
+     {"QVLnStEPr2d"},
+     [](int* s) {
+       GLine2d l = kLine;
+       QVLineSetEndParameter2d(&l, 4.0, s);
+     }},
+    {"QVLineGetEndPoints2d",
+     {},
+     [](int* s) {
+       GPosition2d a, b;
+       QVLineGetEndPoints2d(&kLine, &a, &b, s);
+     }},
+    {"QVLineGetEndPoint2d",
+     {"QVLnGtEPt2d"},
+     [](int* s) {
+       GPosition2d p;
+       QVLineGetEndPoint2d(&kLine, 1, &p, s);
+     }},
+    {"QVLineGetLength2d",
+     {},
+     [](int* s) {
+       double v;
+       QVLineGetLength2d(&kLine, &v, s);
+     }},
+    {"QVLineGetAngle2d",
+     {"QVLnGtAng2d"},
+     [](int* s) {
+       double v;
+       QVLineGetAngle2d(&kLine, &v, s);
+     }},
+    {"QVLineGetApproxMidPoint2d",
+     {},
+     [](int* s) {
+       GPosition2d p;
+       QVLineGetApproxMidPoint2d(&kLine, &p, s);
+     }},
+    {"QVLineGetPositionFromParameter2d",
+     {},
+     [](int* s) {
+       GPosition2d p;
+       QVLineGetPositionFromParameter2d(&kLine, 2.0, &p, s);
+     }},
+    {"QVLineGetParameterFromPosition2d",
+     {"QVLnGPrPs2d"},
+     [](int* s) {
+       double t;
+       QVLineGetParameterFromPosition2d(&kLine, &kOff, &t, s);
+     }},
+    {"QVLineGetPositionFromRatio2d",
+     {},
+     [](int* s) {
+       GPosition2d p;
+       QVLineGetPositionFromRatio2d(&kLine, 0.3, &p, s);
+     }},
+    {"QVLineGetRatioFromPosition2d",
+     {"QVLnGPrPs2d", "QVLnGRtPs2d"},
+     [](int* s) {
+       double r;
+       QVLineGetRatioFromPosition2d(&kLine, &kOff, &r, s);
+     }},
+    {"QVLineGetPerp2d",
+     {"QVLnStEPr2d", "QVLnPDSE2d", "QVLnGtPrp2d"},
+     [](int* s) {
+       GLine2d l;
+       QVLineGetPerp2d(&kLine, &kOff, &l, s);
+     }},
+    {"QVLineGetDistancePtToLine2d",
+     {"QVLnPtOn2d", "QVLnGDPLn2d"},
      [](int* s) {
        GPosition2d f;
        double dist;
        QVLineGetDistancePtToLine2d(&kLine, &kOff, &f, &dist, s);
      }},
-    {"QVLineIsPointOn2d", {"QVLnPtOn2d"}, [](int* s) { int on; QVLineIsPointOn2d(&kLine, &kOff, &on, s); }},
-    {"QVLineIsPositionOnLine2d", {"QVLnPsOn2d"},
+    {"QVLineIsPointOn2d",
+     {"QVLnPtOn2d"},
+     [](int* s) {
+       int on;
+       QVLineIsPointOn2d(&kLine, &kOff, &on, s);
+     }},
+    {"QVLineIsPositionOnLine2d",
+     {"QVLnPsOn2d"},
      [](int* s) {
        double t;
        GPosition2d p;
        int code;
        QVLineIsPositionOnLine2d(&kLine, &kOff, &t, &p, &code, s);
      }},
-    {"QVLineHorizontal2d", {"QVLnHori2d"}, [](int* s) { int h; QVLineHorizontal2d(&kLine, &h, s); }},
-    {"QVLineVertical2d", {"QVLnVer2d"}, [](int* s) { int v; QVLineVertical2d(&kLine, &v, s); }},
-    {"QVLnTwoPtsHorizontal2d", {"QVLn2PtsHori2d"},
-     [](int* s) { int h; QVLnTwoPtsHorizontal2d(&kP, &kQ, &h, s); }},
-    {"QVLnTwoPtsVertical2d", {"QVLn2PtsVer2d"},
-     [](int* s) { int v; QVLnTwoPtsVertical2d(&kP, &kQ, &v, s); }},
-    {"QVPointAlongLine2d", {"QVPtAlLn2d"},
-     [](int* s) { GPosition2d p; QVPointAlongLine2d(&kLine, &kP, &kQ, 1.0, &p, s); }},
-    {"QVLineValid2d", {"QVLnVal2d"}, [](int* s) { int v; QVLineValid2d(&kLine, &v, s); }},
+    {"QVLineHorizontal2d",
+     {"QVLnHori2d"},
+     [](int* s) {
+       int h;
+       QVLineHorizontal2d(&kLine, &h, s);
+     }},
+    {"QVLineVertical2d",
+     {"QVLnVer2d"},
+     [](int* s) {
+       int v;
+       QVLineVertical2d(&kLine, &v, s);
+     }},
+    {"QVLnTwoPtsHorizontal2d",
+     {"QVLn2PtsHori2d"},
+     [](int* s) {
+       int h;
+       QVLnTwoPtsHorizontal2d(&kP, &kQ, &h, s);
+     }},
+    {"QVLnTwoPtsVertical2d",
+     {"QVLn2PtsVer2d"},
+     [](int* s) {
+       int v;
+       QVLnTwoPtsVertical2d(&kP, &kQ, &v, s);
+     }},
+    {"QVPointAlongLine2d",
+     {"QVPtAlLn2d"},
+     [](int* s) {
+       GPosition2d p;
+       QVPointAlongLine2d(&kLine, &kP, &kQ, 1.0, &p, s);
+     }},
+    {"QVLineValid2d",
+     {"QVLnVal2d"},
+     [](int* s) {
+       int v;
+       QVLineValid2d(&kLine, &v, s);
+     }},
 };
 
 }  // namespace
@@ -415,39 +604,92 @@ TEST_F(LineTest, BuildersPostValidateTheirResult) {
   static const GLine2d bad{{1, 2}, {2, 0}, 0.0, 5.0};
   static const GLine2d steep{{1, 2}, {0, 2}, 0.0, 5.0};
   const TraceCase cases[] = {
-      {"QVLineByPtPt2d", {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
-       [](int* s) { GLine2d l; QVLineByPtPt2d(&l, &nan_point, &kQ, s); }},
-      {"QVLineByPtAngLen2d", {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
-       [](int* s) { GLine2d l; QVLineByPtAngLen2d(&l, &nan_point, 0.5, 2.0, s); }},
-      {"QVLineByPtPtAng2d", {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d", "QVLnSEALn2d"},
-       [](int* s) { GLine2d l; QVLineByPtPtAng2d(&l, &nan_point, &kQ, 0.5, s); }},
-      {"QVLineByPtPtLen2d", {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
-       [](int* s) { GLine2d l; QVLineByPtPtLen2d(&l, &nan_point, &kQ, 2.0, s); }},
-      {"QVLineByPtDirStEnd2d", {"QVLnStEPr2d", "QVLnVal2d", "QVLnPDSE2d"},
-       [](int* s) { GLine2d l; QVLineByPtDirStEnd2d(&l, &kP, &bad.direction, 0, 1, s); }},
-      {"QVLineSetEndPoints2d", {"QVLnVal2d", "QVLnSEPts2d"},
-       [](int* s) { GLine2d l; QVLineSetEndPoints2d(&l, &nan_point, &kQ, s); }},
-      {"QVLineCopy2d", {"QVLnVal2d", "QVLnCopy2d"},
-       [](int* s) { GLine2d l; QVLineCopy2d(&bad, &l, s); }},
-      {"QVGLineReverse2d", {"QVLnVal2d", "QVLnRev2d"},
-       [](int* s) { GLine2d l; QVGLineReverse2d(&bad, &l, s); }},
-      {"QVLineTransform2d", {"QVLnVal2d", "QVLnTrn2d"},
+      {"QVLineByPtPt2d",
+       {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
+       [](int* s) {
+         GLine2d l;
+         QVLineByPtPt2d(&l, &nan_point, &kQ, s);
+       }},
+      {"QVLineByPtAngLen2d",
+       {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
+       [](int* s) {
+         GLine2d l;
+         QVLineByPtAngLen2d(&l, &nan_point, 0.5, 2.0, s);
+       }},
+      {"QVLineByPtPtAng2d",
+       {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d", "QVLnSEALn2d"},
+       [](int* s) {
+         GLine2d l;
+         QVLineByPtPtAng2d(&l, &nan_point, &kQ, 0.5, s);
+       }},
+      {"QVLineByPtPtLen2d",
+       {"QVLnVal2d", "QVLnSEPts2d", "QVLnVal2d"},
+       [](int* s) {
+         GLine2d l;
+         QVLineByPtPtLen2d(&l, &nan_point, &kQ, 2.0, s);
+       }},
+      {"QVLineByPtDirStEnd2d",
+       {"QVLnStEPr2d", "QVLnVal2d", "QVLnPDSE2d"},
+       [](int* s) {
+         GLine2d l;
+         QVLineByPtDirStEnd2d(&l, &kP, &bad.direction, 0, 1, s);
+       }},
+      {"QVLineSetEndPoints2d",
+       {"QVLnVal2d", "QVLnSEPts2d"},
+       [](int* s) {
+         GLine2d l;
+         QVLineSetEndPoints2d(&l, &nan_point, &kQ, s);
+       }},
+      {"QVLineCopy2d",
+       {"QVLnVal2d", "QVLnCopy2d"},
+       [](int* s) {
+         GLine2d l;
+         QVLineCopy2d(&bad, &l, s);
+       }},
+      {"QVGLineReverse2d",
+       {"QVLnVal2d", "QVLnRev2d"},
+       [](int* s) {
+         GLine2d l;
+         QVGLineReverse2d(&bad, &l, s);
+       }},
+      {"QVLineTransform2d",
+       {"QVLnVal2d", "QVLnTrn2d"},
        [](int* s) {
          GLine2d l;
          GTransf2d t;
          QVLineTransform2d(&bad, OvTransfIdentity(&t), &l, s);
        }},
-      {"QVLineExtendDistance2d", {"QVLnVal2d", "QVLnExDst2d"},
-       [](int* s) { GLine2d l = bad; QVLineExtendDistance2d(&l, 1, 1.0, s); }},
-      {"QVLineExtendToPoint2d", {"QVLnVal2d", "QVLnExPt2d"},
-       [](int* s) { GLine2d l = bad; QVLineExtendToPoint2d(&l, 0, &kOff, s); }},
-      {"QVLineGetPerp2d", {"QVLnStEPr2d", "QVLnVal2d", "QVLnPDSE2d", "QVLnVal2d", "QVLnGtPrp2d"},
-       [](int* s) { GLine2d l; QVLineGetPerp2d(&steep, &kOff, &l, s); }},
+      {"QVLineExtendDistance2d",
+       {"QVLnVal2d", "QVLnExDst2d"},
+       [](int* s) {
+         GLine2d l = bad;
+         QVLineExtendDistance2d(&l, 1, 1.0, s);
+       }},
+      {"QVLineExtendToPoint2d",
+       {"QVLnVal2d", "QVLnExPt2d"},
+       [](int* s) {
+         GLine2d l = bad;
+         QVLineExtendToPoint2d(&l, 0, &kOff, s);
+       }},
+      {"QVLineGetPerp2d",
+       {"QVLnStEPr2d", "QVLnVal2d", "QVLnPDSE2d", "QVLnVal2d", "QVLnGtPrp2d"},
+       [](int* s) {
+         GLine2d l;
+         QVLineGetPerp2d(&steep, &kOff, &l, s);
+       }},
       // Setters that only store a value do not validate.
-      {"QVLineSetStartParameter2d", {"QVLnStSPr2d"},
-       [](int* s) { GLine2d l = bad; QVLineSetStartParameter2d(&l, 1.0, s); }},
-      {"QVLineSetDirectionVector2d", {},
-       [](int* s) { GLine2d l = kLine; QVLineSetDirectionVector2d(&l, &bad.direction, s); }},
+      {"QVLineSetStartParameter2d",
+       {"QVLnStSPr2d"},
+       [](int* s) {
+         GLine2d l = bad;
+         QVLineSetStartParameter2d(&l, 1.0, s);
+       }},
+      {"QVLineSetDirectionVector2d",
+       {},
+       [](int* s) {
+         GLine2d l = kLine;
+         QVLineSetDirectionVector2d(&l, &bad.direction, s);
+       }},
   };
   qv::test::ValidationScope validation(true, true);
   for (const TraceCase& c : cases) {

@@ -1,6 +1,5 @@
-#include <qvgeom2d.h>
-
 #include <math.h>
+#include <qvgeom2d.h>
 
 int main(void) {
   GPosition2d a = {1.0, 1.0}, b = {4.0, 5.0};

@@ -12,7 +12,13 @@ TEST(OrvexTolerances, DefaultsAndRefusals) {
   EXPECT_EQ(static_cast<double>(OvGetRelTol()), 1e-12);
   EXPECT_EQ(static_cast<double>(OvGetFitTol()), 1e-4);
   qv::test::ToleranceScope scope(1e-6, 1e-12);
-  struct Case { const char* name; void (*set)(double, int*); long double (*get)(); double value; bool ok; };
+  struct Case {
+    const char* name;
+    void (*set)(double, int*);
+    long double (*get)();
+    double value;
+    bool ok;
+  };
   const Case cases[] = {
       {"distance positive", OvSetDistTol, OvGetDistTol, 1e-3, true},
       {"distance zero", OvSetDistTol, OvGetDistTol, 0.0, false},
@@ -33,10 +39,13 @@ TEST(OrvexTolerances, DefaultsAndRefusals) {
 }
 
 TEST(OrvexTests, ParallelTreatsOppositeAsParallelAndZeroAsParallel) {
-  struct Case { GVector2d a, b; int parallel, perpendicular; };
+  struct Case {
+    GVector2d a, b;
+    int parallel, perpendicular;
+  };
   const Case cases[] = {
-      {{1, 0}, {5, 0}, 1, 0},   {{1, 0}, {-3, 0}, 1, 0}, {{1, 1}, {1, -1}, 0, 1},
-      {{0, 0}, {1, 2}, 1, 1},   {{1, 1e-13}, {1, 0}, 1, 0}, {{1, 1e-6}, {1, 0}, 0, 0},
+      {{1, 0}, {5, 0}, 1, 0}, {{1, 0}, {-3, 0}, 1, 0},    {{1, 1}, {1, -1}, 0, 1},
+      {{0, 0}, {1, 2}, 1, 1}, {{1, 1e-13}, {1, 0}, 1, 0}, {{1, 1e-6}, {1, 0}, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OvVectorsParallel(&c.a, &c.b), c.parallel) << c.a.x << "," << c.a.y;
@@ -159,7 +168,10 @@ TEST(OrvexTransform, RotationAboutAPointTurnsCounterClockwise) {
 // the result left as it was.
 TEST(OrvexTransform, InverseUndoesTheTransformationBothWays) {
   const double c = std::cos(1.1), s = std::sin(1.1);
-  struct Case { const char* name; GTransf2d t; };
+  struct Case {
+    const char* name;
+    GTransf2d t;
+  };
   const Case cases[] = {
       {"rotation, scale 2.5", {{c, s, -s, c}, {3, -2}, 2.5, {0, 0, 0}}},
       {"reflection in x, scale 0.5", {{1, 0, 0, -1}, {-7, 4}, 0.5, {0, 1, 0}}},
@@ -199,7 +211,11 @@ TEST(OrvexTransform, InverseUndoesTheTransformationBothWays) {
 // The parallel and perpendicular tests are relative: scaling either vector changes nothing.
 TEST(OrvexTests, ParallelAndPerpendicularIgnoreLength) {
   qv::test::ToleranceScope tol(1e-6, 1e-12);
-  struct Case { const char* name; GVector2d a, b; int parallel, perpendicular; };
+  struct Case {
+    const char* name;
+    GVector2d a, b;
+    int parallel, perpendicular;
+  };
   const Case cases[] = {
       {"long, nearly parallel", {1e4, 0}, {3e-3, 3e-3 * 5e-13}, 1, 0},
       {"long, off by 1e-9", {1e4, 0}, {3e-3, 3e-3 * 1e-9}, 0, 0},

@@ -48,29 +48,47 @@ TEST_F(KbClassify, ClassesOfPointSetsAtTheDistanceTolerance) {
   const std::vector<Case> cases = {
       {"empty", {}, 3, KB_CLASS_COINCIDENT},
       {"one point", {o}, 3, KB_CLASS_COINCIDENT},
-      {"three within 0.4 d", {at(0, 0, 0), at(0.4 * d, 0, 0), at(0, 0.4 * d, 0)}, 3,
+      {"three within 0.4 d",
+       {at(0, 0, 0), at(0.4 * d, 0, 0), at(0, 0.4 * d, 0)},
+       3,
        KB_CLASS_COINCIDENT},
       // Each lies 0.45 d from the centroid: still within half the tolerance.
       {"two 0.9 d apart", {at(0, 0, 0), at(0.9 * d, 0, 0)}, 3, KB_CLASS_COINCIDENT},
       {"two 1.2 d apart", {at(0, 0, 0), at(1.2 * d, 0, 0)}, 3, KB_CLASS_COLLINEAR},
-      {"five on a line", {at(0, 0, 0), at(1, 0, 0), at(2.5, 0, 0), at(3, 0, 0), at(7, 0, 0)}, 3,
+      {"five on a line",
+       {at(0, 0, 0), at(1, 0, 0), at(2.5, 0, 0), at(3, 0, 0), at(7, 0, 0)},
+       3,
        KB_CLASS_COLLINEAR},
-      {"on a line, one 0.9 d off", {at(0, 0, 0), at(1, 0, 0), at(2, 0.9 * d, 0), at(4, 0, 0)}, 3,
+      {"on a line, one 0.9 d off",
+       {at(0, 0, 0), at(1, 0, 0), at(2, 0.9 * d, 0), at(4, 0, 0)},
+       3,
        KB_CLASS_COLLINEAR},
-      {"one 1.1 d off a line", {at(0, 0, 0), at(1, 0, 0), at(2, 1.1 * d, 0), at(4, 0, 0)}, 3,
+      {"one 1.1 d off a line",
+       {at(0, 0, 0), at(1, 0, 0), at(2, 1.1 * d, 0), at(4, 0, 0)},
+       3,
        KB_CLASS_PLANAR},
-      {"one 1.1 d off a line, 2-D", {at(0, 0, 0), at(1, 0, 0), at(2, 1.1 * d, 0), at(4, 0, 0)}, 2,
+      {"one 1.1 d off a line, 2-D",
+       {at(0, 0, 0), at(1, 0, 0), at(2, 1.1 * d, 0), at(4, 0, 0)},
+       2,
        KB_CLASS_PLANAR},
       {"unit square", {at(0, 0, 0), at(1, 0, 0), at(1, 1, 0), at(0, 1, 0)}, 3, KB_CLASS_PLANAR},
-      {"tilted plane", {at(0, 0, 0), at(1, 0, 1), at(0, 1, 0), at(1, 1, 1), at(3, 2, 3)}, 3,
+      {"tilted plane",
+       {at(0, 0, 0), at(1, 0, 1), at(0, 1, 0), at(1, 1, 1), at(3, 2, 3)},
+       3,
        KB_CLASS_PLANAR},
-      {"0.9 d off a plane", {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0), at(0.5, 0.5, 0.9 * d)}, 3,
+      {"0.9 d off a plane",
+       {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0), at(0.5, 0.5, 0.9 * d)},
+       3,
        KB_CLASS_PLANAR},
-      {"1.1 d off a plane", {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0), at(0.5, 0.5, 1.1 * d)}, 3,
+      {"1.1 d off a plane",
+       {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0), at(0.5, 0.5, 1.1 * d)},
+       3,
        KB_CLASS_NONPLANAR},
       {"tetrahedron", {at(0, 0, 0), at(1, 0, 0), at(0, 1, 0), at(0, 0, 1)}, 3, KB_CLASS_NONPLANAR},
       // Two dimensions ignore z: a line seen from above, points at different heights.
-      {"line in plan, heights differ", {at(0, 0, 0), at(1, 0, 5), at(2, 0, -3)}, 2,
+      {"line in plan, heights differ",
+       {at(0, 0, 0), at(1, 0, 5), at(2, 0, -3)},
+       2,
        KB_CLASS_COLLINEAR},
       {"point in plan, heights differ", {at(0, 0, 0), at(0, 0, 5)}, 2, KB_CLASS_COINCIDENT},
   };
@@ -275,8 +293,7 @@ TEST(KbAngle, AboutAnAxisThroughACentre) {
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
     int rc = -7;
-    EXPECT_NEAR(static_cast<double>(KbAngleAboutAxis(&rc, c, t.p, t.xref, t.axis)), t.angle,
-                1e-15);
+    EXPECT_NEAR(static_cast<double>(KbAngleAboutAxis(&rc, c, t.p, t.xref, t.axis)), t.angle, 1e-15);
     EXPECT_EQ(rc, KB_OK);
   }
   int rc = 0;

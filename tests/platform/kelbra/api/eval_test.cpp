@@ -103,7 +103,12 @@ TEST(KbCurveEval, ResultCodes) {
       {"order above 50", [](TAVbsp_curve* r) { r->order = 51; }, 0, KB_E_ORDER},
       {"order 0", [](TAVbsp_curve* r) { r->order = 0; }, 0, KB_E_INVALID},
       {"knot count inconsistent", [](TAVbsp_curve* r) { r->num_knots = 9; }, 0, KB_E_INVALID},
-      {"fewer poles than the order", [](TAVbsp_curve* r) { r->num_poles = 3; r->num_knots = 7; }, 0, KB_E_INVALID},
+      {"fewer poles than the order",
+       [](TAVbsp_curve* r) {
+         r->num_poles = 3;
+         r->num_knots = 7;
+       },
+       0, KB_E_INVALID},
       {"no knots", [](TAVbsp_curve* r) { r->knots = nullptr; }, 0, KB_E_INVALID},
       {"rational without weights", [](TAVbsp_curve* r) { r->rational = 1; }, 0, KB_E_INVALID},
   };
@@ -263,8 +268,10 @@ TEST(KbCurveInsertKnot, SameCurveMorePoles) {
     double t;
     int times;
   };
-  const Case cases[] = {{"at the start", 0.0, 1}, {"beyond order - 1", 0.25, 1},
-                        {"three at a fresh knot", 0.4, 3}, {"negative", 0.4, -1}};
+  const Case cases[] = {{"at the start", 0.0, 1},
+                        {"beyond order - 1", 0.25, 1},
+                        {"three at a fresh knot", 0.4, 3},
+                        {"negative", 0.4, -1}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     r = reinterpret_cast<TAVbsp_curve*>(&rc);  // overwritten with null

@@ -103,15 +103,24 @@ TEST(KbMemory, FailureInjectionHitsTheNthRequestOnly) {
 }
 
 TEST(KbHooks, ForwardNameAndStatus) {
-  struct Seen { std::string trace; int traced = -1; int error = 0; std::string errorName; } seen;
-  KbSetTraceHook([](const char* n, const int* s, void* c) {
-    static_cast<Seen*>(c)->trace = n;
-    static_cast<Seen*>(c)->traced = *s;
-  }, &seen);
-  KbSetErrorHook([](int s, const char* n, void* c) {
-    static_cast<Seen*>(c)->error = s;
-    static_cast<Seen*>(c)->errorName = n;
-  }, &seen);
+  struct Seen {
+    std::string trace;
+    int traced = -1;
+    int error = 0;
+    std::string errorName;
+  } seen;
+  KbSetTraceHook(
+      [](const char* n, const int* s, void* c) {
+        static_cast<Seen*>(c)->trace = n;
+        static_cast<Seen*>(c)->traced = *s;
+      },
+      &seen);
+  KbSetErrorHook(
+      [](int s, const char* n, void* c) {
+        static_cast<Seen*>(c)->error = s;
+        static_cast<Seen*>(c)->errorName = n;
+      },
+      &seen);
   int status = 7;
   KbTraceExit("QVX2d", &status);
   EXPECT_EQ(KbReportError(7, "QVX2d"), 7);

@@ -1,4 +1,6 @@
 // Span search and basis functions of the kernel against direct definitions.
+#include "platform/kelbra/core/basis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "platform/kelbra/core/basis.h"
 #include "tests/platform/kelbra/core/reference.h"
 
 namespace {
@@ -41,8 +42,8 @@ struct SpanCase {
 
 TEST(KernelSpan, EdgeCases) {
   const std::vector<double> clamped = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};         // cubic, 6 poles
-  const std::vector<double> repeated = {0, 0, 0, 0, 1, 1, 1, 2, 4, 4, 4, 4};   // triple knot
-  const std::vector<double> unclamped = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6};     // periodic-like
+  const std::vector<double> repeated = {0, 0, 0, 0, 1, 1, 1, 2, 4, 4, 4, 4};  // triple knot
+  const std::vector<double> unclamped = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6};    // periodic-like
   const std::vector<double> quad = {0, 0, 0, 0.5, 0.5, 1, 1, 1};              // order 3
   const double below_end = std::nextafter(3.0, 0.0);
   const std::vector<SpanCase> cases = {
@@ -81,7 +82,9 @@ TEST(KernelSpan, MatchesALinearScanOnRandomKnots) {
     std::uniform_real_distribution<double> at(c.start(), c.end());
     for (int i = 0; i < 50; ++i) {
       // Knot values themselves are the cases that matter most.
-      const double t = i % 2 ? at(rng) : c.knots[static_cast<std::size_t>(order) - 1 + i % (c.num_poles() - order + 2)];
+      const double t =
+          i % 2 ? at(rng)
+                : c.knots[static_cast<std::size_t>(order) - 1 + i % (c.num_poles() - order + 2)];
       const std::size_t s = find_span(c.knots, order, c.num_poles(), t);
       ASSERT_EQ(s, kelbra::test::scan_span(order, c.knots, c.num_poles(), t)) << "t " << t;
       ASSERT_LT(c.knots[s], c.knots[s + 1]);
@@ -92,7 +95,8 @@ TEST(KernelSpan, MatchesALinearScanOnRandomKnots) {
 TEST(KernelBasis, AgreesWithTheRecursiveDefinition) {
   std::mt19937_64 rng(12);
   for (int order = 1; order <= 12; ++order) {
-    const auto c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 6, 2, false, false);
+    const auto c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 6, 2,
+                                              false, false);
     std::uniform_real_distribution<double> at(c.start(), c.end());
     for (int i = 0; i < 40; ++i) {
       const double t = i == 0 ? c.end() : at(rng);
@@ -114,7 +118,8 @@ TEST(KernelBasis, AgreesWithTheRecursiveDefinition) {
 TEST(KernelBasis, DerivativesMatchFiniteDifferencesAndVanishAboveTheDegree) {
   std::mt19937_64 rng(13);
   for (int order = 2; order <= 9; ++order) {
-    const auto c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 5, 2, false, false);
+    const auto c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 5, 2,
+                                              false, false);
     for (std::size_t s = static_cast<std::size_t>(order) - 1; s < c.num_poles(); ++s) {
       if (!(c.knots[s] < c.knots[s + 1])) continue;
       const double t = 0.5 * (c.knots[s] + c.knots[s + 1]);

@@ -1,4 +1,6 @@
 // Curve evaluation against de Boor's algorithm and the quotient rule written independently.
+#include "platform/kelbra/core/eval.h"
+
 #include <gtest/gtest.h>
 #include <kelbra/base.h>
 
@@ -7,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "platform/kelbra/core/eval.h"
 #include "tests/platform/kelbra/core/reference.h"
 
 namespace {
@@ -24,7 +25,8 @@ struct Deviation {
 
 Deviation deviation(const Curve& c, int nder, std::mt19937_64& rng, int samples) {
   std::vector<double> ts = {c.start(), c.end()};
-  for (std::size_t i = static_cast<std::size_t>(c.order); i < c.num_poles(); ++i) ts.push_back(c.knots[i]);
+  for (std::size_t i = static_cast<std::size_t>(c.order); i < c.num_poles(); ++i)
+    ts.push_back(c.knots[i]);
   std::uniform_real_distribution<double> at(c.start(), c.end());
   for (int i = 0; i < samples; ++i) ts.push_back(at(rng));
   const int dim = c.dim;
@@ -71,7 +73,8 @@ TEST(KernelEval, RandomCurvesAgreeWithDeBoor) {
       for (int rep = 0; rep < 6; ++rep) {
         SCOPED_TRACE(testing::Message() << kind.what << " order " << order << " rep " << rep);
         const std::size_t n = static_cast<std::size_t>(order) + rep * 3;
-        const Curve c = kelbra::test::random_curve(rng, order, n, kind.dim, kind.rational, kind.homogeneous);
+        const Curve c =
+            kelbra::test::random_curve(rng, order, n, kind.dim, kind.rational, kind.homogeneous);
         const Deviation points = deviation(c, 0, rng, 30);
         EXPECT_LE(points.position, 1e-14);
         const Deviation ders = deviation(c, 3, rng, 30);
@@ -87,7 +90,8 @@ TEST(KernelEval, HighOrdersUpToTheLimit) {
   for (int order : {11, 17, 25}) {
     for (bool rational : {false, true}) {
       SCOPED_TRACE(testing::Message() << "order " << order << (rational ? " rational" : ""));
-      const Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 4, 2, rational, true);
+      const Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 4, 2,
+                                                 rational, true);
       const Deviation d = deviation(c, 2, rng, 20);
       EXPECT_LE(d.position, 1e-13);
       EXPECT_LE(d.derivative, 1e-10);
@@ -193,13 +197,27 @@ TEST(KernelEval, RefusesWhatItCannotEvaluate) {
       {"more than 50 derivatives", good, 0.5, 51, KB_E_INVALID},
       {"NaN parameter", good, std::numeric_limits<double>::quiet_NaN(), 0, KB_E_INVALID},
       {"infinite parameter", good, HUGE_VAL, 0, KB_E_INVALID},
-      {"weight sum zero", with([](Curve& c) { c.weights = {0, 0, 0}; }), 0.5, 0, KB_E_WEIGHT_SUM},
-      {"weight sum negative (derivatives)", with([](Curve& c) { c.weights = {-1, -1, -1}; }), 0.5, 2, KB_E_WEIGHT_SUM},
-      {"mixed weights, negative sum at t", with([](Curve& c) { c.weights = {1, -5, 1}; }), 0.5, 1, KB_E_WEIGHT_SUM},
+      {"weight sum zero", with([](Curve& c) {
+         c.weights = {0, 0, 0};
+       }),
+       0.5, 0, KB_E_WEIGHT_SUM},
+      {"weight sum negative (derivatives)", with([](Curve& c) {
+         c.weights = {-1, -1, -1};
+       }),
+       0.5, 2, KB_E_WEIGHT_SUM},
+      {"mixed weights, negative sum at t", with([](Curve& c) {
+         c.weights = {1, -5, 1};
+       }),
+       0.5, 1, KB_E_WEIGHT_SUM},
       {"order 0", with([](Curve& c) { c.order = 0; }), 0.5, 0, KB_E_INVALID},
       {"order above the limit", with([](Curve& c) { c.order = 51; }), 0.5, 0, KB_E_ORDER},
       {"knot count off by one", with([](Curve& c) { c.knots.pop_back(); }), 0.5, 0, KB_E_INVALID},
-      {"fewer poles than the order", with([](Curve& c) { c.poles.resize(4); c.knots.resize(5); c.weights.resize(2); }), 0.5, 0, KB_E_INVALID},
+      {"fewer poles than the order", with([](Curve& c) {
+         c.poles.resize(4);
+         c.knots.resize(5);
+         c.weights.resize(2);
+       }),
+       0.5, 0, KB_E_INVALID},
       {"empty domain", with([](Curve& c) { c.knots = {1, 1, 1, 1, 1, 1}; }), 1.0, 0, KB_E_INVALID},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // Knot insertion keeps the curve: sampled before and after, on polynomial and rational curves.
+#include "platform/kelbra/core/knots.h"
+
 #include <gtest/gtest.h>
 #include <kelbra/base.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/kelbra/core/eval.h"
-#include "platform/kelbra/core/knots.h"
 #include "tests/platform/kelbra/core/reference.h"
 
 namespace {
@@ -55,11 +56,13 @@ TEST(KernelKnots, InsertionKeepsTheShape) {
   std::mt19937_64 rng(31);
   for (int order = 2; order <= 9; ++order) {
     for (bool rational : {false, true}) {
-      const Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 5, rational ? 3 : 2, rational, true);
+      const Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 5,
+                                                 rational ? 3 : 2, rational, true);
       std::uniform_real_distribution<double> in(c.start(), c.end());
       // A fresh parameter, up to p times, and an existing interior knot up to what it allows.
       std::vector<double> where = {in(rng), in(rng)};
-      for (std::size_t i = static_cast<std::size_t>(order); i < c.num_poles(); ++i) where.push_back(c.knots[i]);
+      for (std::size_t i = static_cast<std::size_t>(order); i < c.num_poles(); ++i)
+        where.push_back(c.knots[i]);
       for (double t : where) {
         const int s = kelbra::knot_multiplicity(c.knots, t);
         for (int times = 0; s + times <= order - 1; ++times) {
@@ -89,7 +92,8 @@ TEST(KernelKnots, BezierPieceAfterFullInsertion) {
   ASSERT_EQ(rc, KB_OK);
   const std::vector<double> expected = {0, 0, 0.5, 1, 1.25, 1.5, 2, 1.5, 2.75, 1.5, 3.5, 1, 4, 0};
   ASSERT_EQ(r.poles.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(r.poles[i], expected[i], 1e-15) << i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(r.poles[i], expected[i], 1e-15) << i;
   const std::vector<double> knots = {0, 0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1, 1};
   EXPECT_EQ(r.knots, knots);
 }

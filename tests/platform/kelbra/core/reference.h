@@ -41,7 +41,8 @@ struct Curve {
 // Homogeneous pole rows of a curve: dim coordinates then the weight (1 when polynomial).
 inline std::vector<std::vector<double>> homogeneous_rows(const Curve& c) {
   const std::size_t n = c.num_poles();
-  std::vector<std::vector<double>> rows(n, std::vector<double>(static_cast<std::size_t>(c.dim) + 1));
+  std::vector<std::vector<double>> rows(n,
+                                        std::vector<double>(static_cast<std::size_t>(c.dim) + 1));
   for (std::size_t i = 0; i < n; ++i) {
     const double w = c.weights.empty() ? 1.0 : c.weights[i];
     for (int d = 0; d < c.dim; ++d) {
@@ -96,7 +97,8 @@ inline std::vector<double> reference_derivatives(const Curve& c, double t, int n
       h.emplace_back(static_cast<std::size_t>(dim) + 1, 0.0);
       continue;
     }
-    std::vector<double> sub(knots.begin() + static_cast<std::ptrdiff_t>(first), knots.end() - static_cast<std::ptrdiff_t>(first));
+    std::vector<double> sub(knots.begin() + static_cast<std::ptrdiff_t>(first),
+                            knots.end() - static_cast<std::ptrdiff_t>(first));
     const std::size_t s = scan_span(p + 1, sub, n, t);
     h.push_back(de_boor(p, sub, rows, s, t));
     // Derivative curve: rows Q_i = p (P_{i+1} - P_i) / (u_{i+p+1} - u_{i+1}), knots without
