@@ -1,10 +1,17 @@
 #include "tools/qvgeom/demo.h"
 
+#include <qvgeom2d/library.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "tools/qvgeom/input.h"
+
 namespace qvgeom {
 
 bool Demo::check(int status, const char* what) {
   if (status == 0) return true;
-  std::fprintf(out, "  ! %s failed with status %d\n", what, status);
+  std::fprintf(out, "  ! %s refused: %s (status %d)\n", what, QVStatusText(status), status);
   ++failures;
   return false;
 }
@@ -18,11 +25,11 @@ int run_demo(const std::string& svg_path) {
     section(d);
   d.svg.caption("qvgeom demo: end points marked; dashed: boxes and control polygons");
   if (!d.svg.write(svg_path)) {
-    std::fprintf(stderr, "qvgeom: cannot write %s\n", svg_path.c_str());
-    return 1;
+    say("cannot write %s: %s", svg_path.c_str(), std::strerror(errno));
+    return kExitInput;
   }
   std::fprintf(d.out, "\npicture written to %s\n", svg_path.c_str());
-  return d.failures == 0 ? 0 : 1;
+  return d.failures == 0 ? kExitOk : kExitGeometry;
 }
 
 }  // namespace qvgeom
