@@ -3,6 +3,7 @@
 #include <qvgeom2d/library.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 
 #include "tools/qvgeom/input.h"
@@ -16,6 +17,15 @@ bool Demo::check(int status, const char* what) {
   return false;
 }
 
+std::string text(const char* format, ...) {
+  char buffer[512];
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
 int run_demo(const std::string& svg_path) {
   Demo d{stdout, {}, 0};
   std::fprintf(d.out, "qvgeom demo: curves built, measured and drawn by qvgeom2d %s\n\n",
@@ -23,7 +33,10 @@ int run_demo(const std::string& svg_path) {
   using Section = void (*)(Demo&);
   for (Section section : {demo_lines, demo_bspline, demo_arcs, demo_polylines, demo_conversions})
     section(d);
-  d.svg.caption("qvgeom demo: end points marked; dashed: boxes and control polygons");
+  d.svg.caption(
+      text("qvgeom demo, qvgeom2d %s: every curve drawn through points the library "
+           "evaluated on it; axes in drawing units, one scale in x and y",
+           QVGetVersion()));
   if (!d.svg.write(svg_path)) {
     say("cannot write %s: %s", svg_path.c_str(), std::strerror(errno));
     return kExitInput;
