@@ -27,6 +27,13 @@ std::string text(const char* format, ...) {
 }
 
 int run_demo(const std::string& svg_path) {
+  // A picture that cannot be written is refused before anything is computed.
+  if (std::FILE* f = std::fopen(svg_path.c_str(), "w")) {
+    std::fclose(f);
+  } else {
+    say("cannot write %s: %s", svg_path.c_str(), std::strerror(errno));
+    return kExitInput;
+  }
   Demo d{stdout, {}, 0};
   std::fprintf(d.out, "qvgeom demo: curves built, measured and drawn by qvgeom2d %s\n\n",
                QVGEOM2D_VERSION);
