@@ -132,29 +132,20 @@ const char* form_name(int form) {
   }
 }
 
-// A B-spline record released when it goes out of scope.
-struct OwnedCurve {
-  GBspCurve2d curve{};
-  OwnedCurve() = default;
-  OwnedCurve(const OwnedCurve&) = delete;
-  OwnedCurve& operator=(const OwnedCurve&) = delete;
-  ~OwnedCurve() {
+// A library record whose arrays `release` frees (those present) when it goes out of scope.
+template <typename Record, void (*release)(Record*, int*)>
+struct Owned {
+  Record record{};
+  Owned() = default;
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() {
     int status = 0;
-    if (curve.pPoles || curve.pKnots || curve.pWeights) QVGBspCurveFreeMem2d(&curve, &status);
+    release(&record, &status);
   }
 };
-
-// A line string record whose points are released when it goes out of scope.
-struct OwnedLineString {
-  GLineString2d record{};
-  OwnedLineString() = default;
-  OwnedLineString(const OwnedLineString&) = delete;
-  OwnedLineString& operator=(const OwnedLineString&) = delete;
-  ~OwnedLineString() {
-    int status = 0;
-    if (record.pPoints) QVLineStringFreePoints2d(&record, &status);
-  }
-};
+using OwnedCurve = Owned<GBspCurve2d, QVGBspCurveFreeMem2d>;
+using OwnedLineString = Owned<GLineString2d, QVLineStringFreePoints2d>;
 
 void print_bspline_record(const GBspCurve2d& c) {
   std::printf("order %d, %u poles, %s\n", c.order, c.numPoles,
@@ -265,9 +256,9 @@ int command_arc(int argc, char** argv) {
   print_box(box);
   if (bspline) {
     OwnedCurve owned;
-    QVGArc2dToGBspCurve2d(&arc, &owned.curve, &status);
+    QVGArc2dToGBspCurve2d(&arc, &owned.record, &status);
     if (status != QV_OK) return refused("cannot write the arc as a B-spline", status);
-    print_bspline_record(owned.curve);
+    print_bspline_record(owned.record);
   }
   return kExitOk;
 }
@@ -363,7 +354,7 @@ int command_bspline(int argc, char** argv) {
   std::vector<GPosition2d> points = positions(read);
 
   OwnedCurve owned;
-  GBspCurve2d& c = owned.curve;
+  GBspCurve2d& c = owned.record;
   GPosition2d* poles = points.data();
   int status = 0;
   if (points.size() >= static_cast<std::size_t>(order))

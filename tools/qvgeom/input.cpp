@@ -16,7 +16,7 @@ namespace {
 // A line longer than this is refused rather than read without bound.
 constexpr std::size_t kLongestLine = 4096;
 
-void say_v(const char* format, std::va_list args) {
+__attribute__((format(printf, 1, 0))) void say_v(const char* format, std::va_list args) {
   std::fputs("qvgeom: ", stderr);
   std::vfprintf(stderr, format, args);
   std::fputc('\n', stderr);
@@ -29,6 +29,13 @@ std::string shown(const std::string& field) {
   std::string out;
   for (char c : field.substr(0, 40)) out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
   if (field.size() > 40) out += "...";
+  return out;
+}
+
+std::string quoted(const std::string& field) {
+  std::string out = "'";
+  out += shown(field);
+  out += '\'';
   return out;
 }
 
@@ -61,8 +68,8 @@ std::string parse_line(const std::string& line, std::vector<double>* values) {
     errno = 0;
     const double v = std::strtod(field.c_str(), &stop);
     if (stop == field.c_str() || static_cast<std::size_t>(stop - field.c_str()) != field.size())
-      return "'" + shown(field) + "' is not a number";
-    if (!std::isfinite(v)) return "'" + shown(field) + "' is not a finite number";
+      return quoted(field) + " is not a number";
+    if (!std::isfinite(v)) return quoted(field) + " is not a finite number";
     values->push_back(v);
   }
   if (comma) return "a stray ','";
@@ -137,7 +144,14 @@ std::string number(double value) {
   return s.substr(0, end) + s.substr(e);
 }
 
-std::string point_text(GPosition2d p) { return "(" + number(p.x) + ", " + number(p.y) + ")"; }
+std::string point_text(GPosition2d p) {
+  std::string out = "(";
+  out += number(p.x);
+  out += ", ";
+  out += number(p.y);
+  out += ')';
+  return out;
+}
 
 bool within_domain(GPosition2d p, const std::string& where) {
   const double w = working_domain();
@@ -195,7 +209,11 @@ int read_points(const char* path, std::vector<InputPoint>* points, std::string* 
       code = kExitInput;
     } else {
       const GPosition2d p{values[0], values[1]};
-      if (!within_domain(p, "on line " + std::to_string(number_of_line) + " of " + *source))
+      std::string where = "on line ";
+      where += std::to_string(number_of_line);
+      where += " of ";
+      where += *source;
+      if (!within_domain(p, where))
         code = kExitInput;
       else
         points->push_back({p, number_of_line});
