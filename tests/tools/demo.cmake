@@ -1,8 +1,13 @@
-# The demo runs cleanly and writes a picture with at least one drawn curve.
+# The demo runs cleanly and writes a picture with drawn curves; with PYTHON and CHECK given, the
+# picture is checked by check_svg.py for PANELS panels.
 file(REMOVE ${OUT})
-execute_process(COMMAND ${TOOL} demo --svg ${OUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+execute_process(COMMAND ${TOOL} demo --svg ${OUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "qvgeom demo failed (${rc}):\n${out}")
+  message(FATAL_ERROR "qvgeom demo failed (${rc}):\n${out}${err}")
+endif()
+if(out MATCHES "!")
+  message(FATAL_ERROR "qvgeom demo reports a refused call:\n${out}")
 endif()
 if(NOT EXISTS ${OUT})
   message(FATAL_ERROR "qvgeom demo wrote no picture")
@@ -10,4 +15,12 @@ endif()
 file(READ ${OUT} svg)
 if(NOT svg MATCHES "<polyline" OR NOT svg MATCHES "</svg>")
   message(FATAL_ERROR "the picture has no curve")
+endif()
+if(DEFINED CHECK)
+  execute_process(COMMAND ${PYTHON} ${CHECK} ${OUT} ${PANELS} RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE report ERROR_VARIABLE report)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the demo picture fails its check:\n${report}")
+  endif()
+  message(STATUS "${report}")
 endif()

@@ -1,8 +1,33 @@
-# qvgeom refuses: it exits with CODE and says why on standard error (matching EXPECT).
-execute_process(COMMAND ${TOOL} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# qvgeom refuses: it exits with CODE and says why on standard error (matching EXPECT), every
+# line of the message prefixed "qvgeom: ". The usage text follows a usage error (exit 2) and
+# no other. INPUT, when given, is fed to standard input.
+if(DEFINED INPUT)
+  set(input INPUT_FILE ${INPUT})
+endif()
+execute_process(COMMAND ${TOOL} ${ARGS} ${input} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                ERROR_VARIABLE err)
 if(NOT rc STREQUAL "${CODE}")
   message(FATAL_ERROR "qvgeom ${ARGS}: exit ${rc}, expected ${CODE}\n${out}${err}")
 endif()
 if(NOT err MATCHES "${EXPECT}")
   message(FATAL_ERROR "qvgeom ${ARGS}: message does not match '${EXPECT}':\n${err}")
+endif()
+if(NOT err MATCHES "^qvgeom: ")
+  message(FATAL_ERROR "qvgeom ${ARGS}: message without the 'qvgeom: ' prefix:\n${err}")
+endif()
+if(CODE STREQUAL "2" AND NOT err MATCHES "\nusage: qvgeom")
+  message(FATAL_ERROR "qvgeom ${ARGS}: a usage error without the usage text:\n${err}")
+endif()
+if(NOT CODE STREQUAL "2" AND err MATCHES "usage:")
+  message(FATAL_ERROR "qvgeom ${ARGS}: usage text after an error of the input:\n${err}")
+endif()
+if(NOT CODE STREQUAL "2")
+  # A data error is one line.
+  string(REGEX REPLACE "\n$" "" message "${err}")
+  if(message MATCHES "\n")
+    message(FATAL_ERROR "qvgeom ${ARGS}: more than one line of message:\n${err}")
+  endif()
+endif()
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "qvgeom ${ARGS}: refused, yet printed results:\n${out}")
 endif()

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/qvgeom/input.h"
+
 namespace qvgeom {
 
 namespace {
@@ -29,9 +31,10 @@ constexpr const char* kPolylineUsage =
     "usage: qvgeom polyline [--closed] [--at RATIO]... [FILE]\n"
     "\n"
     "The polyline through the points of FILE (standard input when FILE is absent or\n"
-    "'-'): two numbers a line, 'x y' (a comma also separates), blank lines and lines\n"
-    "starting with '#' skipped. Prints the number of points, the form, the length and\n"
-    "the box.\n"
+    "'-'). Each data line holds exactly two numbers, x and y, separated by blanks or\n"
+    "one comma; blank lines and everything from '#' to the end of a line are skipped.\n"
+    "Any other line is an error naming the file and the line. Prints the number of\n"
+    "points, the form, the length and the box.\n"
     "\n"
     "  --closed     close the polyline back to its first point\n"
     "  --at RATIO   also print the point at that ratio of the length (0 to 1)\n";
@@ -42,7 +45,8 @@ constexpr const char* kBsplineUsage =
     "The polynomial B-spline whose control points are the points of FILE (read as by\n"
     "`qvgeom polyline`), over the default knot vector (clamped, spaced by the control\n"
     "polygon). Prints the order, the parameter range, the form, the end points, the\n"
-    "arc length, the length of the control polygon and the box of the poles.\n"
+    "arc length, the length of the control polygon and the box of the poles. The\n"
+    "order needs at least as many control points.\n"
     "\n"
     "  --order K     order (degree + 1), 2 to 50; default 4, a cubic\n"
     "  --samples N   also print N + 1 points of the curve at equal parameter steps\n"
@@ -51,17 +55,33 @@ constexpr const char* kBsplineUsage =
 
 bool is_help(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
 
-int usage_error(const char* command, const std::string& why, const char* usage) {
-  std::fprintf(stderr, "qvgeom %s: %s\n%s", command, why.c_str(), usage);
-  return 2;
+int help(const char* usage) {
+  std::fputs(usage, stdout);
+  print_rules(stdout, true);
+  return kExitOk;
 }
 
-// A whole argument as a finite number.
-bool parse_number(const char* text, double* value) {
+// A whole argument as a finite number; otherwise a usage error is due, and `why` says which.
+bool parse_number(const char* text, double* value, std::string* why) {
   errno = 0;
   char* end = nullptr;
   *value = std::strtod(text, &end);
-  return end != text && *end == '\0' && errno == 0 && std::isfinite(*value);
+  if (end == text || *end != '\0') {
+    *why = std::string("'") + text + "' is not a number";
+    return false;
+  }
+  if (!std::isfinite(*value)) {
+    *why = std::string("'") + text + "' is not a finite number";
+    return false;
+  }
+  return true;
+}
+
+// An argument starting with '-' that does not begin a number ("-2", "-.5", "-inf").
+bool is_option(const char* arg) {
+  char* end = nullptr;
+  std::strtod(arg, &end);
+  return arg[0] == '-' && end == arg;
 }
 
 bool parse_count(const char* text, long low, long high, long* value) {
@@ -71,60 +91,24 @@ bool parse_count(const char* text, long low, long high, long* value) {
   return end != text && *end == '\0' && errno == 0 && *value >= low && *value <= high;
 }
 
-// The one file argument: a name, or '-' for standard input.
-bool take_path(const char* arg, const char** path) {
-  if (*path || (arg[0] == '-' && arg[1] != '\0')) return false;
-  *path = arg;
-  return true;
-}
-
-// Points "x y" (or "x, y") a line; '#' comments and blank lines skipped. Any other line is an
-// error naming its number.
-bool read_points(const char* path, std::vector<GPosition2d>* points, std::string* error) {
-  const bool from_stdin = path == nullptr || !std::strcmp(path, "-");
-  std::FILE* in = from_stdin ? stdin : std::fopen(path, "r");
-  if (!in) {
-    *error = std::string("cannot open ") + path + ": " + std::strerror(errno);
-    return false;
-  }
-  char line[512];
-  int number = 0;
-  bool ok = true;
-  while (ok && std::fgets(line, sizeof line, in)) {
-    ++number;
-    const std::size_t n = std::strlen(line);
-    if (n + 1 == sizeof line && line[n - 1] != '\n') {
-      *error = "line " + std::to_string(number) + " is too long";
-      ok = false;
-      break;
+// The arguments after the options: at most one file (a name, or '-' for standard input); an
+// argument starting with '-' is an unknown option unless it follows "--".
+struct FileArgument {
+  const char* path = nullptr;
+  bool options_ended = false;
+  // 0 when taken; else the usage error's exit code after saying why.
+  int take(const char* arg, const char* usage) {
+    if (!options_ended && !std::strcmp(arg, "--")) {
+      options_ended = true;
+      return kExitOk;
     }
-    char* p = line;
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '#' || *p == '\n' || *p == '\r' || *p == '\0') continue;
-    for (char* c = p; *c; ++c)
-      if (*c == ',') *c = ' ';
-    char* end = nullptr;
-    const double x = std::strtod(p, &end);
-    char* after_x = end;
-    const double y = std::strtod(after_x, &end);
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
-    if (after_x == p || end == after_x || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) {
-      *error = "line " + std::to_string(number) + ": expected two numbers, 'x y'";
-      ok = false;
-      break;
-    }
-    points->push_back({x, y});
+    if (!options_ended && arg[0] == '-' && arg[1] != '\0')
+      return usage_error(usage, "unknown option '%s'", arg);
+    if (path) return usage_error(usage, "more than one file: '%s' and '%s'", path, arg);
+    path = arg;
+    return kExitOk;
   }
-  if (!from_stdin) std::fclose(in);
-  return ok;
-}
-
-// Reports a refused library call; true when the call succeeded.
-bool library_ok(int status, const char* what) {
-  if (status == QV_OK) return true;
-  std::fprintf(stderr, "qvgeom: %s failed with status %d\n", what, status);
-  return false;
-}
+};
 
 void print_box(const GBox2d& box) {
   std::printf("box (%.10g, %.10g) to (%.10g, %.10g)\n", box.low.x, box.low.y, box.high.x,
@@ -148,17 +132,20 @@ const char* form_name(int form) {
   }
 }
 
-// A B-spline record released when it goes out of scope.
-struct OwnedCurve {
-  GBspCurve2d curve{};
-  OwnedCurve() = default;
-  OwnedCurve(const OwnedCurve&) = delete;
-  OwnedCurve& operator=(const OwnedCurve&) = delete;
-  ~OwnedCurve() {
+// A library record whose arrays `release` frees (those present) when it goes out of scope.
+template <typename Record, void (*release)(Record*, int*)>
+struct Owned {
+  Record record{};
+  Owned() = default;
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() {
     int status = 0;
-    if (curve.pPoles || curve.pKnots || curve.pWeights) QVGBspCurveFreeMem2d(&curve, &status);
+    release(&record, &status);
   }
 };
+using OwnedCurve = Owned<GBspCurve2d, QVGBspCurveFreeMem2d>;
+using OwnedLineString = Owned<GLineString2d, QVLineStringFreePoints2d>;
 
 void print_bspline_record(const GBspCurve2d& c) {
   std::printf("order %d, %u poles, %s\n", c.order, c.numPoles,
@@ -171,6 +158,51 @@ void print_bspline_record(const GBspCurve2d& c) {
                 c.rational ? c.pWeights[i] : 1.0);
 }
 
+double gap(GPosition2d a, GPosition2d b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Why no arc passes through the three points, in the words of the construction: coincident
+// points and collinear points by the distance tolerance, a centre beyond the working domain;
+// any other refusal in the library's words.
+int arc_refused(const GPosition2d (&p)[3], int status) {
+  static const char* const kNames[] = {"the start point", "the point on the arc", "the end point"};
+  const double d = distance_tolerance();
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      if (gap(p[i], p[j]) < d) {
+        say("%s %s and %s %s coincide (closer than the distance tolerance %g): no single arc "
+            "passes through them",
+            kNames[i], point_text(p[i]).c_str(), kNames[j], point_text(p[j]).c_str(), d);
+        return kExitGeometry;
+      }
+  const double chord = gap(p[0], p[2]);
+  const double off =
+      std::fabs((p[2].x - p[0].x) * (p[1].y - p[0].y) - (p[2].y - p[0].y) * (p[1].x - p[0].x)) /
+      chord;
+  if (off < d) {
+    say("the three points are collinear (the point on the arc lies within the distance "
+        "tolerance %g of the line through the others): no arc passes through them",
+        d);
+    return kExitGeometry;
+  }
+  if (status == QV_E_INVALID_ARG) {
+    say("the three points are collinear: no arc passes through them");
+    return kExitGeometry;
+  }
+  if (status == QV_E_NO_SOLUTION) {
+    say("the three points are so nearly collinear (the point on the arc lies %s off the line "
+        "through the others, which are %s apart) that the circle through them cannot be found",
+        number(off).c_str(), number(chord).c_str());
+    return kExitGeometry;
+  }
+  if (status == QV_E_DOMAIN) {
+    say("the circle through the three points is too large: its centre lies outside the working "
+        "domain |x|, |y| <= %g",
+        working_domain());
+    return kExitGeometry;
+  }
+  return refused("cannot build the arc through the three points", status);
+}
+
 }  // namespace
 
 int command_arc(int argc, char** argv) {
@@ -178,38 +210,41 @@ int command_arc(int argc, char** argv) {
   int given = 0;
   bool bspline = false;
   for (int i = 0; i < argc; ++i) {
-    if (is_help(argv[i])) {
-      std::fputs(kArcUsage, stdout);
-      return 0;
-    }
+    if (is_help(argv[i])) return help(kArcUsage);
     if (!std::strcmp(argv[i], "--bspline")) {
       bspline = true;
       continue;
     }
-    if (given == 6 || !parse_number(argv[i], &v[given]))
-      return usage_error("arc", std::string("unexpected argument '") + argv[i] + "'", kArcUsage);
-    ++given;
+    std::string why;
+    double value = 0;
+    if (!parse_number(argv[i], &value, &why)) {
+      if (is_option(argv[i])) return usage_error(kArcUsage, "unknown option '%s'", argv[i]);
+      return usage_error(kArcUsage, "%s", why.c_str());
+    }
+    if (given == 6) return usage_error(kArcUsage, "unexpected argument '%s'", argv[i]);
+    v[given++] = value;
   }
-  if (given != 6) return usage_error("arc", "needs three points, six numbers", kArcUsage);
+  if (given != 6)
+    return usage_error(kArcUsage, "arc needs three points, six numbers; %d given", given);
 
-  const GPosition2d start{v[0], v[1]}, through{v[2], v[3]}, end{v[4], v[5]};
+  const GPosition2d p[3] = {{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}};
+  static const char* const kWhere[] = {"given as X1 Y1", "given as X2 Y2", "given as X3 Y3"};
+  for (int i = 0; i < 3; ++i)
+    if (!within_domain(p[i], kWhere[i])) return kExitInput;
+
   GArc2d arc{};
   int status = 0;
-  QVArcByStEndPtOn2d(&start, &end, &through, &arc, &status);
-  if (!library_ok(status, "QVArcByStEndPtOn2d")) return 1;
+  QVArcByStEndPtOn2d(&p[0], &p[2], &p[1], &arc, &status);
+  if (status != QV_OK) return arc_refused(p, status);
   double radius = 0, sweep = 0, length = 0;
   GPosition2d mid{};
   GBox2d box{};
   QVArcGetMajorRadius2d(&arc, &radius, &status);
-  if (!library_ok(status, "QVArcGetMajorRadius2d")) return 1;
-  QVArcGetSweepAngle2d(&arc, &sweep, &status);
-  if (!library_ok(status, "QVArcGetSweepAngle2d")) return 1;
-  QVArcGetLength2d(&arc, &length, &status);
-  if (!library_ok(status, "QVArcGetLength2d")) return 1;
-  QVArcGetMidPoint2d(&arc, &mid, &status);
-  if (!library_ok(status, "QVArcGetMidPoint2d")) return 1;
-  QVArcRangeBox2d(&arc, &box, &status);
-  if (!library_ok(status, "QVArcRangeBox2d")) return 1;
+  if (status == QV_OK) QVArcGetSweepAngle2d(&arc, &sweep, &status);
+  if (status == QV_OK) QVArcGetLength2d(&arc, &length, &status);
+  if (status == QV_OK) QVArcGetMidPoint2d(&arc, &mid, &status);
+  if (status == QV_OK) QVArcRangeBox2d(&arc, &box, &status);
+  if (status != QV_OK) return refused("cannot measure the arc", status);
 
   std::printf("centre (%.10g, %.10g)\n", arc.ellipse.center.x, arc.ellipse.center.y);
   std::printf("radius %.10g\n", radius);
@@ -221,130 +256,133 @@ int command_arc(int argc, char** argv) {
   print_box(box);
   if (bspline) {
     OwnedCurve owned;
-    QVGArc2dToGBspCurve2d(&arc, &owned.curve, &status);
-    if (!library_ok(status, "QVGArc2dToGBspCurve2d")) return 1;
-    print_bspline_record(owned.curve);
+    QVGArc2dToGBspCurve2d(&arc, &owned.record, &status);
+    if (status != QV_OK) return refused("cannot write the arc as a B-spline", status);
+    print_bspline_record(owned.record);
   }
-  return 0;
+  return kExitOk;
 }
 
 int command_polyline(int argc, char** argv) {
   bool closed = false;
   std::vector<double> ratios;
-  const char* path = nullptr;
+  FileArgument file;
   for (int i = 0; i < argc; ++i) {
     double r = 0;
-    if (is_help(argv[i])) {
-      std::fputs(kPolylineUsage, stdout);
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--closed")) {
+    std::string why;
+    if (file.options_ended) {
+      if (const int code = file.take(argv[i], kPolylineUsage)) return code;
+    } else if (is_help(argv[i])) {
+      return help(kPolylineUsage);
+    } else if (!std::strcmp(argv[i], "--closed")) {
       closed = true;
     } else if (!std::strcmp(argv[i], "--at")) {
-      if (i + 1 >= argc || !parse_number(argv[i + 1], &r) || r < 0.0 || r > 1.0)
-        return usage_error("polyline", "--at needs a ratio from 0 to 1", kPolylineUsage);
+      if (i + 1 >= argc || !parse_number(argv[i + 1], &r, &why) || r < 0.0 || r > 1.0)
+        return usage_error(kPolylineUsage, "--at needs a ratio from 0 to 1");
       ratios.push_back(r);
       ++i;
-    } else if (!take_path(argv[i], &path)) {
-      return usage_error("polyline", std::string("unexpected argument '") + argv[i] + "'",
-                         kPolylineUsage);
+    } else if (const int code = file.take(argv[i], kPolylineUsage)) {
+      return code;
     }
   }
-  std::vector<GPosition2d> points;
-  std::string error;
-  if (!read_points(path, &points, &error)) return usage_error("polyline", error, kPolylineUsage);
-  if (points.empty()) return usage_error("polyline", "no points", kPolylineUsage);
+  std::vector<InputPoint> read;
+  std::string source;
+  if (const int code = read_points(file.path, &read, &source)) return code;
+  if (read.empty()) {
+    say("%s holds no points: a polyline needs at least one", source.c_str());
+    return kExitGeometry;
+  }
+  std::vector<GPosition2d> points = positions(read);
   if (closed && (points.front().x != points.back().x || points.front().y != points.back().y))
     points.push_back(points.front());
 
-  GLineString2d polyline{};
+  OwnedLineString polyline;
   int status = 0;
-  QVLineStringByNumPtsPts2d(&polyline, static_cast<int>(points.size()), points.data(), &status);
-  if (!library_ok(status, "QVLineStringByNumPtsPts2d")) return 1;
-  int code = 0;
+  QVLineStringByNumPtsPts2d(&polyline.record, static_cast<int>(points.size()), points.data(),
+                            &status);
+  if (status != QV_OK) return refused("cannot build the polyline", status);
   double length = 0;
   GBox2d box{};
-  QVLineStringGetLength2d(&polyline, &length, &status);
-  if (library_ok(status, "QVLineStringGetLength2d")) {
-    QVLineStringRangeBox2d(&polyline, &box, &status);
+  QVLineStringGetLength2d(&polyline.record, &length, &status);
+  if (status == QV_OK) QVLineStringRangeBox2d(&polyline.record, &box, &status);
+  if (status != QV_OK) return refused("cannot measure the polyline", status);
+  std::printf("%d points, %s\n", polyline.record.numPoints, form_name(polyline.record.form));
+  std::printf("length %.10g\n", length);
+  print_box(box);
+  for (double r : ratios) {
+    GPosition2d p{};
+    QVLineStringGetPositionFromRatio2d(&polyline.record, r, &p, &status);
+    if (status != QV_OK) return refused("cannot find the point at that ratio", status);
+    std::printf("at ratio %.10g: (%.10g, %.10g)\n", r, p.x, p.y);
   }
-  if (library_ok(status, "QVLineStringRangeBox2d")) {
-    std::printf("%d points, %s\n", polyline.numPoints, form_name(polyline.form));
-    std::printf("length %.10g\n", length);
-    print_box(box);
-    for (double r : ratios) {
-      GPosition2d p{};
-      QVLineStringGetPositionFromRatio2d(&polyline, r, &p, &status);
-      if (!library_ok(status, "QVLineStringGetPositionFromRatio2d")) {
-        code = 1;
-        break;
-      }
-      std::printf("at ratio %.10g: (%.10g, %.10g)\n", r, p.x, p.y);
-    }
-  } else {
-    code = 1;
-  }
-  QVLineStringFreePoints2d(&polyline, &status);
-  return code;
+  return kExitOk;
 }
 
 int command_bspline(int argc, char** argv) {
   long order = 4, samples = -1;
   std::vector<GPosition2d> probes;
-  const char* path = nullptr;
+  FileArgument file;
   for (int i = 0; i < argc; ++i) {
-    if (is_help(argv[i])) {
-      std::fputs(kBsplineUsage, stdout);
-      return 0;
-    }
-    if (!std::strcmp(argv[i], "--order")) {
+    std::string why;
+    if (file.options_ended) {
+      if (const int code = file.take(argv[i], kBsplineUsage)) return code;
+    } else if (is_help(argv[i])) {
+      return help(kBsplineUsage);
+    } else if (!std::strcmp(argv[i], "--order")) {
       if (i + 1 >= argc || !parse_count(argv[i + 1], 2, 50, &order))
-        return usage_error("bspline", "--order needs a whole number from 2 to 50", kBsplineUsage);
+        return usage_error(kBsplineUsage, "--order needs a whole number from 2 to 50");
       ++i;
     } else if (!std::strcmp(argv[i], "--nearest")) {
       GPosition2d q{};
-      if (i + 2 >= argc || !parse_number(argv[i + 1], &q.x) || !parse_number(argv[i + 2], &q.y))
-        return usage_error("bspline", "--nearest needs two numbers", kBsplineUsage);
+      if (i + 2 >= argc || !parse_number(argv[i + 1], &q.x, &why) ||
+          !parse_number(argv[i + 2], &q.y, &why))
+        return usage_error(kBsplineUsage, "--nearest needs two numbers");
+      if (!within_domain(q, "given to --nearest")) return kExitInput;
       probes.push_back(q);
       i += 2;
     } else if (!std::strcmp(argv[i], "--samples")) {
       if (i + 1 >= argc || !parse_count(argv[i + 1], 1, 1000000, &samples))
-        return usage_error("bspline", "--samples needs a whole number from 1 to 1000000",
-                           kBsplineUsage);
+        return usage_error(kBsplineUsage, "--samples needs a whole number from 1 to 1000000");
       ++i;
-    } else if (!take_path(argv[i], &path)) {
-      return usage_error("bspline", std::string("unexpected argument '") + argv[i] + "'",
-                         kBsplineUsage);
+    } else if (const int code = file.take(argv[i], kBsplineUsage)) {
+      return code;
     }
   }
-  std::vector<GPosition2d> points;
-  std::string error;
-  if (!read_points(path, &points, &error)) return usage_error("bspline", error, kBsplineUsage);
-  if (points.size() < static_cast<std::size_t>(order))
-    return usage_error("bspline",
-                       "order " + std::to_string(order) + " needs at least that many points",
-                       kBsplineUsage);
+  std::vector<InputPoint> read;
+  std::string source;
+  if (const int code = read_points(file.path, &read, &source)) return code;
+  std::vector<GPosition2d> points = positions(read);
 
   OwnedCurve owned;
-  GBspCurve2d& c = owned.curve;
+  GBspCurve2d& c = owned.record;
   GPosition2d* poles = points.data();
   int status = 0;
-  QVGBspCurveByOrPoKnWeMem2d(&c, static_cast<unsigned char>(order), static_cast<int>(points.size()),
-                             &poles, 0, nullptr, nullptr, 0, &status);
-  if (!library_ok(status, "QVGBspCurveByOrPoKnWeMem2d")) return 1;
+  if (points.size() >= static_cast<std::size_t>(order))
+    QVGBspCurveByOrPoKnWeMem2d(&c, static_cast<unsigned char>(order),
+                               static_cast<int>(points.size()), &poles, 0, nullptr, nullptr, 0,
+                               &status);
+  if (points.size() < static_cast<std::size_t>(order)) {
+    say("a B-spline of order %ld needs at least %ld control points; %s holds %zu", order, order,
+        source.c_str(), points.size());
+    return kExitGeometry;
+  }
+  if (status == QV_E_RANGE) {
+    say("the control points read from %s all lie within the distance tolerance %g of one "
+        "another: the control polygon has no length to space the knots by",
+        source.c_str(), distance_tolerance());
+    return kExitGeometry;
+  }
+  if (status != QV_OK) return refused("cannot build the B-spline", status);
   double a = 0, b = 0, length = 0, polygon = 0;
   GPosition2d first{}, last{};
   GBox2d box{};
   QVGBspCurveGetApproxLength2d(&c, &polygon, &status);  // no length cached yet: the polygon
-  if (!library_ok(status, "QVGBspCurveGetApproxLength2d")) return 1;
-  QVArcLengthGBspline2d(&c, &length, &status);
-  if (!library_ok(status, "QVArcLengthGBspline2d")) return 1;
+  if (status == QV_OK) QVArcLengthGBspline2d(&c, &length, &status);
+  if (status != QV_OK) return refused("cannot measure the length of the B-spline", status);
   QVGBspCurveGetParameterRange2d(&c, &a, &b, &status);
-  if (!library_ok(status, "QVGBspCurveGetParameterRange2d")) return 1;
-  QVGBspCurveGetEndPoints2d(&c, &first, &last, &status);
-  if (!library_ok(status, "QVGBspCurveGetEndPoints2d")) return 1;
-  QVBspCurveRangeBox2d(&c, &box, &status);
-  if (!library_ok(status, "QVBspCurveRangeBox2d")) return 1;
+  if (status == QV_OK) QVGBspCurveGetEndPoints2d(&c, &first, &last, &status);
+  if (status == QV_OK) QVBspCurveRangeBox2d(&c, &box, &status);
+  if (status != QV_OK) return refused("cannot measure the B-spline", status);
 
   std::printf("order %d (degree %d), %u poles, %s\n", c.order, c.order - 1, c.numPoles,
               form_name(c.form));
@@ -357,7 +395,9 @@ int command_bspline(int argc, char** argv) {
     double distance = 0, u = 0;
     GPosition2d foot{};
     QVMinDistPtBspCv2d(&c, 1, &q, 1e-6, &distance, &foot, &u, &status);
-    if (!library_ok(status, "QVMinDistPtBspCv2d")) return 1;
+    if (status != QV_OK)
+      return refused(("cannot find the point of the curve nearest to " + point_text(q)).c_str(),
+                     status);
     std::printf("nearest to (%.10g, %.10g): (%.10g, %.10g) at u = %.10g, distance %.10g\n", q.x,
                 q.y, foot.x, foot.y, u, distance);
   }
@@ -365,10 +405,11 @@ int command_bspline(int argc, char** argv) {
     GPosition2d p{};
     const double u = i == samples ? b : a + (b - a) * static_cast<double>(i) / samples;
     QVBspCurveEval2d(c, u, 0, &p, &status);
-    if (!library_ok(status, "QVBspCurveEval2d")) return 1;
+    if (status != QV_OK)
+      return refused(("cannot evaluate the curve at u = " + number(u)).c_str(), status);
     std::printf("%.17g %.17g\n", p.x, p.y);
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace qvgeom

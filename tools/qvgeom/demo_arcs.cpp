@@ -44,21 +44,46 @@ void report(Demo& d, const char* name, const GArc2d& a) {
                e.y, mid.x, mid.y, length);
 }
 
-void draw(Demo& d, const GArc2d& a, const char* colour, const char* name) {
+// The arc with its end points ringed and its centre crossed; its name labels the point at the
+// ratio `at` of its length.
+void draw(Demo& d, const GArc2d& a, const char* colour, const std::string& legend, const char* name,
+          double at) {
   const std::vector<GPosition2d> points = sample(a, 96);
   if (points.empty()) return;
-  d.svg.polyline(points, colour);
-  d.svg.marker(points.front(), colour);
-  d.svg.marker(points.back(), colour);
-  d.svg.marker(a.ellipse.center, "#999");
-  d.svg.label(points[points.size() / 2], name);
+  d.svg.curve(points, {colour}, legend);
+  if (a.endAngle - a.startAngle != 2 * std::numbers::pi) {
+    d.svg.mark(points.front(), Mark::ring, colour, "end points");
+    d.svg.mark(points.back(), Mark::ring, colour, "end points");
+  }
+  d.svg.mark(a.ellipse.center, Mark::cross, ink::grey, "centres");
+  d.svg.label(points[static_cast<std::size_t>(at * static_cast<double>(points.size() - 1))], name);
+}
+
+double radius_of(const GArc2d& a) {
+  double r = 0;
+  int status = 0;
+  QVArcGetMajorRadius2d(&a, &r, &status);
+  return r;
+}
+
+double sweep_deg(const GArc2d& a) {
+  double sweep = 0;
+  int status = 0;
+  QVArcGetSweepAngle2d(&a, &sweep, &status);
+  return sweep * 180 / std::numbers::pi;
+}
+
+double length_of(const GArc2d& a) {
+  double length = 0;
+  int status = 0;
+  QVArcGetLength2d(&a, &length, &status);
+  return length;
 }
 
 }  // namespace
 
 void demo_arcs(Demo& d) {
   std::fprintf(d.out, "Circles and arcs\n");
-  d.svg.panel("Arcs: three points, tangent, radius, full ellipse");
   int status = 0;
 
   // Through three points: the orientation follows the turn start -> on -> end.
@@ -103,13 +128,23 @@ void demo_arcs(Demo& d) {
   std::fprintf(d.out, "  circle through (0, 0), (2, 2.5), (4, 0): centre (%.4f, %.4f), %s turn\n\n",
                centre.x, centre.y, orientation ? "left" : "right");
 
-  d.svg.polyline({l0, lend}, "#555");
-  d.svg.marker(on3, "#1f77b4");
-  d.svg.marker(dir, "#2ca02c");
-  draw(d, three, "#1f77b4", "3-point");
-  draw(d, tangent, "#d62728", "tangent");
-  draw(d, radial, "#2ca02c", "radius 3");
-  draw(d, whole, "#9467bd", "ellipse");
+  d.svg.panel("Arcs: three points, tangent, radius; an ellipse");
+  draw(d, three, ink::blue,
+       text("through three points: radius %.3g, sweep %.1f deg %s", radius_of(three),
+            sweep_deg(three), three.ellipse.orientation ? "ccw" : "cw"),
+       "3-point", 0.3);
+  d.svg.mark(on3, Mark::dot, ink::blue, "the point the 3-point arc passes through");
+  d.svg.curve({l0, lend}, {ink::dark}, "the line (4, -3) to (6, -3)");
+  draw(d, tangent, ink::red,
+       text("leaving the line's end along it, to (6, 1): radius %.3g", radius_of(tangent)),
+       "tangent", 0.25);
+  draw(d, radial, ink::green,
+       text("radius 3 from (-1, -4) to (3, -4): sweep %.1f deg", sweep_deg(radial)), "radius 3",
+       0.5);
+  d.svg.mark(dir, Mark::diamond, ink::green, "the point it bulges toward");
+  draw(d, whole, ink::purple,
+       text("ellipse, semi-axes 2.5 and 1.125 at 30 deg: length %.4g", length_of(whole)), "ellipse",
+       0.0);
 }
 
 }  // namespace qvgeom

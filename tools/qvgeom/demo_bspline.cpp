@@ -2,6 +2,7 @@
 // sampling its evaluation, with its control polygon dashed.
 #include <qvgeom2d.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tools/qvgeom/demo.h"
@@ -27,7 +28,6 @@ std::vector<GPosition2d> sample(const GBspCurve2d& c, int count) {
 
 void demo_bspline(Demo& d) {
   std::fprintf(d.out, "B-spline curves\n");
-  d.svg.panel("B-spline: cubic through its control polygon");
   const GPosition2d p0{0, 0}, p1{1, 3}, p2{3, 4}, p3{5, 1}, p4{7, 3}, p5{8, 0};
   GBspCurve2d curve{};
   int status = 0;
@@ -56,25 +56,42 @@ void demo_bspline(Demo& d) {
   std::fprintf(d.out, "  at u = %.3f: point (%.3f, %.3f), tangent (%.3f, %.3f)\n", mid, at.x, at.y,
                first.x, first.y);
 
+  d.svg.panel("B-spline: a cubic and its control polygon");
+  const std::vector<GPosition2d> poles(curve.pPoles, curve.pPoles + curve.numPoles);
+  d.svg.curve(poles, {ink::grey, true},
+              text("control polygon: %u poles, length %.4g", curve.numPoles, polygon));
+  for (std::size_t i = 0; i < poles.size(); ++i) {
+    d.svg.mark(poles[i], Mark::square, ink::grey, "poles (control points)");
+    d.svg.label(poles[i], text("P%zu", i));
+  }
+  d.svg.curve(sample(curve, 200), {ink::blue}, text("cubic B-spline: arc length %.4g", length));
+  d.svg.mark(start, Mark::ring, ink::blue, "end points");
+  d.svg.mark(end, Mark::ring, ink::blue, "end points");
+
   int segments = 0;
   GBspCurve2d* bezier = nullptr;
   QVGBspCurveToGBezier2d(&curve, &segments, &bezier, &status);
   if (d.check(status, "QVGBspCurveToGBezier2d")) {
     std::fprintf(d.out, "  %d Bezier segments\n\n", segments);
     for (int i = 0; i < segments; ++i) {
-      d.svg.marker(bezier[i].pPoles[0], "#ff7f0e");
+      if (i > 0)
+        d.svg.mark(bezier[i].pPoles[0], Mark::diamond, ink::orange,
+                   text("joints of its %d Bezier segments (knots)", segments));
       int s = 0;
       QVGBspCurveFreeMem2d(&bezier[i], &s);
     }
     QVFree(bezier);
   }
 
-  d.svg.polyline(std::vector<GPosition2d>(curve.pPoles, curve.pPoles + curve.numPoles), "#999",
-                 true);
-  d.svg.polyline(sample(curve, 200), "#1f77b4");
-  d.svg.marker(start, "#1f77b4");
-  d.svg.marker(end, "#1f77b4");
-  d.svg.label(end, "cubic");
+  // The direction of the tangent at mid-range, drawn 1.5 long.
+  const double n = std::hypot(first.x, first.y) / 1.5;
+  if (n > 0) {
+    const GPosition2d tip{at.x + first.x / n, at.y + first.y / n};
+    d.svg.curve({at, tip}, {ink::red, false, 2.0},
+                text("tangent direction at u = %.2f, the middle of the range", mid), false, 1.0);
+    d.svg.mark(at, Mark::dot, ink::red, text("the point at u = %.2f", mid));
+    d.svg.label(at, text("u = %.2f", mid));
+  }
   QVGBspCurveFreeMem2d(&curve, &status);
 }
 

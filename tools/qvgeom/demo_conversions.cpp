@@ -59,7 +59,6 @@ double distance(const std::vector<GPosition2d>& piece, GPosition2d q) {
 }
 
 void arc_to_bspline(Demo& d) {
-  d.svg.panel("270-degree arc as a rational quadratic");
   const GArc2d arc{{{0, 0}, {2, 0}, 1.0, 1}, 0.25 * std::numbers::pi, 1.75 * std::numbers::pi};
   GBspCurve2d b{};
   int status = 0;
@@ -83,17 +82,24 @@ void arc_to_bspline(Demo& d) {
                "\n    largest radial error over 10^4 points %.2e; length %.12f (exact %.12f)\n",
                worst, length, 2.0 * 1.5 * std::numbers::pi);
 
+  d.svg.panel("A 270-degree arc as a rational quadratic B-spline");
   std::vector<GPosition2d> polygon(b.pPoles, b.pPoles + b.numPoles);
-  d.svg.polyline(polygon, "#999", true);
-  for (const GPosition2d& p : polygon) d.svg.marker(p, "#999");
-  d.svg.polyline(sample(b, 200), "#1f77b4");
+  d.svg.curve(polygon, {ink::grey, true}, text("control polygon: %u poles", b.numPoles));
+  d.svg.curve(sample(b, 200), {ink::blue},
+              text("the B-spline, on the circle of radius 2 to %.0e", worst));
+  for (uint32_t i = 0; i < b.numPoles; ++i) {
+    d.svg.mark(polygon[i], Mark::square, ink::grey, "poles, each labelled with its weight w");
+    d.svg.label(polygon[i],
+                b.pWeights[i] == 1.0 ? std::string("w = 1") : text("w = %.4f", b.pWeights[i]));
+  }
+  d.svg.mark(polygon.front(), Mark::ring, ink::blue, "end points: 45 deg and 315 deg");
+  d.svg.mark(polygon.back(), Mark::ring, ink::blue, "end points: 45 deg and 315 deg");
+  d.svg.mark({0, 0}, Mark::cross, ink::grey, "centre of the arc");
   d.svg.label(polygon.front(), "start");
-  d.svg.marker({0, 0}, "#1f77b4");
   QVGBspCurveFreeMem2d(&b, &status);
 }
 
 void bspline_to_arcs(Demo& d) {
-  d.svg.panel("Cubic B-spline by arcs and lines within 0.002");
   std::vector<GPosition2d> poles{{0, 0}, {1, 3}, {3, 3}, {4, 0}, {6, 1}, {7, 3}};
   std::vector<double> knots{0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
   const GBspCurve2d curve{
@@ -111,10 +117,11 @@ void bspline_to_arcs(Demo& d) {
     drawn.push_back(sample(pieces[i], 40));
   }
   double worst = 0;
+  GPosition2d worst_at{0, 0};
   for (const GPosition2d& q : sample(curve, 3000)) {
     double best = INFINITY;
     for (const auto& piece : drawn) best = std::min(best, distance(piece, q));
-    worst = std::max(worst, best);
+    if (best > worst) worst = best, worst_at = q;
   }
   // Each piece is accepted on six samples of the curve, so between them the curve may stray a
   // little beyond the tolerance.
@@ -122,13 +129,25 @@ void bspline_to_arcs(Demo& d) {
                "  cubic of 3 spans: %d pieces (%d arcs, %d lines) within %.3f at the fit samples; "
                "largest distance of the curve from the chain %.2e\n\n",
                count, arcs, count - arcs, tol, worst);
-  d.svg.polyline(std::vector<GPosition2d>(poles), "#999", true);
-  d.svg.polyline(sample(curve, 300), "#bbb");
-  const char* colours[] = {"#d62728", "#2ca02c"};
+  d.svg.panel("A cubic B-spline as a chain of arcs and lines");
+  d.svg.curve(std::vector<GPosition2d>(poles), {ink::grey, true}, "control polygon of the cubic");
+  d.svg.curve(sample(curve, 300), {ink::light, false, 7.0}, "the cubic B-spline, 3 spans");
+  const std::string arcs_text =
+      text("its %d arcs, alternately red and green, within %.3g", arcs, tol);
+  const char* colours[] = {ink::red, ink::green};
   for (std::size_t i = 0; i < drawn.size(); ++i) {
-    d.svg.polyline(drawn[i], colours[i % 2]);
-    d.svg.marker(drawn[i].front(), "#333");
+    if (pieces[i].type == QV_TAG_ARC)
+      d.svg.curve(drawn[i], {colours[i % 2]}, arcs_text);
+    else
+      d.svg.curve(drawn[i], {ink::dark}, text("its %d lines", count - arcs));
   }
+  for (std::size_t i = 1; i < drawn.size(); ++i)
+    d.svg.mark(drawn[i].front(), Mark::dot, ink::dark, "joints between the pieces");
+  d.svg.mark(drawn.front().front(), Mark::ring, ink::dark, "end points");
+  d.svg.mark(drawn.back().back(), Mark::ring, ink::dark, "end points");
+  d.svg.mark(worst_at, Mark::diamond, ink::orange,
+             text("where the chain strays farthest: %.2e", worst));
+  d.svg.label(worst_at, "farthest");
   for (int i = 0; i < count; ++i) QVFree(pieces[i].pCurve);
   QVFree(pieces);
 }

@@ -10,14 +10,31 @@ namespace qvgeom {
 
 namespace {
 
-void draw(Demo& d, const GLine2d& l, const char* colour, const char* name) {
+struct Measured {
   GPosition2d a, b;
+  double length = 0, angle_deg = 0;
+};
+
+Measured measure(const GLine2d& l) {
+  Measured m;
   int status = 0;
-  QVLineGetEndPoints2d(&l, &a, &b, &status);
-  d.svg.polyline({a, b}, colour);
-  d.svg.marker(a, colour);
-  d.svg.marker(b, colour);
-  d.svg.label(b, name);
+  QVLineGetEndPoints2d(&l, &m.a, &m.b, &status);
+  QVLineGetLength2d(&l, &m.length, &status);
+  double angle = 0;
+  QVLineGetAngle2d(&l, &angle, &status);
+  m.angle_deg = angle * 180 / std::numbers::pi;
+  return m;
+}
+
+// The segment with its end points ringed; an arrowhead at the fraction `arrow` of its length
+// shows its direction.
+void draw(Demo& d, const GLine2d& l, const Pen& pen, const std::string& legend, double arrow,
+          bool rings = true) {
+  const Measured m = measure(l);
+  d.svg.curve({m.a, m.b}, pen, legend, false, arrow);
+  if (!rings) return;
+  d.svg.mark(m.a, Mark::ring, pen.colour, "end points");
+  d.svg.mark(m.b, Mark::ring, pen.colour, "end points");
 }
 
 void report(Demo& d, const char* name, const GLine2d& l) {
@@ -35,7 +52,6 @@ void report(Demo& d, const char* name, const GLine2d& l) {
 
 void demo_lines(Demo& d) {
   std::fprintf(d.out, "Lines\n");
-  d.svg.panel("Lines: built, extended, reversed, rotated");
   int status = 0;
   const GPosition2d p0{0, 0}, p1{3, 4};
   GLine2d base, polar, extended, reversed, rotated;
@@ -73,12 +89,31 @@ void demo_lines(Demo& d) {
   std::fprintf(d.out, "  (4, 0) is %.4f from base, foot (%.3f, %.3f)\n\n", distance, foot.x,
                foot.y);
 
-  draw(d, extended, "#bbb", "extended");
-  draw(d, base, "#1f77b4", "base");
-  draw(d, polar, "#2ca02c", "polar");
-  draw(d, rotated, "#d62728", "rotated");
-  d.svg.polyline({off, foot}, "#999", true);
-  d.svg.marker(off, "#999");
+  d.svg.panel("Lines: built, extended, reversed, rotated");
+  const Measured mb = measure(base), mp = measure(polar), me = measure(extended),
+                 mr = measure(rotated);
+  draw(d, extended, {ink::light, false, 6.0},
+       text("extended by 2 at its end: length %.4g", me.length), 0, false);
+  d.svg.mark(me.b, Mark::ring, ink::light, "end points");
+  draw(d, base, {ink::blue},
+       text("base, (0, 0) to (3, 4): length %.4g at %.2f deg", mb.length, mb.angle_deg), 0);
+  draw(d, polar, {ink::green},
+       text("from (1, -1) at %.0f deg, length %.4g (arrow: direction)", mp.angle_deg, mp.length),
+       0.35);
+  draw(d, reversed, {ink::orange, true}, "polar reversed: the same points, run backwards", 0.35,
+       false);
+  draw(d, rotated, {ink::red}, text("base rotated 90 deg about (0, 0): at %.2f deg", mr.angle_deg),
+       0);
+  d.svg.curve({off, foot}, {ink::grey, true},
+              text("shortest distance from (4, 0) to base: %.4g", distance));
+  d.svg.mark(off, Mark::dot, ink::grey, "the point (4, 0)");
+  d.svg.mark(foot, Mark::diamond, ink::grey, text("its foot on base (%.2f, %.2f)", foot.x, foot.y));
+  d.svg.label(mb.b, "base");
+  d.svg.label(me.b, "extended");
+  d.svg.label(mp.b, "polar");
+  d.svg.label(mr.b, "rotated");
+  d.svg.label(off, "(4, 0)");
+  d.svg.label(foot, "foot");
 }
 
 }  // namespace qvgeom

@@ -45,11 +45,13 @@ void rectangle(Demo& d) {
                width, height, r.heightWidthRatio > 0 ? "ccw" : "cw", perimeter, t);
   print_box(d, "rectangle", box);
 
-  d.svg.box(box, "#bbb");
-  d.svg.polyline({c[0], c[1], c[2], c[3]}, "#1f77b4", false, true);
-  d.svg.marker(c[0], "#1f77b4");
-  d.svg.label(c[1], "rectangle");
-  d.svg.marker(along, "#d62728");
+  const std::string name =
+      text("rectangle %.3g x %.3g at %.3g deg; dashed: its range box", width, height, 180.0 / 7);
+  d.svg.box(box, {ink::blue, true}, name);
+  d.svg.curve({c[0], c[1], c[2], c[3]}, {ink::blue}, name, true);
+  d.svg.mark(c[0], Mark::square, ink::blue, "first corner, where the perimeter starts");
+  d.svg.mark(along, Mark::dot, ink::red, "5 back along the perimeter from the first corner");
+  d.svg.label(c[2], "rectangle");
 }
 
 void polyline(Demo& d) {
@@ -79,18 +81,24 @@ void polyline(Demo& d) {
                ls.numPoints, length, ls.form, piece.numPoints);
   print_box(d, "polyline", box);
 
-  d.svg.box(box, "#bbb");
-  d.svg.polyline(points_of(ls), "#2ca02c");
-  if (status == 0) d.svg.polyline(points_of(piece), "#ff7f0e");
-  d.svg.marker(half, "#ff7f0e");
-  d.svg.label(pts.back(), "polyline");
+  const std::string name =
+      text("polyline of %d points, length %.4g; dashed: its box", ls.numPoints, length);
+  d.svg.box(box, {ink::green, true}, name);
+  d.svg.curve(points_of(ls), {ink::green}, name);
+  if (status == 0)
+    d.svg.curve(points_of(piece), {ink::orange, false, 3.0},
+                text("the piece from 25%% to 60%% of its length (%d points)", piece.numPoints));
+  d.svg.mark(half, Mark::diamond, ink::dark, "the point at half its length");
+  d.svg.mark(pts.front(), Mark::ring, ink::green, "end points");
+  d.svg.mark(pts.back(), Mark::ring, ink::green, "end points");
+  d.svg.label(pts[31], "polyline");
   QVLineStringFreePoints2d(&piece, &status);
   QVLineStringFreePoints2d(&ls, &status);
 }
 
 void arc(Demo& d) {
   int status = 0;
-  const GPosition2d s{3, 5}, on{6.5, 6.5}, e{9, 3.5};
+  const GPosition2d s{3, 8.5}, on{6.5, 10}, e{9, 7};
   GArc2d a{};
   QVArcByStEndPtOn2d(&s, &e, &on, &a, &status);
   d.check(status, "QVArcByStEndPtOn2d");
@@ -109,9 +117,11 @@ void arc(Demo& d) {
     QVArcGetPositionFromRatio2d(&a, i / 64.0, &p, &status);
     if (status == 0) points.push_back(p);
   }
-  d.svg.box(full, "#ddd");
-  d.svg.box(tight, "#9467bd");
-  d.svg.polyline(points, "#9467bd");
+  d.svg.box(tight, {ink::purple, true}, "arc through three points; dashed: its tight box");
+  d.svg.box(full, {ink::lilac, true}, "the box of its whole circle, for comparison");
+  d.svg.curve(points, {ink::purple}, "arc through three points; dashed: its tight box");
+  d.svg.mark(points.front(), Mark::ring, ink::purple, "end points");
+  d.svg.mark(points.back(), Mark::ring, ink::purple, "end points");
   d.svg.label(on, "arc");
 }
 

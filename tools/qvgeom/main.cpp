@@ -7,6 +7,7 @@
 
 #include "tools/qvgeom/commands.h"
 #include "tools/qvgeom/demo.h"
+#include "tools/qvgeom/input.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr const char* kUsage =
     "                      sweep, length, box; its exact B-spline form\n"
     "  polyline [--closed] [--at RATIO] [FILE]\n"
     "                      length, form and box of the polyline through the points\n"
-    "                      of FILE or standard input ('x y' a line)\n"
+    "                      of FILE or standard input (x and y, two numbers a line)\n"
     "  bspline [--order K] [--samples N] [--nearest X Y] [FILE]\n"
     "                      the B-spline with those points as control points: range,\n"
     "                      length, box, sampled points, nearest points\n"
@@ -36,8 +37,9 @@ constexpr const char* kDemoUsage =
     "usage: qvgeom demo [--svg FILE]\n"
     "\n"
     "Builds the built-in example curves with the library, prints what it measured\n"
-    "(lengths, angles, centres, boxes) and draws every curve, with its end points\n"
-    "marked, into an SVG picture.\n"
+    "(lengths, angles, centres, boxes) and draws every curve into an SVG picture:\n"
+    "one panel a topic, with axes in drawing units and a legend for every colour\n"
+    "and mark.\n"
     "\n"
     "  --svg FILE   where to write the picture (default demo.svg)\n";
 
@@ -46,14 +48,15 @@ int demo(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::fputs(kDemoUsage, stdout);
-      return 0;
+      qvgeom::print_rules(stdout, false);
+      return qvgeom::kExitOk;
     }
-    if (!std::strcmp(argv[i], "--svg") && i + 1 < argc) {
+    if (!std::strcmp(argv[i], "--svg")) {
+      if (i + 1 >= argc) return qvgeom::usage_error(kDemoUsage, "--svg needs a file name");
       svg = argv[++i];
       continue;
     }
-    std::fprintf(stderr, "qvgeom demo: unknown option '%s'\n%s", argv[i], kDemoUsage);
-    return 2;
+    return qvgeom::usage_error(kDemoUsage, "unknown option '%s'", argv[i]);
   }
   return qvgeom::run_demo(svg);
 }
@@ -61,23 +64,20 @@ int demo(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (argc < 2) return qvgeom::usage_error(kUsage, "no command given");
   const char* command = argv[1];
   if (!std::strcmp(command, "--help") || !std::strcmp(command, "-h")) {
     std::fputs(kUsage, stdout);
-    return 0;
+    qvgeom::print_rules(stdout, true);
+    return qvgeom::kExitOk;
   }
   if (!std::strcmp(command, "--version")) {
-    std::printf("qvgeom %s\n", QVGEOM2D_VERSION);
-    return 0;
+    std::printf("qvgeom %s\n", QVGetVersion());
+    return qvgeom::kExitOk;
   }
   if (!std::strcmp(command, "demo")) return demo(argc - 2, argv + 2);
   if (!std::strcmp(command, "arc")) return qvgeom::command_arc(argc - 2, argv + 2);
   if (!std::strcmp(command, "polyline")) return qvgeom::command_polyline(argc - 2, argv + 2);
   if (!std::strcmp(command, "bspline")) return qvgeom::command_bspline(argc - 2, argv + 2);
-  std::fprintf(stderr, "qvgeom: unknown command '%s'\n%s", command, kUsage);
-  return 2;
+  return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }
