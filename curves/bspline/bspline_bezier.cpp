@@ -88,10 +88,12 @@ int decompose(const GBspCurve2d& c, int dim, double* poles, double* breaks) noex
 QV_EXPORT void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d* result,
                                           int* status) noexcept {
   qv::Frame frame("QVCvIKtM2d", status);
+  if (!frame.nonnull(curve, result)) return;
   const GBspCurve2d c = *curve;
   const bool rational = qv::bspline::is_rational(c);
-  if (!frame.require(c.order >= 2 && c.numPoles >= c.order && c.pPoles && c.pKnots &&
-                     result->pPoles && result->pKnots && !(rational && !result->pWeights)))
+  if (!frame.require(qv::bspline::well_formed(c) && c.order >= 2 && c.numPoles >= c.order &&
+                     c.pPoles && c.pKnots && result->pPoles && result->pKnots &&
+                     !(rational && !result->pWeights)))
     return;
   if (qv::bspline::is_piecewise_bezier(c)) return QVBspCurveCopy2d(curve, result, frame.status());
 
@@ -141,8 +143,10 @@ QV_EXPORT void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d*
 QV_EXPORT void QVGBspCurveToGBezier2d(const GBspCurve2d* curve, int* numSegments,
                                       GBspCurve2d** segments, int* status) noexcept {
   qv::Frame frame("QVGCvBzCv2d", status);
+  if (!frame.nonnull(curve, numSegments, segments)) return;
   *numSegments = 0;
   *segments = nullptr;
+  if (!frame.require(qv::bspline::well_formed(*curve))) return;
   GBspCurve2d c = *curve;
   c.pCurve = nullptr;  // segments carry no associated curve
   if (!qv::bspline::is_rational(c)) c.rational = 0;
@@ -207,8 +211,10 @@ QV_EXPORT void QVGBspCurveToGBezier2d(const GBspCurve2d* curve, int* numSegments
 QV_EXPORT void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d** poles,
                                           int* numPoles, int* status) noexcept {
   qv::Frame frame("QVGCvBzPo2d", status);
+  if (!frame.nonnull(curve, poles, numPoles)) return;
   const GBspCurve2d& c = *curve;
-  if (!frame.require(c.pPoles && c.numPoles >= 1 && c.order >= 2)) return;
+  if (!frame.require(qv::bspline::well_formed(c) && c.pPoles && c.numPoles >= 1 && c.order >= 2))
+    return;
   if (c.order == 2) {
     const long long count = 3LL * c.numPoles - 2;
     qv::Owned<GPosition2d> out = qv::Owned<GPosition2d>::alloc(count);
@@ -237,7 +243,10 @@ QV_EXPORT void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d*
   view.pCurve = nullptr;  // only the poles are wanted
   qv::bspline::TempCurve holder;
   GBspCurve2d& temp = *holder.get();
-  QVGBspCurve2dAllocMem(static_cast<int>(3 * c.numPoles - 8), 4, 0, &temp, frame.status());
+  // Room for the 3 (numPoles - 3) + 1 poles of the raised knots.
+  const long long capacity = 3LL * c.numPoles - 8;
+  if (!frame.require(capacity <= INT32_MAX)) return;
+  QVGBspCurve2dAllocMem(static_cast<int>(capacity), 4, 0, &temp, frame.status());
   if (!frame.ok()) return;
   QVBspCurveIncKnotMultDeg2d(&view, &temp, frame.status());
   if (!frame.ok()) return;
@@ -248,11 +257,11 @@ QV_EXPORT void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d*
   *poles = out.release();
 }
 
-QV_EXPORT void QVGBspCurveGPosition2dToBezierPnts2d(const GPosition2d* /*points*/, int numPoints,
-                                                    GPosition2d** /*poles*/, int* /*numPoles*/,
+QV_EXPORT void QVGBspCurveGPosition2dToBezierPnts2d(const GPosition2d* points, int numPoints,
+                                                    GPosition2d** poles, int* numPoles,
                                                     int* status) noexcept {
   qv::Frame frame("QVGCvPsBPt2d", status);
-  if (!frame.require(numPoints > 1)) return;
+  if (!frame.nonnull(points, poles, numPoles) || !frame.require(numPoints > 1)) return;
   // The interpolating cubic comes from curve fitting, which this build does not provide.
   frame.fail(QV_E_FAILED);
 }

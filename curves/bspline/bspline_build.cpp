@@ -17,12 +17,12 @@ namespace qv::bspline {
 namespace {
 
 // Fills `knots` (numPoles + order values) with the default knot vector of the curve's poles;
-// status 2 when the control polygon is shorter than the distance tolerance.
+// status 2 when the control polygon is shorter than the distance tolerance. The record is half
+// built (its knots are these), so the polygon is measured here rather than through the
+// approximate length, which would refuse a record without knots.
 void default_knots(GBspCurve2d* curve, double* knots, Frame& frame) noexcept {
-  double length = 0.0;
-  QVGBspCurveGetApproxLength2d(curve, &length, frame.status());
-  if (!frame.ok()) return;
-  if (length < distance_tolerance()) return frame.fail(QV_E_RANGE);
+  const double length = polygon_length(*curve);
+  if (!(length >= distance_tolerance())) return frame.fail(QV_E_RANGE);
   fill_default_knots(knots, curve->order, static_cast<int>(curve->numPoles), length);
 }
 
@@ -56,7 +56,8 @@ QV_EXPORT void QVGBspCurveByOrPoKnWeMem2d(GBspCurve2d* curve, unsigned char orde
                                           GPosition2d** poles, int periodic, double** knots,
                                           double** weights, int takeMemory, int* status) noexcept {
   qv::Frame frame(status);
-  if (!frame.require(numPoles >= order && order >= 2 && poles && *poles)) return;
+  if (!frame.nonnull(curve, poles) || !frame.require(numPoles >= order && order >= 2 && *poles))
+    return;
   const bool has_weights = weights && *weights;
   const bool has_knots = knots && *knots;
   curve->numKnots = static_cast<uint32_t>(numPoles) + order;  // unsigned: numPoles may be INT_MAX
@@ -101,7 +102,7 @@ QV_EXPORT void QVGBspCurveByOrPoKnWeMem2d(GBspCurve2d* curve, unsigned char orde
 QV_EXPORT void QVGBspCurveByOrPts2d(int* status, GBspCurve2d* curve, unsigned char order,
                                     int numPoles, ...) noexcept {
   qv::Frame frame("QVGCvOrPt2d", status);
-  if (!frame.require(!(numPoles < order || order < 2))) return;
+  if (!frame.nonnull(curve) || !frame.require(!(numPoles < order || order < 2))) return;
   curve->numKnots = static_cast<uint32_t>(numPoles) + order;  // unsigned: numPoles may be INT_MAX
   curve->pPoles = nullptr;
   curve->pWeights = nullptr;
@@ -142,6 +143,7 @@ QV_EXPORT void QVGBspCurveByOrPts2d(int* status, GBspCurve2d* curve, unsigned ch
 
 QV_EXPORT void QVGBspCurveSetProperties2d(GBspCurve2d* curve, int periodic, int* status) noexcept {
   qv::Frame frame("QVGCvSPrp2d", status);
+  if (!frame.nonnull(curve) || !frame.require(qv::bspline::well_formed(*curve))) return;
   qv::bspline::classify(curve, periodic, frame);
   if (!frame.ok()) return;
   if (!(curve->length >= 0.0)) QVArcLengthGBspline2d(curve, &curve->length, frame.status());

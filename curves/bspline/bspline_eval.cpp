@@ -100,11 +100,15 @@ inline bool evaluable(const GBspCurve2d& c, double u) noexcept {
 QV_EXPORT void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition2d* out,
                                 int* status) noexcept {
   qv::Frame frame("QVBspCvEval2d", status);
+  if (!frame.nonnull(out)) return;
   if (curve.order == 0) {
     out[0] = GPosition2d{0.0, 0.0};
     return;
   }
   if (!frame.require(nDer >= 0)) return;
+  // A point of an order beyond the kernel's buffer is refused before the record is read.
+  if (nDer == 0 && curve.order > kelbra::kMaxOrder) return frame.fail(QV_E_ORDER);
+  if (!frame.require(qv::bspline::well_formed(curve))) return;
   const bool rational = qv::bspline::is_rational(curve);
   const kelbra::CurveView view{.order = curve.order,
                                .dim = 2,
@@ -115,7 +119,6 @@ QV_EXPORT void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition
                                .knots = qv::view(curve.pKnots, curve.numPoles + curve.order)};
   double* result = reinterpret_cast<double*>(out);
   if (nDer == 0) {
-    if (curve.order > kelbra::kMaxOrder) return frame.fail(QV_E_ORDER);
     if (!qv::bspline::evaluable(curve, u)) return frame.fail(QV_E_FAILED);
     const std::size_t s = kelbra::find_span(view.knots, view.order, view.num_poles, u);
     if (kelbra::evaluate_point_on_span(view, s, u, result) != 0) frame.fail(QV_E_WEIGHT_SUM);
@@ -136,6 +139,7 @@ QV_EXPORT void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition
 QV_EXPORT void QVBspCurvePtDrvs2d(const GBspCurve2d* curve, double u, GPosition2d* point,
                                   GVector2d* first, GVector2d* second, int* status) noexcept {
   qv::Frame frame("QVCvPtDrvs2d", status);
+  if (!frame.nonnull(curve, point, first, second)) return;
   GPosition2d out[3];
   QVBspCurveEval2d(*curve, u, 2, out, frame.status());
   if (!frame.ok()) return;
@@ -147,13 +151,14 @@ QV_EXPORT void QVBspCurvePtDrvs2d(const GBspCurve2d* curve, double u, GPosition2
 QV_EXPORT void QVGBspCurveGetPositionFromParameter2d(const GBspCurve2d* curve, double u,
                                                      GPosition2d* point, int* status) noexcept {
   qv::Frame frame("QVGCvPsPr2d", status);
+  if (!frame.nonnull(curve, point)) return;
   QVBspCurveEval2d(*curve, u, 0, point, frame.status());
 }
 
 QV_EXPORT void QVGBspCurveGetEndPoints2d(const GBspCurve2d* curve, GPosition2d* start,
                                          GPosition2d* end, int* status) noexcept {
   qv::Frame frame("QVGCvEPts2d", status);
-  if (!frame.require(qv::bspline::has_range(*curve))) return;
+  if (!frame.nonnull(curve, start, end) || !frame.require(qv::bspline::has_range(*curve))) return;
   QVBspCurveEval2d(*curve, qv::bspline::range_start(*curve), 0, start, frame.status());
   if (!frame.ok()) return;
   QVBspCurveEval2d(*curve, qv::bspline::range_end(*curve), 0, end, frame.status());

@@ -1,12 +1,13 @@
-// Shared math of B-spline curves: the parameter range, the control polygon and the default
-// knot vector. Range: pKnots[order-1] .. pKnots[numPoles]. A curve counts as rational when its
-// flag is set and it has weights.
+// Shared math of B-spline curves: the shape check of a record, the parameter range, the control
+// polygon and the default knot vector. Range: pKnots[order-1] .. pKnots[numPoles]. A curve
+// counts as rational when its flag is set and it has weights.
 #pragma once
 
 #include <qvgeom2d/bspline.h>
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "frame/frame.h"
 
@@ -14,13 +15,26 @@ namespace qv::bspline {
 
 inline constexpr double kNoValue = 1e30;  // sentinel ratio, point coordinate and box corner
 
+// The arrays of a record agree with its counts, so that numPoles poles (and weights) and
+// numPoles + order knots can be read: counts within int (a field above INT32_MAX holds a negative
+// count); poles, knots and, when the flag says rational, weights present for a positive pole
+// count, and knots for a positive knot count; a knot array holding numPoles + order knots. An
+// empty record (no poles, no knots) passes. Every function that reads a record's arrays checks
+// this first (status 5).
+[[nodiscard]] inline bool well_formed(const GBspCurve2d& c) noexcept {
+  if (c.numPoles > INT32_MAX || c.numKnots > INT32_MAX) return false;
+  if (c.numPoles > 0 && (!c.pPoles || !c.pKnots || (c.rational != 0 && !c.pWeights))) return false;
+  if (!c.pKnots) return c.numKnots == 0;
+  return c.numKnots >= static_cast<std::uint64_t>(c.numPoles) + c.order;
+}
+
 [[nodiscard]] inline bool is_rational(const GBspCurve2d& c) noexcept {
   return c.rational != 0 && c.pWeights != nullptr;
 }
 
-// The range exists when the record has knots and an order.
+// The range exists when the record is well formed and has knots and an order.
 [[nodiscard]] inline bool has_range(const GBspCurve2d& c) noexcept {
-  return c.pKnots != nullptr && c.order >= 1;
+  return well_formed(c) && c.pKnots != nullptr && c.order >= 1;
 }
 [[nodiscard]] inline double range_start(const GBspCurve2d& c) noexcept {
   return c.pKnots[c.order - 1];

@@ -12,6 +12,7 @@
 QV_EXPORT void QVArcLengthGBspline2d(const GBspCurve2d* curve, double* length,
                                      int* status) noexcept {
   qv::Frame frame("QVALenGBsp2d", status);
+  if (!frame.nonnull(curve, length) || !frame.require(qv::bspline::well_formed(*curve))) return;
   qv::ExchangeGuard record(frame);
   QVGBspCurve2dToTAVbsp_curve(curve, record.out(), frame.status());
   if (!frame.ok()) return;
@@ -26,7 +27,7 @@ QV_EXPORT void QVPtAtDistanceAlongBspCurve2d(const GBspCurve2d* curve, double st
                                              double distance, double towardPar, GPosition2d* point,
                                              double* par, int* status) noexcept {
   qv::Frame frame("QVPtADAlCv2d", status);
-  if (!frame.require(qv::bspline::has_range(*curve))) return;
+  if (!frame.nonnull(curve, point, par) || !frame.require(qv::bspline::has_range(*curve))) return;
   const double t = qv::distance_tolerance();
   const double start = qv::bspline::range_start(*curve), end = qv::bspline::range_end(*curve);
   if (!frame.require(!(startPar < start - t || startPar > end + t))) return;

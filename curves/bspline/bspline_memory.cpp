@@ -41,6 +41,7 @@ void carry_associated(const GBspCurve2d& from, GBspCurve2d* to, Frame& frame) no
 QV_EXPORT void QVBspCurveAlloc2d(GBspCurve2d** curve, int numPoles, unsigned char order,
                                  int rational, int* status) noexcept {
   qv::Frame frame("QVGCvAllo2d", status);
+  if (!frame.nonnull(curve)) return;
   *curve = nullptr;
   if (!frame.require(numPoles >= 0)) return;
   qv::Owned<GBspCurve2d> record(static_cast<GBspCurve2d*>(QVCalloc(1, sizeof(GBspCurve2d))));
@@ -70,7 +71,7 @@ QV_EXPORT void QVBspCurveAlloc2d(GBspCurve2d** curve, int numPoles, unsigned cha
 QV_EXPORT void QVGBspCurve2dAllocMem(int numPoles, unsigned char order, int rational,
                                      GBspCurve2d* curve, int* status) noexcept {
   qv::Frame frame("QVGCv2dAlloc", status);
-  if (!frame.require(numPoles >= 0)) return;
+  if (!frame.nonnull(curve) || !frame.require(numPoles >= 0)) return;
   GBspCurve2d& c = *curve;
   c.pPoles = nullptr;
   c.pKnots = nullptr;
@@ -91,6 +92,7 @@ QV_EXPORT void QVGBspCurve2dAllocMem(int numPoles, unsigned char order, int rati
 
 QV_EXPORT void QVGBspCurveByNull2d(GBspCurve2d* curve, int* status) noexcept {
   qv::Frame frame("QVGCvStNl2d", status);
+  if (!frame.nonnull(curve)) return;
   curve->pPoles = nullptr;
   curve->pWeights = nullptr;
   curve->pKnots = nullptr;
@@ -109,6 +111,7 @@ QV_EXPORT void QVBspCurveFree2d(GBspCurve2d* curve, int* status) noexcept {
 
 QV_EXPORT void QVGBspCurveFreeMem2d(GBspCurve2d* curve, int* status) noexcept {
   qv::Frame frame("QVGCvFrEl2d", status);
+  if (!curve) return;  // nothing to release
   qv::bspline::release(curve->pPoles);
   qv::bspline::release(curve->pKnots);
   qv::bspline::release(curve->pWeights);
@@ -118,10 +121,11 @@ QV_EXPORT void QVGBspCurveFreeMem2d(GBspCurve2d* curve, int* status) noexcept {
 
 QV_EXPORT void QVBspCurveCopy2d(const GBspCurve2d* src, GBspCurve2d* dst, int* status) noexcept {
   qv::Frame frame("QVGCvCopy2d", status);
+  if (!frame.nonnull(src, dst)) return;
   const GBspCurve2d s = *src;  // src and dst may be the same record
   const bool rational = s.rational != 0;
-  if (!frame.require(dst->pPoles && dst->pKnots && s.pPoles && s.pKnots &&
-                     !(rational && (!dst->pWeights || !s.pWeights))))
+  if (!frame.require(qv::bspline::well_formed(s) && dst->pPoles && dst->pKnots && s.pPoles &&
+                     s.pKnots && !(rational && (!dst->pWeights || !s.pWeights))))
     return;
   qv::bspline::copy_fields(s, dst);
   dst->numPoles = s.numPoles;
@@ -144,6 +148,7 @@ QV_EXPORT void QVBspCurveCopy2d(const GBspCurve2d* src, GBspCurve2d* dst, int* s
 QV_EXPORT void QVBspCurveCopyWithOption2d(const GBspCurve2d* src, GBspCurve2d* dst, int allocate,
                                           int* status) noexcept {
   qv::Frame frame("QVCvCopyOp2d", status);
+  if (!frame.nonnull(src, dst) || !frame.require(qv::bspline::well_formed(*src))) return;
   if (allocate) {
     QVGBspCurve2dAllocMem(static_cast<int>(src->numPoles), src->order, src->rational, dst,
                           frame.status());

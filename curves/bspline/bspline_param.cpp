@@ -12,7 +12,7 @@
 QV_EXPORT void QVGBspCurveGetParameterRange2d(const GBspCurve2d* curve, double* start, double* end,
                                               int* status) noexcept {
   qv::Frame frame("QVGCvGPrR2d", status);
-  if (!frame.require(qv::bspline::has_range(*curve))) return;
+  if (!frame.nonnull(curve, start, end) || !frame.require(qv::bspline::has_range(*curve))) return;
   *start = qv::bspline::range_start(*curve);
   *end = qv::bspline::range_end(*curve);
 }
@@ -20,7 +20,7 @@ QV_EXPORT void QVGBspCurveGetParameterRange2d(const GBspCurve2d* curve, double* 
 QV_EXPORT void QVGBspCurveGetParameterFromRatio2d(const GBspCurve2d* curve, double ratio, double* u,
                                                   int* status) noexcept {
   qv::Frame frame("QVGCvPrRa2d", status);
-  if (!frame.require(qv::bspline::has_range(*curve))) return;
+  if (!frame.nonnull(curve, u) || !frame.require(qv::bspline::has_range(*curve))) return;
   const double start = qv::bspline::range_start(*curve), end = qv::bspline::range_end(*curve);
   *u = start + ratio * (end - start);
 }
@@ -28,6 +28,7 @@ QV_EXPORT void QVGBspCurveGetParameterFromRatio2d(const GBspCurve2d* curve, doub
 QV_EXPORT void QVGBspCurveGetPositionFromRatio2d(const GBspCurve2d* curve, double ratio,
                                                  GPosition2d* point, int* status) noexcept {
   qv::Frame frame("QVGCvPsRa2d", status);
+  if (!frame.nonnull(curve, point) || !frame.require(qv::bspline::well_formed(*curve))) return;
   const double rtol = qv::relative_tolerance();
   if (!frame.require(!(ratio < 0.0 || ratio > 1.0 + rtol))) return;
   const GBspCurve2d& c = *curve;
@@ -51,7 +52,7 @@ QV_EXPORT void QVGBspCurveGetPositionFromRatio2d(const GBspCurve2d* curve, doubl
 QV_EXPORT void QVGBspCurveGetRatioFromParameter2d(const GBspCurve2d* curve, double u, double* ratio,
                                                   int* status) noexcept {
   qv::Frame frame("QVGCvRaPr2d", status);
-  if (!frame.require(qv::bspline::has_range(*curve))) return;
+  if (!frame.nonnull(curve, ratio) || !frame.require(qv::bspline::has_range(*curve))) return;
   double ktol = 0.0;
   QVBspCurveGetKnotTolerance2d(curve, &ktol, frame.status());
   if (!frame.ok()) return;
@@ -72,6 +73,7 @@ QV_EXPORT void QVGBspCurveGetParameterFromPosition2d(const GBspCurve2d* curve,
                                                      const GPosition2d* point, double* u,
                                                      int* status) noexcept {
   qv::Frame frame("QVGCvPrPs2d", status);
+  if (!frame.nonnull(curve, point, u)) return;
   GPosition2d a, b;
   QVGBspCurveGetEndPoints2d(curve, &a, &b, frame.status());
   if (!frame.ok()) return;
@@ -96,6 +98,7 @@ QV_EXPORT void QVGBspCurveGetRatioFromPosition2d(const GBspCurve2d* curve, const
                                                  double /*unused*/, double* ratio,
                                                  int* status) noexcept {
   qv::Frame frame("QVGCvRaPs2d", status);
+  if (!frame.nonnull(curve, point, ratio)) return;
   GPosition2d a, b;
   QVGBspCurveGetEndPoints2d(curve, &a, &b, frame.status());
   if (!frame.ok()) return;
@@ -118,6 +121,7 @@ QV_EXPORT void QVGBspCurveGetRatioFromPosition2d(const GBspCurve2d* curve, const
 QV_EXPORT void QVBspCurveGetKnotTolerance2d(const GBspCurve2d* curve, double* tol,
                                             int* status) noexcept {
   qv::Frame frame("QVCvKtTl2d", status);
+  if (!frame.nonnull(curve, tol)) return;
   const GBspCurve2d& c = *curve;
   if (!frame.require(qv::bspline::has_range(c))) return;
   double length = c.length;
@@ -136,11 +140,13 @@ QV_EXPORT void QVBspCurveGetKnotTolerance2d(const GBspCurve2d* curve, double* to
 QV_EXPORT void QVGBspCurveGetKnotTolerance2d(const GBspCurve2d* /*curve*/, double* tol,
                                              int* status) noexcept {
   qv::Frame frame("QVGCvKtTl2d", status);
+  if (!frame.nonnull(tol)) return;
   *tol = qv::distance_tolerance();
 }
 
 QV_EXPORT void QVGBspCurveGetApproxLength2d(const GBspCurve2d* curve, double* length,
                                             int* status) noexcept {
   qv::Frame frame("QVGCvApLn2d", status);
+  if (!frame.nonnull(curve, length) || !frame.require(qv::bspline::well_formed(*curve))) return;
   *length = curve->length > 0.0 ? curve->length : qv::bspline::polygon_length(*curve);
 }

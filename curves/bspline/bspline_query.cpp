@@ -11,12 +11,14 @@
 
 QV_EXPORT void QVBspCurveRangeBox2d(const GBspCurve2d* curve, GBox2d* box, int* status) noexcept {
   qv::Frame frame("QVCvRgBx2d", status);
+  if (!frame.nonnull(curve, box) || !frame.require(qv::bspline::well_formed(*curve))) return;
   OvBoxOfPositions(box, static_cast<int>(curve->numPoles), curve->pPoles);
 }
 
 QV_EXPORT void QVGBspCurveGetBspCurveRange2d(const GBspCurve2d* curve, GBox2d* box,
                                              int* status) noexcept {
   qv::Frame frame("QVGCvGCvR2d", status);
+  if (!frame.nonnull(curve, box) || !frame.require(qv::bspline::well_formed(*curve))) return;
   constexpr double big = qv::bspline::kNoValue;
   GBox2d b{{big, big}, {-big, -big}};
   const GBspCurve2d& c = *curve;
@@ -34,8 +36,10 @@ QV_EXPORT void QVGBspCurveGetBspCurveRange2d(const GBspCurve2d* curve, GBox2d* b
 QV_EXPORT void QVGBspCurveGetNodes2d(const GBspCurve2d* curve, int* numNodes, GPosition2d* nodes,
                                      int* status) noexcept {
   qv::Frame frame("QVGCvGtNd2d", status);
+  if (!frame.nonnull(curve, numNodes, nodes)) return;
   const GBspCurve2d& c = *curve;
-  if (!frame.require(c.pPoles && c.pKnots && c.numPoles >= 1)) return;
+  if (!frame.require(qv::bspline::well_formed(c) && c.pPoles && c.pKnots && c.numPoles >= 1))
+    return;
   int count = 0;
   nodes[count++] = c.pPoles[0];
   for (std::size_t j = c.order; j + 1 <= c.numPoles; ++j) {
@@ -51,6 +55,7 @@ QV_EXPORT void QVGBspCurveGetNodes2d(const GBspCurve2d* curve, int* numNodes, GP
 
 QV_EXPORT void QVGBspCurveIsClosed2d(const GBspCurve2d* curve, int* closed, int* status) noexcept {
   qv::Frame frame("QVGCvGtCl2d", status);
+  if (!frame.nonnull(curve, closed)) return;
   if (curve->form == QV_FORM_OPEN) {
     *closed = 0;
   } else if (curve->form != QV_FORM_UNCLASSIFIED) {
@@ -66,25 +71,28 @@ QV_EXPORT void QVGBspCurveIsClosed2d(const GBspCurve2d* curve, int* closed, int*
 QV_EXPORT void QVGBspCurveIsPeriodic2d(const GBspCurve2d* curve, int* periodic,
                                        int* status) noexcept {
   qv::Frame frame("QVGCvGtPr2d", status);
+  if (!frame.nonnull(curve, periodic)) return;
   *periodic = curve->form == QV_FORM_PERIODIC ? 1 : 0;
 }
 
 QV_EXPORT void QVGBspCurveIsRational2d(const GBspCurve2d* curve, int* rational,
                                        int* status) noexcept {
   qv::Frame frame("QVGCvGtRa2d", status);
+  if (!frame.nonnull(curve, rational)) return;
   *rational = curve->pWeights ? 1 : 0;
 }
 
 QV_EXPORT void QVGBspCurveGetDegree2d(const GBspCurve2d* curve, unsigned char* degree,
                                       int* status) noexcept {
   qv::Frame frame("QVGCvGtDe2d", status);
-  if (!frame.require(curve->order >= 2)) return;
+  if (!frame.nonnull(curve, degree) || !frame.require(curve->order >= 2)) return;
   *degree = static_cast<unsigned char>(curve->order - 1);
 }
 
 QV_EXPORT void QVGBspCurveGetOrder2d(const GBspCurve2d* curve, unsigned char* order,
                                      int* status) noexcept {
   qv::Frame frame("QVGCvGtOr2d", status);
+  if (!frame.nonnull(curve, order)) return;
   if (curve->order < 2) return frame.fail(QV_E_FAILED);
   *order = curve->order;
 }
@@ -92,28 +100,33 @@ QV_EXPORT void QVGBspCurveGetOrder2d(const GBspCurve2d* curve, unsigned char* or
 QV_EXPORT void QVGBspCurveGetForm2d(const GBspCurve2d* curve, unsigned char* form,
                                     int* status) noexcept {
   qv::Frame frame("QVGCvGtFm2d", status);
+  if (!frame.nonnull(curve, form)) return;
   *form = curve->form;
 }
 
 QV_EXPORT void QVGBspCurveGetScope2d(const GBspCurve2d* curve, unsigned char* scope,
                                      int* status) noexcept {
   qv::Frame frame("QVGCvGtSc2d", status);
+  if (!frame.nonnull(curve, scope)) return;
   *scope = curve->scope;
 }
 
 QV_EXPORT void QVGBspCurveGetNumPoles2d(const GBspCurve2d* curve, int* n, int* status) noexcept {
   qv::Frame frame("QVGCvGtNP2d", status);
+  if (!frame.nonnull(curve, n)) return;
   *n = static_cast<int>(curve->numPoles);
 }
 
 QV_EXPORT void QVGBspCurveGetNumKnots2d(const GBspCurve2d* curve, int* n, int* status) noexcept {
   qv::Frame frame("QVGCvGtNK2d", status);
+  if (!frame.nonnull(curve, n)) return;
   *n = static_cast<int>(curve->numKnots);
 }
 
 QV_EXPORT void QVGBspCurveGetPole2d(const GBspCurve2d* curve, short index, GPosition2d* pole,
                                     int* status) noexcept {
   qv::Frame frame("QVGCvGtPo2d", status, qv::Hooks::on_failure);
+  if (!frame.nonnull(curve, pole) || !frame.require(qv::bspline::well_formed(*curve))) return;
   // The count is compared as a 16-bit value: it can refuse an index above 32767, never accept
   // one beyond the poles.
   const auto count = static_cast<int16_t>(curve->numPoles);
@@ -124,23 +137,26 @@ QV_EXPORT void QVGBspCurveGetPole2d(const GBspCurve2d* curve, short index, GPosi
 QV_EXPORT void QVGBspCurveGetPoles2d(const GBspCurve2d* curve, GPosition2d** buffer,
                                      int* status) noexcept {
   qv::Frame frame("QVGCvGtPs2d", status);
-  if (!frame.require(buffer && *buffer)) return;
-  if (curve->numPoles > 0 && curve->pPoles)
+  if (!frame.nonnull(curve, buffer) || !frame.require(*buffer && qv::bspline::well_formed(*curve)))
+    return;
+  if (curve->numPoles > 0)
     std::memcpy(*buffer, curve->pPoles, curve->numPoles * sizeof(GPosition2d));
 }
 
 QV_EXPORT void QVGBspCurveGetKnots2d(const GBspCurve2d* curve, double** buffer,
                                      int* status) noexcept {
   qv::Frame frame("QVGCvGtKt2d", status);
-  if (!frame.require(buffer && *buffer)) return;
-  if (curve->numKnots > 0 && curve->pKnots)
-    std::memcpy(*buffer, curve->pKnots, curve->numKnots * sizeof(double));
+  if (!frame.nonnull(curve, buffer) || !frame.require(*buffer && qv::bspline::well_formed(*curve)))
+    return;
+  if (curve->numKnots > 0) std::memcpy(*buffer, curve->pKnots, curve->numKnots * sizeof(double));
 }
 
 QV_EXPORT void QVGBspCurveGetWeights2d(const GBspCurve2d* curve, double** buffer,
                                        int* status) noexcept {
   qv::Frame frame("QVGCvGtWt2d", status);
+  if (!frame.nonnull(curve)) return;
   if (!buffer || !*buffer || !curve->pWeights) return frame.fail(QV_E_SPLINE_M2);
+  if (!frame.require(qv::bspline::well_formed(*curve))) return;
   if (curve->numPoles > 0) std::memcpy(*buffer, curve->pWeights, curve->numPoles * sizeof(double));
 }
 
@@ -148,21 +164,20 @@ QV_EXPORT void QVDuplicatePoints(int numPoints, const double* points, int dim, i
                                  int* hasDuplicates, int* numOut, double* outPoints,
                                  int* status) noexcept {
   qv::Frame frame("QVDblPts", status);
+  // Compacting writes the points and their count; without it both outputs may be absent.
+  if (!frame.nonnull(hasDuplicates) || !frame.require(numPoints >= 0) ||
+      (numPoints > 0 && !frame.nonnull(points)) || (compact && !frame.nonnull(numOut, outPoints)))
+    return;
   *hasDuplicates = 0;
   if (!frame.require(dim >= 1 && dim <= 3)) return;
   const std::size_t D = static_cast<std::size_t>(dim);
   if (numPoints < 2) {
     // One point or none is its own compacted set.
-    const int n = numPoints > 0 ? numPoints : 0;
-    if (compact && n > 0) {
-      if (!frame.require(outPoints != nullptr)) return;
-      std::memcpy(outPoints, points, D * sizeof(double));
-    }
-    *numOut = n;
+    if (compact && numPoints == 1) std::memcpy(outPoints, points, D * sizeof(double));
+    if (numOut) *numOut = numPoints;
     return;
   }
   if (compact) {
-    if (!frame.require(outPoints != nullptr)) return;
     std::memcpy(outPoints, points, D * sizeof(double));
     *numOut = 1;
   }

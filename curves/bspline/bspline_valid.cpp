@@ -15,25 +15,28 @@ namespace {
 // The checks after the pointer check; false when a called function failed.
 bool check_fields(const GBspCurve2d& c, Checks& checks) noexcept {
   const int order = c.order;  // an int copy: the record's byte can never exceed 255
-  const long long poles = c.numPoles;
+  // A count field above INT32_MAX holds the negative count a caller stored: it reads no array.
+  const long long poles = static_cast<int32_t>(c.numPoles);
+  const long long num_knots = static_cast<int32_t>(c.numKnots);
   checks.fail_if(poles < 2, "GBspCurve2d: numPoles < 2");
   checks.fail_if(order < 2, "GBspCurve2d: order < 2");
   checks.fail_if(order > 255, "GBspCurve2d: order > maximum order");
   checks.fail_if(poles < order, "GBspCurve2d: numPoles < order");
-  const bool counts_agree = c.numKnots == poles + order;
+  const bool counts_agree = num_knots == poles + order;
   checks.fail_if(!counts_agree, "GBspCurve2d: numKnots != order + numPoles");
-  // With inconsistent counts only the knots both counts cover are read.
-  const long long knots = std::min<long long>(c.numKnots, poles + order);
+  // With inconsistent counts only the knots and poles both counts cover are read.
+  const long long knots = std::min(num_knots, poles + order);
+  const long long read_poles = std::min(poles, num_knots - order);
   for (long long i = 0; i < knots; ++i)
     checks.fail_if(std::isnan(c.pKnots[i]), "GBspCurve2d: knot value is NAN");
-  for (long long i = 0; i < poles; ++i)
+  for (long long i = 0; i < read_poles; ++i)
     checks.fail_if(std::isnan(c.pPoles[i].x) || std::isnan(c.pPoles[i].y),
                    "GBspCurve2d: pole value is NAN");
   if (c.rational != 0)
-    for (long long i = 0; i < poles; ++i)
+    for (long long i = 0; i < read_poles; ++i)
       checks.fail_if(std::isnan(c.pWeights[i]), "GBspCurve2d: pole value is NAN");
 
-  if (counts_agree && order >= 1) {
+  if (counts_agree && order >= 1 && poles >= 0) {
     double tol = 0.0;
     QVBspCurveGetKnotTolerance2d(&c, &tol, checks.status());
     if (!checks.ok()) return false;
@@ -53,26 +56,21 @@ bool check_fields(const GBspCurve2d& c, Checks& checks) noexcept {
 }  // namespace qv::bspline
 
 QV_EXPORT void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status) noexcept {
-  int own_valid = 1;
-  if (!valid) valid = &own_valid;
-  *valid = 1;
-  qv::Frame frame("QVCvVal2d", status);
-  if (OvValidationOn() == 0) return frame.silence();
-  if (!frame.require(curve != nullptr)) {
-    *valid = 0;
-    return;
-  }
-  if (OvTypeCheckBusy(QV_TAG_BSPLINE) != 0) return OvTypeCheckLeave(QV_TAG_BSPLINE);
-  OvTypeCheckEnter(QV_TAG_BSPLINE);
-  qv::Checks checks(valid, frame);
-  const GBspCurve2d& c = *curve;
-  const bool arrays = c.pPoles && c.pKnots && !(c.rational != 0 && !c.pWeights);
-  checks.fail_if(!arrays, "GBspCurve2d: NULL pointer");
-  if (arrays && qv::bspline::check_fields(c, checks) && c.pCurve) {
-    // The associated curve's own validation is not available here: the verdict cannot be
-    // completed, which the status says.
-    frame.fail(QV_E_FAILED);
-  }
-  if (arrays && *valid == 0) qv::dump_invalid_record(curve, QV_TAG_BSPLINE);
-  OvTypeCheckLeave(QV_TAG_BSPLINE);
+  // Missing arrays stop the checks at their message, and there is nothing to dump: the message
+  // is reported inside the frame but the verdict is set after it, so that no dump is written.
+  bool no_arrays = false;
+  qv::validate(curve, QV_TAG_BSPLINE, "QVCvVal2d", valid, status, [&](qv::Checks& checks) {
+    const GBspCurve2d& c = *curve;
+    if (!c.pPoles || !c.pKnots || (c.rational != 0 && !c.pWeights)) {
+      no_arrays = true;
+      OvReportMessage(nullptr, "GBspCurve2d: NULL pointer", 1);
+      return;
+    }
+    if (qv::bspline::check_fields(c, checks) && c.pCurve) {
+      // The associated curve's own validation is not available here: the verdict cannot be
+      // completed, which the status says.
+      *checks.status() = QV_E_FAILED;
+    }
+  });
+  if (no_arrays && valid) *valid = 0;
 }

@@ -101,18 +101,22 @@ namespace ls = qv::linestring;
 QV_EXPORT void QVLineStringGetLine2d(GLineString2d lineString, int index, GLine2d* line,
                                      int* status) noexcept {
   qv::Frame frame(status);
-  // Compared in 64 bits: numPoints - 2 must not wrap for strings of fewer than 2 points.
-  const long long last = static_cast<long long>(lineString.numPoints) - 2;
-  if (!frame.require(lineString.pPoints && last >= 0 && index >= 0 && index <= last)) return;
-  QVLineSetEndPoints2d(line, &lineString.pPoints[index], &lineString.pPoints[index + 1],
-                       frame.status());
+  if (!frame.nonnull(line)) return;
+  const auto p = ls::points(lineString, frame);
+  // Compared in 64 bits: size - 2 must not wrap for strings of fewer than 2 points.
+  const long long last = p ? static_cast<long long>(p->size()) - 2 : -1;
+  if (!p || !frame.require(last >= 0 && index >= 0 && index <= last)) return;
+  const auto i = static_cast<std::size_t>(index);
+  QVLineSetEndPoints2d(line, &(*p)[i], &(*p)[i + 1], frame.status());
 }
 
 QV_EXPORT void QVLineStringReverse2d(const GLineString2d* source, GLineString2d* destination,
                                      int* status) noexcept {
   qv::Frame frame("QVLSRev2d", status);
-  if (!frame.require(source->pPoints && destination->pPoints)) return;
-  const std::size_t n = source->numPoints > 0 ? static_cast<std::size_t>(source->numPoints) : 0;
+  if (!frame.nonnull(source, destination)) return;
+  const auto p = ls::points(*source, frame);
+  if (!p || !frame.require(source->pPoints && destination->pPoints)) return;
+  const std::size_t n = p->size();
   if (destination->pPoints == source->pPoints) {
     std::reverse(destination->pPoints, destination->pPoints + n);
   } else {
@@ -126,7 +130,10 @@ QV_EXPORT void QVLineStringReverse2d(const GLineString2d* source, GLineString2d*
 QV_EXPORT void QVLineStringTransform2d(const GLineString2d* source, const GTransf2d* transf,
                                        GLineString2d* destination, int* status) noexcept {
   qv::Frame frame("QVLnSTrn2d", status);
-  const auto p = ls::points(*source);
+  if (!frame.nonnull(source, transf, destination)) return;
+  const auto points = ls::points(*source, frame);
+  if (!points) return;
+  const ls::Points p = *points;
   const int n = static_cast<int>(p.size());
   qv::Owned<GPosition2d> fresh;  // an array made here goes back if the call fails
   if (!destination->pPoints && n > 0) {
@@ -158,8 +165,10 @@ QV_EXPORT void QVLineStringExtrema2d(const GLineString2d* lineString, const GPos
                                      const GVector2d* direction, unsigned char* code, double* min,
                                      double* max, int* status) noexcept {
   qv::Frame frame("QVLSExtr2d", status);
-  const auto p = ls::points(*lineString);
-  if (!frame.require(!p.empty())) return;
+  if (!frame.nonnull(lineString, origin, direction, code, min, max)) return;
+  const auto points = ls::points(*lineString, frame);
+  if (!points || !frame.require(!points->empty())) return;
+  const ls::Points p = *points;
   GUnitVector2d u;
   OvUnitize(direction, &u);
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -176,7 +185,10 @@ QV_EXPORT void QVLineStringExtrema2d(const GLineString2d* lineString, const GPos
 QV_EXPORT void QVExtractLineString2d(const GLineString2d* lineString, double t1, double t2,
                                      GLineString2d* destination, int* status) noexcept {
   qv::Frame frame("QVExtrLS2d", status);
-  const auto p = ls::points(*lineString);
+  if (!frame.nonnull(lineString, destination)) return;
+  const auto points = ls::points(*lineString, frame);
+  if (!points) return;
+  const ls::Points p = *points;
   if (!frame.require(!p.empty() && destination->pPoints && !std::isnan(t1) && !std::isnan(t2)))
     return;
   const double d = qv::distance_tolerance(), total = ls::length(p);

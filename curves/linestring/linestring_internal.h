@@ -5,13 +5,22 @@
 #include <qvgeom2d/linestring.h>
 
 #include <cmath>
+#include <optional>
 #include <span>
+
+#include "frame/frame.h"
 
 namespace qv::linestring {
 
-[[nodiscard]] inline std::span<const GPosition2d> points(const GLineString2d& ls) noexcept {
-  if (!ls.pPoints || ls.numPoints <= 0) return {};
-  return {ls.pPoints, static_cast<std::size_t>(ls.numPoints)};
+using Points = std::span<const GPosition2d>;
+
+// The points of a record, when they can be read: a count of 0 or more, and an array whenever it
+// is positive. A negative count, or a positive one without an array, gives status 5 and no
+// value. Every function that reads a record's points takes them from here.
+[[nodiscard]] inline std::optional<Points> points(const GLineString2d& ls, Frame& frame) noexcept {
+  if (!frame.require(ls.numPoints >= 0 && (ls.numPoints == 0 || ls.pPoints))) return std::nullopt;
+  if (ls.numPoints == 0) return Points{};
+  return Points{ls.pPoints, static_cast<std::size_t>(ls.numPoints)};
 }
 
 // |b - a|, the formula of the vector library's distance.

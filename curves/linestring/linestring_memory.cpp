@@ -4,12 +4,14 @@
 
 #include <cstring>
 
+#include "curves/linestring/linestring_internal.h"
 #include "frame/frame.h"
 #include "frame/scratch.h"
 
 QV_EXPORT void QVLineStringAlloc2d(GLineString2d** lineString, int numPoints,
                                    int* status) noexcept {
   qv::Frame frame("QVLSAlloc2d", status);
+  if (!frame.nonnull(lineString)) return;
   *lineString = nullptr;
   if (!frame.require(numPoints >= 0)) return;
   auto record = qv::Owned<GLineString2d>::alloc(1);
@@ -27,7 +29,7 @@ QV_EXPORT void QVLineStringAlloc2d(GLineString2d** lineString, int numPoints,
 QV_EXPORT void QVLineString2dAllocMem(int numPoints, GLineString2d* lineString,
                                       int* status) noexcept {
   qv::Frame frame("QVGLS2dAlloc", status);
-  if (!frame.require(numPoints >= 0)) return;
+  if (!frame.nonnull(lineString) || !frame.require(numPoints >= 0)) return;
   lineString->pPoints = nullptr;
   lineString->numPoints = 0;
   if (numPoints == 0) return;
@@ -40,6 +42,7 @@ QV_EXPORT void QVLineString2dAllocMem(int numPoints, GLineString2d* lineString,
 QV_EXPORT void QVLineStringByNumPtsPts2d(GLineString2d* lineString, int numPoints,
                                          const GPosition2d* points, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(lineString)) return;
   lineString->pPoints = nullptr;  // also the record left by every failure below
   lineString->numPoints = 0;
   if (!frame.require(points && numPoints > 0)) return;
@@ -61,10 +64,11 @@ QV_EXPORT void QVLineStringByNumPtsPts2d(GLineString2d* lineString, int numPoint
 QV_EXPORT void QVLineStringCopy2d(const GLineString2d* source, GLineString2d* destination,
                                   int* status) noexcept {
   qv::Frame frame("QVLSCopy2d", status);
-  if (!frame.require(source->pPoints && destination->pPoints)) return;
-  if (source->numPoints > 0 && destination->pPoints != source->pPoints)
-    std::memmove(destination->pPoints, source->pPoints,
-                 sizeof(GPosition2d) * static_cast<std::size_t>(source->numPoints));
+  if (!frame.nonnull(source, destination)) return;
+  const auto p = qv::linestring::points(*source, frame);
+  if (!p || !frame.require(source->pPoints && destination->pPoints)) return;
+  if (!p->empty() && destination->pPoints != p->data())
+    std::memmove(destination->pPoints, p->data(), sizeof(GPosition2d) * p->size());
   destination->numPoints = source->numPoints;
   destination->scope = source->scope;
   destination->form = source->form;

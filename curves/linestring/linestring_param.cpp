@@ -114,42 +114,51 @@ namespace ls = qv::linestring;
 QV_EXPORT void QVLineStringGetLength2d(const GLineString2d* lineString, double* length,
                                        int* status) noexcept {
   qv::Frame frame(status);
-  *length = ls::length(ls::points(*lineString));
+  if (!frame.nonnull(lineString, length)) return;
+  const auto p = ls::points(*lineString, frame);
+  if (!p) return;
+  *length = ls::length(*p);
 }
 
 QV_EXPORT void QVLineStringGetParameterRange2d(const GLineString2d* lineString, double* start,
                                                double* end, int* status) noexcept {
   qv::Frame frame("QVLSGPrR2d", status);
+  if (!frame.nonnull(lineString, start, end)) return;
+  const auto p = ls::points(*lineString, frame);
+  if (!p) return;
   *start = 0.0;
-  *end = ls::length(ls::points(*lineString));
+  *end = ls::length(*p);
 }
 
 QV_EXPORT void QVLineStringGetParameterTolerance2d(const GLineString2d* /*lineString*/,
                                                    double* tolerance, int* status) noexcept {
   qv::Frame frame("QVLSPrTl2d", status);
+  if (!frame.nonnull(tolerance)) return;
   *tolerance = qv::distance_tolerance();
 }
 
 QV_EXPORT void QVLineStringGetPositionFromParameter2d(const GLineString2d* lineString, double t,
                                                       GPosition2d* position, int* status) noexcept {
   qv::Frame frame("QVLSGPsPr2d", status);
-  const auto p = ls::points(*lineString);
-  if (!frame.require(!p.empty())) return;
-  *position = ls::position_at(p, t, qv::distance_tolerance());
+  if (!frame.nonnull(lineString, position)) return;
+  const auto p = ls::points(*lineString, frame);
+  if (!p || !frame.require(!p->empty())) return;
+  *position = ls::position_at(*p, t, qv::distance_tolerance());
 }
 
 QV_EXPORT void QVLineStringGetParameterFromPosition2d(const GLineString2d* lineString,
                                                       const GPosition2d* position, double* t,
                                                       int* status) noexcept {
   qv::Frame frame("QVLSGPrPs2d", status);
-  const auto p = ls::points(*lineString);
-  if (!frame.require(!p.empty())) return;
-  if (p.size() == 1) {
+  if (!frame.nonnull(lineString, position, t)) return;
+  const auto p = ls::points(*lineString, frame);
+  if (!p || !frame.require(!p->empty())) return;
+  if (p->size() == 1) {
     *t = 0.0;
     return;
   }
-  const ls::Nearest best = ls::nearest_for_parameter(p, *position, qv::distance_tolerance());
-  const GLine2d carrier = ls::segment_line(p, best.segment);
+  const ls::Nearest best = ls::nearest_for_parameter(*p, *position, qv::distance_tolerance());
+  const GLine2d carrier = ls::segment_line(*p, best.segment);
   double par = 0.0, dist = 0.0;
   GPosition2d foot;
   QVMinDistInfLnPt2d(&carrier, position, 1, &par, &foot, &dist, frame.status());
@@ -160,7 +169,10 @@ QV_EXPORT void QVLineStringGetParameterFromPosition2d(const GLineString2d* lineS
 QV_EXPORT void QVLineStringGetPositionFromRatio2d(const GLineString2d* lineString, double ratio,
                                                   GPosition2d* position, int* status) noexcept {
   qv::Frame frame("QVLSGPsRt2d", status);
-  const auto p = ls::points(*lineString);
+  if (!frame.nonnull(lineString, position)) return;
+  const auto points = ls::points(*lineString, frame);
+  if (!points) return;
+  const ls::Points p = *points;
   *position = GPosition2d{0.0, 0.0};
   if (p.empty()) return frame.fail(QV_E_FAILED);
   if (p.size() == 1) {
@@ -183,14 +195,15 @@ QV_EXPORT void QVLineStringGetRatioFromPosition2d(const GLineString2d* lineStrin
                                                   const GPosition2d* position, double* ratio,
                                                   int* status) noexcept {
   qv::Frame frame("QVLSGRtPs2d", status);
-  const auto p = ls::points(*lineString);
-  if (!frame.require(!p.empty())) return;
+  if (!frame.nonnull(lineString, position, ratio)) return;
+  const auto p = ls::points(*lineString, frame);
+  if (!p || !frame.require(!p->empty())) return;
   const double d = qv::distance_tolerance();
   *ratio = 0.0;
-  if (p.size() == 1) return;
-  const ls::Nearest best = ls::nearest_for_ratio(p, *position, d);
+  if (p->size() == 1) return;
+  const ls::Nearest best = ls::nearest_for_ratio(*p, *position, d);
   if (best.counted < d) return;  // no length to divide by: every point in one place
-  const GLine2d carrier = ls::segment_line(p, best.segment);
+  const GLine2d carrier = ls::segment_line(*p, best.segment);
   double par = 0.0, dist = 0.0;
   GPosition2d foot;
   QVMinDistInfLnPt2d(&carrier, position, 1, &par, &foot, &dist, frame.status());
@@ -202,9 +215,14 @@ QV_EXPORT void QVFindPointAlongLineString2d(const GLineString2d* lineString, GPo
                                             int direction, double distance, GPosition2d* point,
                                             double* parameter, int* status) noexcept {
   qv::Frame frame("QVFdPtAlLS2d", status);
-  const auto p = ls::points(*lineString);
+  if (!frame.nonnull(lineString, point, parameter)) return;
+  const auto points = ls::points(*lineString, frame);
+  if (!points) return;
+  const ls::Points p = *points;
   const double total = ls::length(p), d = qv::distance_tolerance();
-  if (!frame.require((direction == 1 || direction == -1) && distance <= total)) return;
+  // A negative distance steps the other way: its size is bounded by the length as well, so
+  // that a single wrap brings any parameter back onto a closed string.
+  if (!frame.require((direction == 1 || direction == -1) && std::fabs(distance) <= total)) return;
   double t = 0.0;
   QVLineStringGetParameterFromPosition2d(lineString, &from, &t, frame.status());
   if (!frame.ok()) return;
@@ -215,5 +233,8 @@ QV_EXPORT void QVFindPointAlongLineString2d(const GLineString2d* lineString, GPo
     if (!frame.require(lineString->form > QV_FORM_OPEN)) return;
     t += t < 0.0 ? total : -total;
   }
+  // A from point that projects far beyond an end, or one that is not a number, leaves a
+  // parameter that no single wrap brings onto the string.
+  if (!frame.require(t >= -d && t <= total + d)) return;
   *point = ls::position_at(p, t, d);
 }

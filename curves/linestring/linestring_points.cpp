@@ -12,9 +12,9 @@ namespace ls = qv::linestring;
 
 namespace {
 
-// An index below numPoints, both read as unsigned (a negative index is out of range).
-bool index_ok(const GLineString2d& l, int index) {
-  return l.pPoints && static_cast<uint32_t>(index) < static_cast<uint32_t>(l.numPoints);
+// An index of one of the points (a negative index is out of range).
+bool index_ok(ls::Points p, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < p.size();
 }
 
 // The string leaves its seam in the direction in which it arrives: the last and the first
@@ -35,9 +35,12 @@ bool tangent_at_seam(std::span<const GPosition2d> p, double d) {
 
 QV_EXPORT void QVLineStringSetProperties2d(GLineString2d* lineString, int* status) noexcept {
   qv::Frame frame("QVLSStPrp2d", status);
+  if (!frame.nonnull(lineString)) return;
+  const auto points = ls::points(*lineString, frame);
+  if (!points) return;
+  const ls::Points p = *points;
   lineString->form = QV_FORM_OPEN;
   lineString->scope = QV_SCOPE_PLANAR;
-  const auto p = ls::points(*lineString);
   unsigned char scope = QV_SCOPE_PLANAR;
   QVSetScope2d(static_cast<int>(p.size()), p.data(), 0, nullptr, &scope, frame.status());
   if (!frame.ok()) return;
@@ -52,7 +55,9 @@ QV_EXPORT void QVLineStringSetProperties2d(GLineString2d* lineString, int* statu
 QV_EXPORT void QVLineStringSetPoint2d(GLineString2d* lineString, int index,
                                       const GPosition2d* point, int* status) noexcept {
   qv::Frame frame("QVLSStPt2d", status);
-  if (!frame.require(index_ok(*lineString, index))) return;
+  if (!frame.nonnull(lineString, point)) return;
+  const auto p = ls::points(*lineString, frame);
+  if (!p || !frame.require(index_ok(*p, index))) return;
   lineString->pPoints[index] = *point;
   QVLineStringSetProperties2d(lineString, frame.status());
   if (!frame.ok()) return;
@@ -62,32 +67,40 @@ QV_EXPORT void QVLineStringSetPoint2d(GLineString2d* lineString, int index,
 QV_EXPORT void QVLineStringGetPoint2d(const GLineString2d* lineString, int index,
                                       GPosition2d* point, int* status) noexcept {
   qv::Frame frame("QVLSGtPt2d", status, qv::Hooks::on_failure);
-  if (!frame.require(index_ok(*lineString, index))) return;
-  *point = lineString->pPoints[index];
+  if (!frame.nonnull(lineString, point)) return;
+  const auto p = ls::points(*lineString, frame);
+  if (!p || !frame.require(index_ok(*p, index))) return;
+  *point = (*p)[static_cast<std::size_t>(index)];
 }
 
 QV_EXPORT void QVLineStringGetPoints2d(const GLineString2d* lineString, GPosition2d** points,
                                        int* status) noexcept {
   qv::Frame frame("QVLSGtPts2d", status);
+  if (!frame.nonnull(lineString, points)) return;
   *points = lineString->pPoints;
 }
 
 QV_EXPORT void QVLineStringGetNumPoints2d(const GLineString2d* lineString, int* numPoints,
                                           int* status) noexcept {
   qv::Frame frame("QVLSGtNPt2d", status);
+  if (!frame.nonnull(lineString, numPoints)) return;
   *numPoints = lineString->numPoints;
 }
 
 QV_EXPORT void QVLineStringGetScope2d(const GLineString2d* lineString, unsigned char* scope,
                                       int* status) noexcept {
   qv::Frame frame("QVLSGtSc2d", status);
+  if (!frame.nonnull(lineString, scope)) return;
   *scope = lineString->scope;
 }
 
 QV_EXPORT void QVLineStringIsClosed2d(const GLineString2d* lineString, int* closed,
                                       int* status) noexcept {
   qv::Frame frame("QVLSClsd2d", status);
-  const auto p = ls::points(*lineString);
+  if (!frame.nonnull(lineString, closed)) return;
+  const auto points = ls::points(*lineString, frame);
+  if (!points) return;
+  const ls::Points p = *points;
   *closed = 0;
   if (p.size() < 3) return;  // two points make one segment; fewer make none
   if (lineString->form != QV_FORM_UNCLASSIFIED) {
@@ -100,8 +113,10 @@ QV_EXPORT void QVLineStringIsClosed2d(const GLineString2d* lineString, int* clos
 QV_EXPORT void QVLineStringGetEndPoints2d(const GLineString2d* lineString, GPosition2d* first,
                                           GPosition2d* last, int* status) noexcept {
   qv::Frame frame("QVLSGEPts2d", status);
-  const auto p = ls::points(*lineString);
-  if (p.empty()) return frame.fail(QV_E_FAILED);
-  *first = p.front();
-  *last = p.back();
+  if (!frame.nonnull(lineString, first, last)) return;
+  const auto p = ls::points(*lineString, frame);
+  if (!p) return;
+  if (p->empty()) return frame.fail(QV_E_FAILED);
+  *first = p->front();
+  *last = p->back();
 }

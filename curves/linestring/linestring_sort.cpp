@@ -33,8 +33,10 @@ class Points3 {
 QV_EXPORT void QVPolarSortPoints2d(int count, const GPosition2d* points, GPosition2d centre,
                                    int* numOut, GPosition2d* sorted, int* status) noexcept {
   qv::Frame frame("QVPolrSrtPts2d", status);
-  if (!frame.require(points && count >= 2)) return;
-  if (!sorted) return frame.fail(QV_E_NO_MEMORY);
+  // Null points or too few of them: 5; a null output: 6.
+  if (!frame.nonnull(points) || !frame.require(count >= 2) ||
+      !frame.nonnull_or(QV_E_NO_MEMORY, numOut, sorted))
+    return;
   Points3 in(count), out(count);
   if (!frame.allocated(in.data()) || !frame.allocated(out.data())) return;
   for (int i = 0; i < count; ++i) {
@@ -56,7 +58,8 @@ QV_EXPORT void QVPointsSortOnLine2d(const GPosition2d* origin, const GVector2d* 
                                     int count, const GPosition2d* points, double* params,
                                     int* order, int* first, int* status) noexcept {
   qv::Frame frame("QVPtsSrtLn2d", status);
-  if (!frame.require(points && params && order && count >= 1)) return;
+  if (!frame.nonnull(origin, direction, points, params, order, first) || !frame.require(count >= 1))
+    return;
   GUnitVector2d u;
   OvUnitize(direction, &u);
   const GVector2d uv{u.x, u.y};

@@ -11,6 +11,7 @@
 
 QV_EXPORT void QVLineRangeBox2d(const GLine2d* line, GBox2d* box, int* status) noexcept {
   qv::Frame frame("QVLnRgBx2d", status);
+  if (!frame.nonnull(line, box)) return;
   GPosition2d ends[2];
   QVLineGetEndPoints2d(line, &ends[0], &ends[1], frame.status());
   if (!frame.ok()) return;
@@ -20,19 +21,23 @@ QV_EXPORT void QVLineRangeBox2d(const GLine2d* line, GBox2d* box, int* status) n
 QV_EXPORT void QVLineStringRangeBox2d(const GLineString2d* lineString, GBox2d* box,
                                       int* status) noexcept {
   qv::Frame frame("QVLSRgBx2d", status);
-  const auto p = qv::linestring::points(*lineString);
-  OvBoxOfPositions(box, static_cast<int>(p.size()), p.data());  // no points: the empty box
+  if (!frame.nonnull(lineString, box)) return;
+  const auto p = qv::linestring::points(*lineString, frame);
+  if (!p) return;
+  OvBoxOfPositions(box, static_cast<int>(p->size()), p->data());  // no points: the empty box
 }
 
 QV_EXPORT void QVRectangleRangeBox2d(const GRectangle2d* rectangle, GBox2d* box,
                                      int* status) noexcept {
   qv::Frame frame("QVRcRgBx2d", status);
+  if (!frame.nonnull(rectangle, box)) return;
   const auto c = qv::rect::corners(*rectangle);
   OvBoxOfPositions(box, 4, c.data());
 }
 
 QV_EXPORT void QVEllipseRangeBox2d(const GEllipse2d* ellipse, GBox2d* box, int* status) noexcept {
   qv::Frame frame("QVElRgBx2d", status);
+  if (!frame.nonnull(ellipse, box)) return;
   int circle = 0;
   QVEllipseIsCircle2d(ellipse, &circle, frame.status());
   if (!frame.ok()) return;
@@ -54,6 +59,7 @@ QV_EXPORT void QVEllipseRangeBox2d(const GEllipse2d* ellipse, GBox2d* box, int* 
 
 QV_EXPORT void QVArcRangeBox2d(const GArc2d* arc, GBox2d* box, int* status) noexcept {
   qv::Frame frame("QVArRgBx2d", status);
+  if (!frame.nonnull(arc, box)) return;
   GPosition2d points[6];
   QVArcGetEndPoints2d(arc, &points[0], &points[1], frame.status());
   if (!frame.ok()) return;

@@ -20,6 +20,7 @@ double distance(const GPosition2d& a, const GPosition2d& b) {
 QV_EXPORT void QVRectByPtPt2d(GRectangle2d* rectangle, const GPosition2d* corner1,
                               const GPosition2d* corner2, int* status) noexcept {
   qv::Frame frame("QVRcPtPt2d", status);
+  if (!frame.nonnull(rectangle, corner1, corner2)) return;
   const double d = qv::distance_tolerance();
   const double dx = corner2->x - corner1->x, dy = corner2->y - corner1->y;
   if (!frame.require(!(std::fabs(dx) < d) && !(std::fabs(dy) < d))) return;
@@ -31,6 +32,7 @@ QV_EXPORT void QVRectByPtPt2d(GRectangle2d* rectangle, const GPosition2d* corner
 QV_EXPORT void QVBox2dToRectangle2d(const GBox2d* box, GRectangle2d* rectangle,
                                     int* status) noexcept {
   qv::Frame frame("QVBx2dRc2d", status);
+  if (!frame.nonnull(box, rectangle)) return;
   QVRectByPtPt2d(rectangle, &box->low, &box->high, frame.status());  // validates its result
 }
 
@@ -38,6 +40,7 @@ QV_EXPORT void QVRectBy3Pts2d(const GPosition2d* corner0, const GPosition2d* cor
                               const GPosition2d* point2, GRectangle2d* rectangle,
                               int* status) noexcept {
   qv::Frame frame("QVRc3Pts2d", status);
+  if (!frame.nonnull(corner0, corner1, point2, rectangle)) return;
   rectangle->anchorPoint = *corner0;
   const double w = qv::rect::distance(*corner0, *corner1);
   if (!frame.require(!(w < qv::distance_tolerance()))) return;
@@ -56,6 +59,7 @@ QV_EXPORT void QVRectBy3Pts2d(const GPosition2d* corner0, const GPosition2d* cor
 QV_EXPORT void QVRectByPtPtAngle2d(GRectangle2d* rectangle, const GPosition2d* corner1,
                                    const GPosition2d* corner2, double angle, int* status) noexcept {
   qv::Frame frame("QVRcPtPtA2d", status);
+  if (!frame.nonnull(rectangle, corner1, corner2)) return;
   const double d = qv::distance_tolerance();
   const GVector2d u{std::cos(angle), std::sin(angle)}, n{-u.y, u.x};
   const GVector2d diagonal{corner2->x - corner1->x, corner2->y - corner1->y};
@@ -75,6 +79,7 @@ QV_EXPORT void QVRectByPtWidthHeightAngle2d(GRectangle2d* rectangle, const GPosi
                                             double width, double height, double angle,
                                             int* status) noexcept {
   qv::Frame frame("QVRcWHA2d", status);
+  if (!frame.nonnull(rectangle, anchor)) return;
   const double d = qv::distance_tolerance(), w = std::fabs(width);
   if (!frame.require(!(w < d) && !(std::fabs(height) < d))) return;
   *rectangle = GRectangle2d{.anchorPoint = *anchor,
@@ -86,6 +91,7 @@ QV_EXPORT void QVRectByPtWidthHeightAngle2d(GRectangle2d* rectangle, const GPosi
 QV_EXPORT void QVRectangleCopy2d(const GRectangle2d* source, GRectangle2d* destination,
                                  int* status) noexcept {
   qv::Frame frame("QVRcCopy2d", status);
+  if (!frame.nonnull(source, destination)) return;
   *destination = *source;
   frame.post_validate(QVRectangleValid2d, destination);
 }
@@ -93,6 +99,7 @@ QV_EXPORT void QVRectangleCopy2d(const GRectangle2d* source, GRectangle2d* desti
 QV_EXPORT void QVRectangleReverse2d(const GRectangle2d* source, GRectangle2d* destination,
                                     int* status) noexcept {
   qv::Frame frame("QVRcRev2d", status);
+  if (!frame.nonnull(source, destination)) return;
   const GRectangle2d s = *source;  // source and destination may be the same record
   // A zero ratio has no height vector to run along first: -1 / ratio would be infinite.
   if (!(std::fabs(s.heightWidthRatio) >= qv::rect::kTiny)) return frame.fail(QV_E_DEGENERATE);
@@ -105,6 +112,7 @@ QV_EXPORT void QVRectangleReverse2d(const GRectangle2d* source, GRectangle2d* de
 QV_EXPORT void QVRectangleTransform2d(const GRectangle2d* source, const GTransf2d* transf,
                                       GRectangle2d* destination, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(source, transf, destination)) return;
   const GRectangle2d r = *source;
   const GMatrix2d& m = transf->matrix;
   const double s = transf->scale;

@@ -13,6 +13,7 @@ namespace rc = qv::rect;
 QV_EXPORT void QVRectangleGetParameterRange2d(const GRectangle2d* rectangle, double* start,
                                               double* end, int* status) noexcept {
   qv::Frame frame("QVRcGPrR2d", status);
+  if (!frame.nonnull(rectangle, start, end)) return;
   *start = 0.0;
   *end = rc::perimeter(*rectangle);
 }
@@ -20,6 +21,7 @@ QV_EXPORT void QVRectangleGetParameterRange2d(const GRectangle2d* rectangle, dou
 QV_EXPORT void QVRectangleGetPositionFromParameter2d(const GRectangle2d* rectangle, double t,
                                                      GPosition2d* position, int* status) noexcept {
   qv::Frame frame("QVRcGPsPr2d", status);
+  if (!frame.nonnull(rectangle, position)) return;
   const double d = qv::distance_tolerance(), p = rc::perimeter(*rectangle);
   if (!frame.require(!(t < -d) && !(t > p + d))) return;
   // The first side long enough for what is left of t holds the point; a t a little beyond the
@@ -39,6 +41,7 @@ QV_EXPORT void QVRectangleGetParameterFromPosition2d(const GRectangle2d* rectang
                                                      const GPosition2d* position, double* t,
                                                      int* status) noexcept {
   qv::Frame frame("QVRcGPrPs2d", status);
+  if (!frame.nonnull(rectangle, position, t)) return;
   double before = 0.0, best = INFINITY, best_t = 0.0;
   for (const rc::Side& side : rc::sides(*rectangle)) {
     const GVector2d v{position->x - side.start.x, position->y - side.start.y};
@@ -59,6 +62,7 @@ QV_EXPORT void QVFindPointAlongRectangle2d(const GRectangle2d* rectangle, GPosit
                                            int direction, double distance, GPosition2d* point,
                                            double* parameter, int* status) noexcept {
   qv::Frame frame("QVFdPtAlRc2d", status);
+  if (!frame.nonnull(rectangle, point, parameter)) return;
   const double p = rc::perimeter(*rectangle);
   if (!frame.require((direction == 1 || direction == -1) && distance <= p)) return;
   double t = 0.0;

@@ -5,7 +5,16 @@
    span. A curve is taken as rational when `rational` is nonzero and pWeights is present.
    Arrays handed out come from QVAlloc and go back through QVFree (or the free functions below).
    Functions that need the parameter range give status 5 for a record without knots or with
-   order 0, where the range does not exist. */
+   order 0, where the range does not exist.
+
+   Every function refuses a null required pointer with status 5 before it reads anything; a
+   pointer that may be null says so. A record whose arrays do not match its counts is refused
+   with status 5 by every function that reads its arrays, before any other check: numPoles or
+   numKnots above INT32_MAX (a negative count stored in the field), a positive numPoles without
+   poles, without knots or, with `rational` nonzero, without weights, a positive numKnots without
+   knots, or fewer than numPoles + order knots. An empty record (no poles, no knots) is read as
+   one. NaN or infinite parameters, poles and knots never crash or hang: evaluation refuses a
+   parameter that is not finite (status 1), and other results carry the NaN or infinity. */
 #ifndef QVGEOM2D_BSPLINE_H
 #define QVGEOM2D_BSPLINE_H
 
@@ -43,10 +52,11 @@ QV_API void QVGBspCurve2dAllocMem(int numPoles, unsigned char order, int rationa
 /* Empty record: the three arrays null, numPoles = numKnots = 0, rational 0, length -1.0; order,
    form, scope, properties and pCurve untouched. */
 QV_API void QVGBspCurveByNull2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
-/* Releases a record from QVBspCurveAlloc2d with its arrays; a null curve is accepted. */
+/* Releases a record from QVBspCurveAlloc2d with its arrays. `curve` may be null (nothing to
+   release). */
 QV_API void QVBspCurveFree2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
 /* Releases the poles, knots and weights (those present) and nulls them; numPoles = numKnots = 0.
-   The associated curve stays in place. */
+   The associated curve stays in place. `curve` may be null (nothing to release). */
 QV_API void QVGBspCurveFreeMem2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
 
 /* ---- copies --------------------------------------------------------------------------------- */
@@ -61,13 +71,14 @@ QV_API void QVBspCurveCopyWithOption2d(const GBspCurve2d* src, GBspCurve2d* dst,
                                        int* status) QV_NOEXCEPT;
 
 /* ---- construction --------------------------------------------------------------------------- */
-/* Builds a curve from order, poles and optional knots (numPoles + order) and weights. Status 5
-   for numPoles < order, order < 2 or no poles. takeMemory nonzero: the record adopts the
-   caller's arrays (each argument array it takes is set null); without knots a record whose
-   pKnots is null gets the default knot vector, one with knots keeps them. takeMemory 0: fresh
-   arrays are allocated (failure: status 1) and filled, the default knot vector when no knots
-   are given (status 2 when the control polygon is shorter than the distance tolerance); on any
-   failure the fresh arrays are released. Default knots: order times 0, then equal steps of
+/* Builds a curve from order, poles and optional knots (numPoles + order) and weights: `knots`
+   and `weights` may be null, as may the arrays they point to. Status 5 for numPoles < order,
+   order < 2 or no poles. takeMemory nonzero: the record adopts the caller's arrays (each
+   argument array it takes is set null); without knots a record whose pKnots is null gets the
+   default knot vector, one with knots keeps them. takeMemory 0: fresh arrays are allocated
+   (failure: status 1) and filled, the default knot vector when no knots are given (status 2 when
+   the control polygon is shorter than the distance tolerance or its length is not a number); on
+   any failure the fresh arrays are released. Default knots: order times 0, then equal steps of
    L / (numPoles - order + 1), then order times L, with L the control-polygon length.
    properties 0, scope and form classified (periodic nonzero: form 6), length -1.0. Calls no
    hooks. */
@@ -78,7 +89,7 @@ QV_API void QVGBspCurveByOrPoKnWeMem2d(GBspCurve2d* curve, unsigned char order, 
    over the default knot vector, then classifies it and measures its length. Status 5 for
    numPoles < order, order < 2 or two consecutive points equal within the distance tolerance;
    6 for a null point or when memory runs out; 2 for a control polygon shorter than the distance
-   tolerance. On failure the record holds no arrays. */
+   tolerance (or of a length that is not a number). On failure the record holds no arrays. */
 QV_API void QVGBspCurveByOrPts2d(int* status, GBspCurve2d* curve, unsigned char order, int numPoles,
                                  ...) QV_NOEXCEPT;
 /* properties 0; scope from the poles; form from the curve (periodic nonzero: 6); then, when
@@ -95,11 +106,12 @@ QV_API void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status)
 /* ---- evaluation ----------------------------------------------------------------------------- */
 /* Point (out[0]) and derivatives 1..nDer (out[k]) at u; out holds nDer + 1 entries. u beyond
    the range extends the end piece; at an interior knot the piece to its right is used, at the
-   end the last piece. order 0 gives (0, 0). Status 5 for nDer < 0; 1 for a curve without poles
-   or knots, with fewer poles than its order or an empty range, for a u that is not finite, and
-   for a failed rational quotient of the derivatives; 50 for a point (nDer 0) of order above
-   50; 20 when the weighted basis sum of a rational point is not positive; 7 when a work array
-   of the derivative evaluation cannot be obtained. No validation. */
+   end the last piece. order 0 gives (0, 0). Status 5 for nDer < 0 and for a record whose arrays
+   do not match its counts; 50 for a point (nDer 0) of order above 50 (the record is not read);
+   1 for a curve without poles, with fewer poles than its order or an empty range, for a u that
+   is not finite, and for a failed rational quotient of the derivatives; 20 when the weighted
+   basis sum of a rational point is not positive; 7 when a work array of the derivative
+   evaluation cannot be obtained (a huge nDer). No validation. */
 QV_API void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition2d* out,
                              int* status) QV_NOEXCEPT;
 /* Point, first and second derivative at u. */
@@ -150,7 +162,7 @@ QV_API void QVPtAtDistanceAlongBspCurve2d(const GBspCurve2d* curve, double start
    above 2^-52. */
 QV_API void QVBspCurveGetKnotTolerance2d(const GBspCurve2d* curve, double* tol,
                                          int* status) QV_NOEXCEPT;
-/* The global distance tolerance; the curve is not read. */
+/* The global distance tolerance. `curve` is not read and may be null. */
 QV_API void QVGBspCurveGetKnotTolerance2d(const GBspCurve2d* curve, double* tol,
                                           int* status) QV_NOEXCEPT;
 /* The cached length when positive; otherwise the control-polygon length (0 for fewer than two
@@ -200,8 +212,8 @@ QV_API void QVGBspCurveGetNumKnots2d(const GBspCurve2d* curve, int* n, int* stat
 QV_API void QVGBspCurveGetPole2d(const GBspCurve2d* curve, short index, GPosition2d* pole,
                                  int* status) QV_NOEXCEPT;
 /* Copy the numPoles poles, the numKnots knots or the numPoles weights into the caller's array
-   *buffer. Status 5 (poles, knots) or -2 (weights) when *buffer is null; -2 also for a curve
-   without weights. */
+   *buffer. Status 5 (poles, knots) or -2 (weights) when buffer or *buffer is null; -2 also for a
+   curve without weights. */
 QV_API void QVGBspCurveGetPoles2d(const GBspCurve2d* curve, GPosition2d** buffer,
                                   int* status) QV_NOEXCEPT;
 QV_API void QVGBspCurveGetKnots2d(const GBspCurve2d* curve, double** buffer,
@@ -229,7 +241,7 @@ QV_API void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d** p
 QV_API void QVGBspCurveGPosition2dToBezierPnts2d(const GPosition2d* points, int numPoints,
                                                  GPosition2d** poles, int* numPoles,
                                                  int* status) QV_NOEXCEPT;
-/* Releases *poles when present and nulls it. */
+/* Releases *poles when present and nulls it. `poles` may be null (nothing to release). */
 QV_API void QVGBspCurveFreeBezierPoles2d(GPosition2d** poles, int* status) QV_NOEXCEPT;
 /* Piecewise Bezier form: every interior knot run (knots closer than 1e-12) raised to
    multiplicity order - 1, into the caller's record, whose arrays hold
@@ -246,9 +258,10 @@ QV_API void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d* re
 /* Consecutive duplicates among numPoints points of dim (1..3) doubles each: points closer than
    the distance tolerance to their predecessor in the input. compact 0: *hasDuplicates tells
    whether there is one (the scan stops at the first). compact nonzero: the distinct points go
-   to outPoints (status 5 when it is null) and their count to *numOut. Fewer than two points:
-   no duplicates, *numOut = numPoints (0 or 1) and, compacting, the point is copied. Status 5
-   for dim outside 1..3. */
+   to outPoints and their count to *numOut. Fewer than two points: no duplicates,
+   *numOut = numPoints (0 or 1) and, compacting, the point is copied. With compact 0, numOut and
+   outPoints may be null (numOut, when given, is written for fewer than two points only); points
+   may be null when numPoints is 0. Status 5 for a negative numPoints and for dim outside 1..3. */
 QV_API void QVDuplicatePoints(int numPoints, const double* points, int dim, int compact,
                               int* hasDuplicates, int* numOut, double* outPoints,
                               int* status) QV_NOEXCEPT;

@@ -1,4 +1,10 @@
-/* Line strings (polylines), parameterized by arc length from the first point. */
+/* Line strings (polylines), parameterized by arc length from the first point.
+
+   Every function refuses a null required pointer with status 5 before it reads anything; a
+   pointer that may be null says so. A record whose numPoints is negative, or positive with a null
+   pPoints, has no points to read: status 5 in every function that reads them. Numbers that are
+   not finite run through the arithmetic: NaN or infinite coordinates or parameters give NaN or
+   infinite results (status 0) unless a function says otherwise, and never a crash or a hang. */
 #ifndef QVGEOM2D_LINESTRING_H
 #define QVGEOM2D_LINESTRING_H
 
@@ -33,10 +39,10 @@ QV_API void QVLineStringByNumPtsPts2d(GLineString2d* lineString, int numPoints,
 QV_API void QVLineStringCopy2d(const GLineString2d* source, GLineString2d* destination,
                                int* status) QV_NOEXCEPT;
 /* Releases the points: pPoints null, numPoints 0. Hooks are called only when there was
-   nothing to release. */
+   nothing to release. `lineString` may be null (nothing to release). */
 QV_API void QVLineStringFreePoints2d(GLineString2d* lineString, int* status) QV_NOEXCEPT;
-/* Releases the points and the record itself (a record from QVLineStringAlloc2d); null is
-   accepted. */
+/* Releases the points and the record itself (a record from QVLineStringAlloc2d).
+   `lineString` may be null (nothing to release). */
 QV_API void QVLineStringFree2d(GLineString2d* lineString, int* status) QV_NOEXCEPT;
 
 /* ---- form and scope ---------------------------------------------------------------------- */
@@ -75,11 +81,11 @@ QV_API void QVLineStringGetLength2d(const GLineString2d* lineString, double* len
 /* 0 and the length. */
 QV_API void QVLineStringGetParameterRange2d(const GLineString2d* lineString, double* start,
                                             double* end, int* status) QV_NOEXCEPT;
-/* The distance tolerance (the record is not read). */
+/* The distance tolerance. `lineString` is not read and may be null. */
 QV_API void QVLineStringGetParameterTolerance2d(const GLineString2d* lineString, double* tolerance,
                                                 int* status) QV_NOEXCEPT;
 /* The first point for t below the distance tolerance (negative t included), the last point
-   beyond the length. Status 5 for a string without points. */
+   beyond the length and for a NaN t. Status 5 for a string without points. */
 QV_API void QVLineStringGetPositionFromParameter2d(const GLineString2d* lineString, double t,
                                                    GPosition2d* position, int* status) QV_NOEXCEPT;
 /* Parameter of the projection onto the unbounded line of the nearest segment, plus the lengths
@@ -102,8 +108,10 @@ QV_API void QVLineStringGetRatioFromPosition2d(const GLineString2d* lineString,
                                                int* status) QV_NOEXCEPT;
 /* The point at `distance` from the parameter of `from`, forward (direction 1) or backward (-1);
    the unwrapped parameter is written to *parameter. Status 5 for another direction, a distance
-   above the length, or, on an open string (form 0 or 1), a parameter beyond either end by more
-   than the distance tolerance; a closed string wraps by one length. */
+   whose size is above the length (NaN included), or, on an open string (form 0 or 1), a
+   parameter beyond either end by more than the distance tolerance; a closed string wraps by one
+   length, and status 5 when that does not bring the parameter onto it (a from point that is not
+   a number, or one projecting beyond an end by more than the length). */
 QV_API void QVFindPointAlongLineString2d(const GLineString2d* lineString, GPosition2d from,
                                          int direction, double distance, GPosition2d* point,
                                          double* parameter, int* status) QV_NOEXCEPT;
@@ -124,7 +132,8 @@ QV_API void QVLineStringReverse2d(const GLineString2d* source, GLineString2d* de
 QV_API void QVLineStringTransform2d(const GLineString2d* source, const GTransf2d* transf,
                                     GLineString2d* destination, int* status) QV_NOEXCEPT;
 /* Least and greatest of dot(p - origin, unit(direction)) over the points; code 2 when they
-   differ, else 1. Status 5 for a string without points. */
+   differ, else 1. A direction without length (or not finite) has the unit vector (0, 0), so
+   both are 0. Status 5 for a string without points. */
 QV_API void QVLineStringExtrema2d(const GLineString2d* lineString, const GPosition2d* origin,
                                   const GVector2d* direction, unsigned char* code, double* min,
                                   double* max, int* status) QV_NOEXCEPT;
@@ -140,13 +149,15 @@ QV_API void QVExtractLineString2d(const GLineString2d* lineString, double t1, do
 /* ---- sorting points ---------------------------------------------------------------------- */
 /* Points sorted counter-clockwise by their angle about the centre (from +x); points at the
    centre or repeating a kept point within the distance tolerance are left out, *numOut says how
-   many remain. `sorted` has room for `count` points. Status 5 for fewer than 2 points; 6 for a
-   null output or when memory runs out; 1 when the sort fails. */
+   many remain. `sorted` has room for `count` points. Status 5 for null points or fewer than 2;
+   6 for a null output (numOut or sorted) or when memory runs out; 1 when the sort fails (points
+   or centre not finite included). */
 QV_API void QVPolarSortPoints2d(int count, const GPosition2d* points, GPosition2d centre,
                                 int* numOut, GPosition2d* sorted, int* status) QV_NOEXCEPT;
 /* params[i] = dot(points[i] - origin, unit(direction)); order = indices by ascending parameter
    (equal ones in input order); first = the position in `order` of the first parameter >= 0, or
-   -1 when there is none. Status 5 for null arrays or a count below 1; 1 when the sort fails. */
+   -1 when there is none. A direction without length (or not finite) has the unit vector (0, 0):
+   every parameter is 0. Status 5 for a count below 1; 1 when the sort fails. */
 QV_API void QVPointsSortOnLine2d(const GPosition2d* origin, const GVector2d* direction, int count,
                                  const GPosition2d* points, double* params, int* order, int* first,
                                  int* status) QV_NOEXCEPT;

@@ -1,4 +1,9 @@
-/* Rectangles and range boxes. */
+/* Rectangles and range boxes.
+
+   Every function refuses a null required pointer with status 5 before it reads anything; a
+   pointer that may be null says so. Numbers that are not finite run through the arithmetic: a
+   NaN or infinite coordinate, ratio or parameter gives NaN or infinite results (status 0) unless
+   a function says otherwise, and never a crash or a hang. */
 #ifndef QVGEOM2D_RECTANGLE_H
 #define QVGEOM2D_RECTANGLE_H
 
@@ -78,7 +83,7 @@ QV_API void QVRectGetRotAngle2d(const GRectangle2d* rectangle, double* angle,
    than 2^-52. */
 QV_API void QVRectGetOrientation2d(const GRectangle2d* rectangle, GUnitVector2d* orientation,
                                    int* status) QV_NOEXCEPT;
-/* The distance tolerance. */
+/* The distance tolerance. `rectangle` is not read and may be null. */
 QV_API void QVRectangleGetKnotTolerance2d(const GRectangle2d* rectangle, double* tolerance,
                                           int* status) QV_NOEXCEPT;
 /* ratio = height / W. Status 13 (unchanged) for a width below 2^-52. */
@@ -102,10 +107,11 @@ QV_API void QVRectSetRotAngle2d(GRectangle2d* rectangle, double angle, int* stat
 QV_API void QVRectangleGetParameterRange2d(const GRectangle2d* rectangle, double* start,
                                            double* end, int* status) QV_NOEXCEPT;
 /* Status 5 for t more than the distance tolerance outside the range; a t slightly below 0 lies
-   on the first side just before c0, one slightly above the end is c0. */
+   on the first side just before c0, one slightly above the end is c0, and so is a NaN t. */
 QV_API void QVRectangleGetPositionFromParameter2d(const GRectangle2d* rectangle, double t,
                                                   GPosition2d* position, int* status) QV_NOEXCEPT;
-/* Parameter of the nearest point of the perimeter (the earlier side wins a tie). */
+/* Parameter of the nearest point of the perimeter (the earlier side wins a tie); 0 for a
+   position that is not finite. */
 QV_API void QVRectangleGetParameterFromPosition2d(const GRectangle2d* rectangle,
                                                   const GPosition2d* position, double* t,
                                                   int* status) QV_NOEXCEPT;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,169 @@ TEST_F(BspQuery, DuplicatePoints) {
   int has = -1, numOut = -1, status = -1;
   QVDuplicatePoints(2, pts, 2, 1, &has, &numOut, nullptr, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
+  // Without compaction the count and the points out may be absent, for any number of points.
+  for (int n : {0, 1, 2}) {
+    SCOPED_TRACE(n);
+    has = -1;
+    QVDuplicatePoints(n, pts, 2, 0, &has, nullptr, nullptr, &status);
+    EXPECT_EQ(status, QV_OK);
+    EXPECT_EQ(has, 0);
+  }
+  // A negative count, or points missing where there are some, is refused before anything is
+  // written; with no points there is nothing to read.
+  double out[4] = {-9, -9, -9, -9};
+  has = numOut = -1;
+  QVDuplicatePoints(-2, pts, 2, 1, &has, &numOut, out, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  QVDuplicatePoints(2, nullptr, 2, 1, &has, &numOut, out, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  EXPECT_EQ(has, -1);
+  EXPECT_EQ(numOut, -1);
+  EXPECT_EQ(out[0], -9);
+  QVDuplicatePoints(0, nullptr, 2, 1, &has, &numOut, out, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(numOut, 0);
+}
+
+// A record whose arrays do not match its counts is refused (status 5) by every function that
+// reads its arrays, before any of its outputs is written; under the sanitizers a read past an
+// array shows here as well.
+TEST_F(BspQuery, MalformedRecordsAreRefusedWhereverTheArraysAreRead) {
+  SplineData d = cubic_with_knots_1_1_2();
+  d.weights.assign(d.poles.size(), 1.0);
+  struct Spoil {
+    const char* name;
+    std::function<void(GBspCurve2d&)> spoil;
+  };
+  const Spoil spoils[] = {
+      {"poles missing", [](GBspCurve2d& c) { c.pPoles = nullptr; }},
+      {"knots missing", [](GBspCurve2d& c) { c.pKnots = nullptr; }},
+      {"rational without weights", [](GBspCurve2d& c) { c.pWeights = nullptr; }},
+      {"a negative pole count", [](GBspCurve2d& c) { c.numPoles = static_cast<uint32_t>(-1); }},
+      {"a negative knot count", [](GBspCurve2d& c) { c.numKnots = static_cast<uint32_t>(-3); }},
+      {"an order the knots do not hold", [](GBspCurve2d& c) { c.order = 40; }},
+      {"more poles than the knots hold", [](GBspCurve2d& c) { c.numPoles = 100000; }},
+      {"knots counted but missing",
+       [](GBspCurve2d& c) {
+         c.numPoles = 0;
+         c.pPoles = nullptr;
+         c.pKnots = nullptr;
+       }},
+  };
+  using Call = std::function<void(const GBspCurve2d&, int*)>;
+  struct Reader {
+    const char* name;
+    Call call;
+  };
+  GPosition2d p[8];
+  GVector2d v[2];
+  double x[8];
+  int n = -7;
+  GBox2d box;
+  GBspCurve2d c0{};
+  const GPosition2d q{2, 1};
+  const Reader readers[] = {
+      {"Eval point", [&](const GBspCurve2d& c, int* s) { QVBspCurveEval2d(c, 1.5, 0, p, s); }},
+      {"Eval derivatives",
+       [&](const GBspCurve2d& c, int* s) { QVBspCurveEval2d(c, 1.5, 2, p, s); }},
+      {"PtDrvs",
+       [&](const GBspCurve2d& c, int* s) { QVBspCurvePtDrvs2d(&c, 1.5, p, v, v + 1, s); }},
+      {"EndPoints",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetEndPoints2d(&c, p, p + 1, s); }},
+      {"ParameterRange",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetParameterRange2d(&c, x, x + 1, s); }},
+      {"ParameterFromRatio",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetParameterFromRatio2d(&c, 0.5, x, s); }},
+      {"PositionFromRatio",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetPositionFromRatio2d(&c, 1.0, p, s); }},
+      {"RatioFromParameter",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetRatioFromParameter2d(&c, 1.5, x, s); }},
+      {"ParameterFromPosition",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetParameterFromPosition2d(&c, &q, x, s); }},
+      {"RatioFromPosition",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetRatioFromPosition2d(&c, &q, 0, x, s); }},
+      {"PtAtDistance",
+       [&](const GBspCurve2d& c, int* s) { QVPtAtDistanceAlongBspCurve2d(&c, 0, 1, 3, p, x, s); }},
+      {"KnotTolerance",
+       [&](const GBspCurve2d& c, int* s) { QVBspCurveGetKnotTolerance2d(&c, x, s); }},
+      {"ApproxLength",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetApproxLength2d(&c, x, s); }},
+      {"ArcLength", [&](const GBspCurve2d& c, int* s) { QVArcLengthGBspline2d(&c, x, s); }},
+      {"RangeBox", [&](const GBspCurve2d& c, int* s) { QVBspCurveRangeBox2d(&c, &box, s); }},
+      {"BspCurveRange",
+       [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetBspCurveRange2d(&c, &box, s); }},
+      {"Nodes", [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetNodes2d(&c, &n, p, s); }},
+      {"IsClosed",
+       [&](const GBspCurve2d& c, int* s) {
+         GBspCurve2d u = c;
+         u.form = QV_FORM_UNCLASSIFIED;  // closedness then needs the end points
+         QVGBspCurveIsClosed2d(&u, &n, s);
+       }},
+      {"Pole", [&](const GBspCurve2d& c, int* s) { QVGBspCurveGetPole2d(&c, 0, p, s); }},
+      {"Poles",
+       [&](const GBspCurve2d& c, int* s) {
+         GPosition2d* b = p;
+         QVGBspCurveGetPoles2d(&c, &b, s);
+       }},
+      {"Knots",
+       [&](const GBspCurve2d& c, int* s) {
+         double* b = x;
+         QVGBspCurveGetKnots2d(&c, &b, s);
+       }},
+      {"SetProperties",
+       [&](const GBspCurve2d& c, int* s) {
+         GBspCurve2d u = c;
+         QVGBspCurveSetProperties2d(&u, 0, s);
+       }},
+      {"Copy",
+       [&](const GBspCurve2d& c, int* s) {
+         qv::test::OwnedSpline to(d);
+         QVBspCurveCopy2d(&c, to.get(), s);
+       }},
+      {"CopyWithOption",
+       [&](const GBspCurve2d& c, int* s) {
+         GBspCurve2d to{};
+         QVBspCurveCopyWithOption2d(&c, &to, 1, s);
+         int ignored = 0;
+         QVGBspCurveFreeMem2d(&to, &ignored);
+       }},
+      {"IncKnotMultDeg",
+       [&](const GBspCurve2d& c, int* s) {
+         qv::test::OwnedSpline to(d);
+         QVBspCurveIncKnotMultDeg2d(&c, to.get(), s);
+       }},
+      {"ToGBezier",
+       [&](const GBspCurve2d& c, int* s) {
+         GBspCurve2d* segments = &c0;  // a failure leaves no segments
+         int count = -7;
+         QVGBspCurveToGBezier2d(&c, &count, &segments, s);
+         EXPECT_EQ(count, 0);
+         EXPECT_EQ(segments, nullptr);
+       }},
+      {"ToBezierPoles",
+       [&](const GBspCurve2d& c, int* s) {
+         GPosition2d* poles = nullptr;
+         QVGBspCurveToBezierPoles2d(&c, &poles, &n, s);
+       }},
+  };
+  for (const Spoil& k : spoils) {
+    SCOPED_TRACE(k.name);
+    GBspCurve2d c = d.record();
+    k.spoil(c);
+    for (const Reader& r : readers) {
+      SCOPED_TRACE(r.name);
+      const GPosition2d unset{-7, -7};
+      std::fill(std::begin(p), std::end(p), unset);
+      std::fill(std::begin(x), std::end(x), -7.0);
+      n = -7;
+      int status = -1;
+      r.call(c, &status);
+      EXPECT_EQ(status, QV_E_INVALID_ARG);
+      EXPECT_EQ(p[0].x, -7.0);
+      EXPECT_EQ(x[0], -7.0);
+      EXPECT_EQ(n, -7);
+    }
+  }
 }
 
 TEST_F(BspQuery, RejectedCallsReportOnceUnderTheirTraceName) {

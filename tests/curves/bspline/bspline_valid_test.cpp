@@ -72,6 +72,21 @@ TEST(BspValid, MessagesInOrder) {
          c.numKnots = 7;
        },
        {"GBspCurve2d: numPoles < order"}},
+      // A count stored negative reads no array (under the sanitizers a read would show).
+      {"a negative pole count",
+       [](SplineData& d, GBspCurve2d& c) {
+         c.numPoles = static_cast<uint32_t>(-1);
+         d.poles[0].x = NAN;
+       },
+       {"GBspCurve2d: numPoles < 2", "GBspCurve2d: numPoles < order",
+        "GBspCurve2d: numKnots != order + numPoles"}},
+      // More poles than the knots hold: only the poles both counts cover are read.
+      {"more poles than the knots hold",
+       [](SplineData& d, GBspCurve2d& c) {
+         c.numPoles = 1000000;
+         d.poles[4].y = NAN;
+       },
+       {"GBspCurve2d: numKnots != order + numPoles", "GBspCurve2d: pole value is NAN"}},
       {"NaN poles and weight, one message each",
        [](SplineData& d, GBspCurve2d&) {
          d.poles[1].x = NAN;

@@ -278,6 +278,21 @@ TEST_F(LineStringParam, FindPointAlong) {
       {"open, back to the start", l.get(), {3, 1}, -1, 4, QV_OK, 0, {0, 0}},
       {"direction 2", l.get(), {0, 0}, 2, 1, QV_E_INVALID_ARG, 0, {}},
       {"distance above the length", l.get(), {0, 0}, 1, 7.5, QV_E_INVALID_ARG, 0, {}},
+      // A negative distance steps the other way, up to the length as well; one wrap then
+      // always brings a closed string's parameter back onto it.
+      {"closed, a negative distance", square.get(), {0.5, 0}, 1, -1, QV_OK, -0.5, {0, 0.5}},
+      {"closed, a negative distance above the length",
+       square.get(),
+       {0, 0},
+       1,
+       -4.5,
+       QV_E_INVALID_ARG,
+       0,
+       {}},
+      {"closed, a NaN distance", square.get(), {0, 0}, 1, NAN, QV_E_INVALID_ARG, 0, {}},
+      // (20, 0) projects onto the first side's line at 20, five lengths beyond the end.
+      {"closed, from far beyond the end", square.get(), {20, 0}, 1, 1, QV_E_INVALID_ARG, 0, {}},
+      {"closed, from a NaN point", square.get(), {NAN, 0}, 1, 1, QV_E_INVALID_ARG, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

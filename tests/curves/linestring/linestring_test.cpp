@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -521,6 +522,85 @@ TEST_F(LineStringTest, RangeBox) {
   QVLineStringRangeBox2d(&empty, &box, &status);
   EXPECT_EQ(status, QV_OK);
   EXPECT_TRUE(box.low.x > box.high.x && box.low.y > box.high.y);  // the empty box
+}
+
+// A record whose count is negative, or positive without an array, has no points to read: every
+// function that reads points refuses it with status 5 and leaves the record and the outputs as
+// they were (under the sanitizers a read through it would show here).
+TEST_F(LineStringTest, MalformedRecordsAreRefusedWherePointsAreRead) {
+  std::vector<GPosition2d> pts = qv::test::open_l();
+  const GLineString2d spoilt[] = {
+      {nullptr, 3, 1, 1}, {pts.data(), -1, 1, 1}, {pts.data(), INT32_MIN, 1, 1}};
+  Polyline room = Polyline::with_room(8);
+  GPosition2d p[2];
+  double x[2];
+  int n = -7;
+  unsigned char code = 7;
+  GBox2d box;
+  GLine2d line;
+  const GPosition2d q{1, 1};
+  const GVector2d dir{1, 0};
+  GTransf2d shift{{1, 0, 0, 1}, {1, 1}, 1, {0, 0, 0}};
+  struct Reader {
+    const char* name;
+    std::function<void(GLineString2d*, int*)> call;
+  };
+  const Reader readers[] = {
+      {"RangeBox", [&](GLineString2d* r, int* s) { QVLineStringRangeBox2d(r, &box, s); }},
+      {"Copy", [&](GLineString2d* r, int* s) { QVLineStringCopy2d(r, room.get(), s); }},
+      {"SetProperties", [&](GLineString2d* r, int* s) { QVLineStringSetProperties2d(r, s); }},
+      {"SetPoint", [&](GLineString2d* r, int* s) { QVLineStringSetPoint2d(r, 0, &q, s); }},
+      {"GetPoint", [&](GLineString2d* r, int* s) { QVLineStringGetPoint2d(r, 0, p, s); }},
+      {"IsClosed", [&](GLineString2d* r, int* s) { QVLineStringIsClosed2d(r, &n, s); }},
+      {"EndPoints", [&](GLineString2d* r, int* s) { QVLineStringGetEndPoints2d(r, p, p + 1, s); }},
+      {"Length", [&](GLineString2d* r, int* s) { QVLineStringGetLength2d(r, x, s); }},
+      {"ParameterRange",
+       [&](GLineString2d* r, int* s) { QVLineStringGetParameterRange2d(r, x, x + 1, s); }},
+      {"PositionFromParameter",
+       [&](GLineString2d* r, int* s) { QVLineStringGetPositionFromParameter2d(r, 1, p, s); }},
+      {"ParameterFromPosition",
+       [&](GLineString2d* r, int* s) { QVLineStringGetParameterFromPosition2d(r, &q, x, s); }},
+      {"PositionFromRatio",
+       [&](GLineString2d* r, int* s) { QVLineStringGetPositionFromRatio2d(r, 0.5, p, s); }},
+      {"RatioFromPosition",
+       [&](GLineString2d* r, int* s) { QVLineStringGetRatioFromPosition2d(r, &q, x, s); }},
+      {"FindPointAlong",
+       [&](GLineString2d* r, int* s) { QVFindPointAlongLineString2d(r, q, 1, 0, p, x, s); }},
+      {"Line", [&](GLineString2d* r, int* s) { QVLineStringGetLine2d(*r, 0, &line, s); }},
+      {"Reverse", [&](GLineString2d* r, int* s) { QVLineStringReverse2d(r, room.get(), s); }},
+      {"Reverse in place", [&](GLineString2d* r, int* s) { QVLineStringReverse2d(r, r, s); }},
+      {"Transform",
+       [&](GLineString2d* r, int* s) { QVLineStringTransform2d(r, &shift, room.get(), s); }},
+      {"Extrema",
+       [&](GLineString2d* r, int* s) { QVLineStringExtrema2d(r, &q, &dir, &code, x, x + 1, s); }},
+      {"Extract", [&](GLineString2d* r, int* s) { QVExtractLineString2d(r, 1, 2, room.get(), s); }},
+  };
+  for (const GLineString2d& bad : spoilt) {
+    SCOPED_TRACE(bad.numPoints);
+    for (const Reader& r : readers) {
+      SCOPED_TRACE(r.name);
+      GLineString2d record = bad;
+      p[0] = {-7, -7};
+      x[0] = -7;
+      n = -7;
+      code = 7;
+      room->numPoints = 0;
+      int status = -1;
+      r.call(&record, &status);
+      EXPECT_EQ(status, QV_E_INVALID_ARG);
+      EXPECT_EQ(record.pPoints, bad.pPoints);
+      EXPECT_EQ(record.numPoints, bad.numPoints);
+      EXPECT_EQ(record.form, bad.form);
+      EXPECT_EQ(record.scope, bad.scope);
+      EXPECT_EQ(p[0].x, -7);
+      EXPECT_EQ(x[0], -7);
+      EXPECT_EQ(n, -7);
+      EXPECT_EQ(code, 7);
+      EXPECT_EQ(room->numPoints, 0);
+    }
+  }
+  const std::vector<GPosition2d> original = qv::test::open_l();  // nothing written through them
+  for (std::size_t i = 0; i < pts.size(); ++i) EXPECT_POS_NEAR(pts[i], original[i], 0.0);
 }
 
 TEST_F(LineStringTest, RejectedCallsReportOnceUnderTheirTraceName) {

@@ -227,6 +227,8 @@ TEST_F(RectangleTest, ParameterEdges) {
       {"slightly above the end: c0", 6 + 0.5 * d, QV_OK, {0, 0}},
       {"below 0 by more than d", -2 * d, QV_E_INVALID_ARG, {}},
       {"above the end by more than d", 6 + 2 * d, QV_E_INVALID_ARG, {}},
+      {"a NaN parameter runs past every side to c0", NAN, QV_OK, {0, 0}},
+      {"an infinite parameter", INFINITY, QV_E_INVALID_ARG, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,6 +250,8 @@ TEST_F(RectangleTest, ParameterEdges) {
       {"inside, nearest the top", {0.5, 0.9}, 4.5},
       {"outside beyond c2", {3, 2}, 3},
       {"inside, equally near two sides: the earlier wins", {0.5, 0.5}, 0.5},
+      {"not a number: no side is nearer than none", {NAN, 0.5}, 0},
+      {"infinitely far", {INFINITY, 0.5}, 0},
   };
   for (const Back& b : backs) {
     SCOPED_TRACE(b.name);
