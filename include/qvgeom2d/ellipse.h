@@ -21,7 +21,13 @@ typedef struct GEllipseEval2d {
 
 /* Parameters are eccentric angles in radians, not the geometric angle of a point seen from the
    centre. The minor axis m = ratio * (-majorAxis.y, majorAxis.x) always lies to the left of the
-   major axis. A circle has |ratio - 1| <= relative tolerance and its major axis along x. */
+   major axis. A circle has |ratio - 1| <= relative tolerance and its major axis along x.
+
+   Every ellipse function refuses a null pointer argument with status 5 before it reads anything
+   (the hooks see that failure as any other; QVStAngEndAngMaj2d says which of its pointers may be
+   null); a null status pointer is allowed. NaN and infinite numbers go through the arithmetic as
+   IEEE values (a NaN parameter gives a NaN position) unless a function says otherwise; lengths
+   and searches along the curve refuse them. */
 
 /* ---- construction (each validates its result when post-validation is on) ------------------ */
 /* majorAxis = major point - centre; ratio = |minor point - centre| / |majorAxis|; orientation 1
@@ -108,7 +114,8 @@ QV_API void QVEllipseGetPositionFromParameter2d(const GEllipse2d* ellipse, doubl
    (QVProjectPointOntoEllipEllipse2d when |ratio - 1| > 2^-52); for a circle the angle of the
    position, 0 within 0.01 distance tolerance / R below the seam and for a position within the
    distance tolerance of the centre. Status 13 for a degenerate ellipse (a circle of radius below
-   2^-52; for others, a radius below the relative tolerance). */
+   2^-52; for others, a radius below the relative tolerance); status 5 for a position with a NaN
+   or infinite coordinate. */
 QV_API void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
                                                 const GPosition2d* position, double* t,
                                                 int* status) QV_NOEXCEPT;
@@ -157,7 +164,9 @@ QV_API void QVFindPointAlongEllipse2d(const GEllipse2d* ellipse, GPosition2d fro
    for orientation 0); the end angle in (0, 2 pi] for orientation 1 and [0, 2 pi) for 0. Status 5
    for end points whose squared distance is below the spline library's tolerance number 2, or a
    start point within the distance tolerance of the centre; status 1 when the spline library's
-   angle fails. */
+   angle fails. A value that is given is neither read nor written: majorAxis, startAngle and
+   endAngle may be null when their flag (majorAxisGiven, startGiven, endGiven) is nonzero, and
+   are required otherwise (status 5). */
 QV_API void QVStAngEndAngMaj2d(const GPosition2d* startPoint, const GPosition2d* endPoint,
                                const GPosition2d* centre, unsigned char orientation,
                                int majorAxisGiven, int startGiven, int endGiven,
