@@ -142,7 +142,10 @@ QV_API void QVEllipseVecPtPar2d(const GEllipse2d* ellipse, const GVector2d* dire
 /* ---- length and distance along the curve -------------------------------------------------- */
 /* Length of the piece from t1 to t2 in the running sense, by the sweep rule of arcs (equal
    angles, or angles a whole turn apart: the whole ellipse); a difference of more than a whole
-   turn counts modulo whole turns. Status 1 when the spline library cannot measure the piece. */
+   turn counts modulo whole turns. Accurate to about 1e-14 relative for every ratio, nearly flat
+   ellipses included (down to the smallest double, where the length tends to that of the major
+   axis traced back and forth), in bounded time. Status 5 (length 0) for a NaN or infinite t1 or
+   t2, or radii that are not finite; status 1 when the spline library cannot measure the piece. */
 QV_API void QVArcLengthOfEllipseParameter2d(const GEllipse2d* ellipse, double t1, double t2,
                                             double* length, int* status) QV_NOEXCEPT;
 /* Length of the piece from start to end through mid; start = end gives the whole ellipse, or 0
@@ -152,8 +155,9 @@ QV_API void QVArcLenEllipse2d(const GEllipse2d* ellipse, const GPosition2d* star
                               double* length, int* status) QV_NOEXCEPT;
 /* The point at arc distance `distance` from the point `from` (taken at its parameter), moving in
    the running sense (direction 1) or against it (-1); whole perimeters are dropped. Status 5 for
-   any other direction or a negative distance; 13 for an ellipse whose perimeter or major radius
-   is below the distance tolerance; 4 when the search does not converge. */
+   any other direction, a negative, NaN or infinite distance, a `from` with a NaN or infinite
+   coordinate, or radii that are not finite; 13 for an ellipse whose perimeter or major radius is
+   below the distance tolerance; 4 when the search does not converge within 20 lengths. */
 QV_API void QVFindPointAlongEllipse2d(const GEllipse2d* ellipse, GPosition2d from, int direction,
                                       double distance, GPosition2d* point, double* parameter,
                                       int* status) QV_NOEXCEPT;
