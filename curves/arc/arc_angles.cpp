@@ -26,28 +26,33 @@ bool angle_acceptable(double a) noexcept {
 QV_EXPORT void QVArcGetAngles2d(const GArc2d* arc, double* startAngle, double* endAngle,
                                 int* status) noexcept {
   qv::Frame frame("QVArGtAng2d", status);
+  if (!frame.nonnull(arc, startAngle, endAngle)) return;
   *startAngle = arc->startAngle;
   *endAngle = arc->endAngle;
 }
 
 QV_EXPORT void QVArcGetStartAngle2d(const GArc2d* arc, double* angle, int* status) noexcept {
   qv::Frame frame("QVArGtSA2d", status);
+  if (!frame.nonnull(arc, angle)) return;
   *angle = arc->startAngle;
 }
 
 QV_EXPORT void QVArcGetEndAngle2d(const GArc2d* arc, double* angle, int* status) noexcept {
   qv::Frame frame("QVArGtEA2d", status);
+  if (!frame.nonnull(arc, angle)) return;
   *angle = arc->endAngle;
 }
 
 QV_EXPORT void QVArcGetSweepAngle2d(const GArc2d* arc, double* sweep, int* status) noexcept {
   qv::Frame frame("QVArGtSwA2d", status);
+  if (!frame.nonnull(arc, sweep)) return;
   *sweep = qv::arc::sweep(*arc);
 }
 
 QV_EXPORT void QVArcSetAngles2d(GArc2d* arc, double startAngle, double endAngle,
                                 int* status) noexcept {
   qv::Frame frame("QVArStAng2d", status);
+  if (!frame.nonnull(arc)) return;
   const double d = qv::distance_tolerance(), eps = qv::relative_tolerance();
   const GPosition2d a = qv::arc::at(arc->ellipse, startAngle);
   const GPosition2d b = qv::arc::at(arc->ellipse, endAngle);
@@ -61,18 +66,21 @@ QV_EXPORT void QVArcSetAngles2d(GArc2d* arc, double startAngle, double endAngle,
 
 QV_EXPORT void QVArcSetStartAngle2d(GArc2d* arc, double angle, int* status) noexcept {
   qv::Frame frame("QVArStSA2d", status);
+  if (!frame.nonnull(arc)) return;
   if (!frame.require(qv::arc::angle_acceptable(angle))) return;
   arc->startAngle = angle;
 }
 
 QV_EXPORT void QVArcSetEndAngle2d(GArc2d* arc, double angle, int* status) noexcept {
   qv::Frame frame("QVArStEA2d", status);
+  if (!frame.nonnull(arc)) return;
   if (!frame.require(qv::arc::angle_acceptable(angle))) return;
   arc->endAngle = angle;
 }
 
 QV_EXPORT void QVArcSetSweepAngle2d(GArc2d* arc, double sweep, int* status) noexcept {
   qv::Frame frame("QVArStSwA2d", status);
+  if (!frame.nonnull(arc)) return;
   double end = 0.0;
   QVCalcAngleFromSweep2d(arc->ellipse.orientation, arc->startAngle, sweep, &end, frame.status());
   if (!frame.ok()) return;
@@ -81,6 +89,7 @@ QV_EXPORT void QVArcSetSweepAngle2d(GArc2d* arc, double sweep, int* status) noex
 
 QV_EXPORT void QVArcCheckParameter2d(GArc2d* arc, int* status) noexcept {
   qv::Frame frame("QVArCkPr2d", status);
+  if (!frame.nonnull(arc)) return;
   constexpr double k = qv::arc::kSeamSnap;
   if (arc->ellipse.orientation != 0) {
     if (std::fabs(arc->startAngle - qv::kTwoPi) < k) arc->startAngle = 0.0;
@@ -95,6 +104,7 @@ QV_EXPORT void QVArcIsParameterInRange2d(double startAngle, double endAngle,
                                          unsigned char orientation, double t, double tolerance,
                                          int* inRange, int* status) noexcept {
   qv::Frame frame("QVArPrIn2d", status);
+  if (!frame.nonnull(inRange)) return;
   *inRange = qv::arc::in_range(startAngle, endAngle, orientation, t, tolerance) ? 1 : 0;
 }
 
@@ -102,6 +112,7 @@ QV_EXPORT void QVArcIsParIntvInRange2d(double startAngle, double endAngle,
                                        unsigned char orientation, double t1, double t2,
                                        double tolerance, int* inRange, int* status) noexcept {
   qv::Frame frame("QVArItvRng2d", status);
+  if (!frame.nonnull(inRange)) return;
   QVArcIsParameterInRange2d(startAngle, endAngle, orientation, t1, tolerance, inRange,
                             frame.status());
   if (!frame.ok() || *inRange == 0) return;

@@ -62,6 +62,7 @@ using qv::arc::distance;
 QV_EXPORT void QVArcByCtrStEnd2d(const GPosition2d* centre, const GPosition2d* startPoint,
                                  const GPosition2d* endPoint, GArc2d* arc, int* status) noexcept {
   qv::Frame frame("QVArCSE2d", status);
+  if (!frame.nonnull(centre, startPoint, endPoint, arc)) return;
   if (!frame.require(OvPositionsEqual(startPoint, endPoint) == 0)) return;
   GArc2d a{qv::arc::circle(*centre, 0.0, 1), 0.0, 0.0};
   QVStAngEndAngMaj2d(startPoint, endPoint, centre, 1, 0, 0, 0, &a.ellipse.majorAxis, &a.startAngle,
@@ -74,6 +75,7 @@ QV_EXPORT void QVArcByCtrStEnd2d(const GPosition2d* centre, const GPosition2d* s
 QV_EXPORT void QVArcByEllStEnd2d(const GEllipse2d* ellipse, const GPosition2d* startPoint,
                                  const GPosition2d* endPoint, GArc2d* arc, int* status) noexcept {
   qv::Frame frame("QVArElSE2d", status);
+  if (!frame.nonnull(ellipse, startPoint, endPoint, arc)) return;
   GArc2d a{*ellipse, 0.0, 0.0};
   QVEllipseGetParameterFromPosition2d(&a.ellipse, startPoint, &a.startAngle, frame.status());
   if (!frame.ok()) return;
@@ -86,6 +88,7 @@ QV_EXPORT void QVArcByEllStEnd2d(const GEllipse2d* ellipse, const GPosition2d* s
 QV_EXPORT void QVArcByStEndPtOn2d(const GPosition2d* startPoint, const GPosition2d* endPoint,
                                   const GPosition2d* pointOn, GArc2d* arc, int* status) noexcept {
   qv::Frame frame("QVArSEP2d", status);
+  if (!frame.nonnull(startPoint, endPoint, pointOn, arc)) return;
   GPosition2d c;
   unsigned char orientation = 1;
   QVCircleCenter2d(startPoint, pointOn, endPoint, &c, &orientation, frame.status());
@@ -103,6 +106,7 @@ QV_EXPORT void QVArcByStEndPtOn2d(const GPosition2d* startPoint, const GPosition
 QV_EXPORT void QVArcByStEndStAng2d(const GPosition2d* startPoint, const GPosition2d* endPoint,
                                    double startAngle, GArc2d* arc, int* status) noexcept {
   qv::Frame frame("QVArSESt2d", status);
+  if (!frame.nonnull(startPoint, endPoint, arc)) return;
   if (!frame.require(distance(*startPoint, *endPoint) >= qv::distance_tolerance())) return;
   const GLine2d radial =
       qv::arc::line_through(*startPoint, std::cos(startAngle), std::sin(startAngle));
@@ -123,6 +127,7 @@ QV_EXPORT void QVArcByStEndStAngSwAng2d(const GPosition2d* startPoint, const GPo
                                         double startAngle, double sweep, GArc2d* arc,
                                         int* status) noexcept {
   qv::Frame frame("QVArSEStSw2d", status);
+  if (!frame.nonnull(startPoint, endPoint, arc)) return;
   if (!frame.require(distance(*startPoint, *endPoint) >= qv::distance_tolerance() &&
                      !(std::fabs(sweep - qv::kTwoPi) < qv::arc::kFullTurnSnap) &&
                      !std::isnan(sweep)))
@@ -152,6 +157,7 @@ QV_EXPORT void QVArcByStEndSwAngDir2d(const GPosition2d* startPoint, const GPosi
                                       double sweep, const GPosition2d* directionPoint, GArc2d* arc,
                                       int* status) noexcept {
   qv::Frame frame("QVArSESwD2d", status);
+  if (!frame.nonnull(startPoint, endPoint, directionPoint, arc)) return;
   const double t = KbGetTolerance(1);
   const double chord = distance(*startPoint, *endPoint);
   const double half_sine = std::sin(0.5 * sweep);
@@ -207,6 +213,7 @@ QV_EXPORT void QVGArcByStEndRadOrtACen2d(const GPosition2d* startPoint, const GP
                                          const GPosition2d* hint, GArc2d* arc,
                                          int* status) noexcept {
   qv::Frame frame("QVArSERO2d", status);
+  if (!frame.nonnull(startPoint, endPoint, hint, arc)) return;
   GPosition2d centres[2];
   int index = 0;
   QVCentersCircleBy2PtsRad2d(startPoint, endPoint, radius, hint, centres, &index, frame.status());
@@ -221,6 +228,7 @@ QV_EXPORT void QVArcByStEndRadDir2d(const GPosition2d* startPoint, double radius
                                     const GPosition2d* endPoint, const GPosition2d* directionPoint,
                                     GArc2d* arc, int* status) noexcept {
   qv::Frame frame("QVArSERD2d", status);
+  if (!frame.nonnull(startPoint, endPoint, directionPoint, arc)) return;
   GPosition2d centres[2];
   int index = 0;
   QVCentersCircleBy2PtsRad2d(startPoint, endPoint, radius, directionPoint, centres, &index,
@@ -237,6 +245,7 @@ QV_EXPORT void QVArcByTanLnTanPtEnd2d(const GLine2d* line, const GPosition2d* st
                                       const GPosition2d* endPoint, GArc2d* arc,
                                       int* status) noexcept {
   qv::Frame frame("QVArTTE2d", status);
+  if (!frame.nonnull(line, startPoint, endPoint, arc)) return;
   if (!frame.require(distance(*startPoint, *endPoint) >= qv::distance_tolerance())) return;
   const GLine2d normal = qv::arc::line_through(*startPoint, -line->direction.y, line->direction.x);
   GPosition2d c;

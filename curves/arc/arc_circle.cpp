@@ -53,6 +53,7 @@ QV_EXPORT void QVCircleCenter2d(const GPosition2d* p1, const GPosition2d* p2, co
                                 GPosition2d* centre, unsigned char* orientation,
                                 int* status) noexcept {
   qv::Frame frame("QVCirCtr2d", status);
+  if (!frame.nonnull(p1, p2, p3, centre, orientation)) return;
   GLine2d chord;
   QVLineByPtPt2d(&chord, p1, p3, frame.status());
   if (!frame.ok()) return;
@@ -78,6 +79,7 @@ QV_EXPORT void QVCentersCircleBy2PtsRad2d(const GPosition2d* p1, const GPosition
                                           GPosition2d centres[2], int* index,
                                           int* status) noexcept {
   qv::Frame frame("QVCsC2PtR2d", status);
+  if (!frame.nonnull(p1, p2, hint, centres, index)) return;
   const double d = qv::distance_tolerance();
   const qv::arc::Chord c = qv::arc::chord_of(*p1, *p2);
   if (!frame.require(radius >= d && c.length >= d)) return;
@@ -98,6 +100,7 @@ QV_EXPORT void QVCenterArcBy2PtsRad2d(const GPosition2d* p1, const GPosition2d* 
                                       const GPosition2d* hint, GPosition2d* centre,
                                       int* status) noexcept {
   qv::Frame frame("QVCAr2PtR2d", status);
+  if (!frame.nonnull(p1, p2, hint, centre)) return;
   const double d = qv::distance_tolerance();
   const qv::arc::Chord c = qv::arc::chord_of(*p1, *p2);
   if (!frame.require(c.length >= d)) return;

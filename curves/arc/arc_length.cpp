@@ -43,12 +43,14 @@ class BsplineTemp {
 
 QV_EXPORT void QVArcGetLength2d(const GArc2d* arc, double* length, int* status) noexcept {
   qv::Frame frame("QVArGtLen2d", status);
+  if (!frame.nonnull(arc, length)) return;
   QVArcLengthOfEllipseParameter2d(&arc->ellipse, arc->startAngle, arc->endAngle, length,
                                   frame.status());
 }
 
 QV_EXPORT void QVArcGetMidPoint2d(const GArc2d* arc, GPosition2d* point, int* status) noexcept {
   qv::Frame frame("QVArGtMdPt2d", status);
+  if (!frame.nonnull(arc, point)) return;
   if (qv::ellipse::is_circle(arc->ellipse)) {
     // Half the sweep on from the start in the arc's sense; not reduced into [0, 2 pi].
     const double half = 0.5 * qv::arc::sweep(*arc);
@@ -75,6 +77,7 @@ QV_EXPORT void QVFindDistanceOfTwoPointOnArc2d(const GArc2d* arc, GPosition2d po
                                                GPosition2d point2, double* distance,
                                                int* status) noexcept {
   qv::Frame frame("QVFdDistOnArc2d", status);
+  if (!frame.nonnull(arc, distance)) return;
   const unsigned char o = arc->ellipse.orientation;
   double t[2] = {0.0, 0.0}, swept[2] = {0.0, 0.0};
   const GPosition2d* points[2] = {&point1, &point2};
@@ -108,6 +111,7 @@ QV_EXPORT void QVFindPointAlongArc2d(const GArc2d* arc, GPosition2d from, int di
                                      double distance, GPosition2d* point, double* parameter,
                                      int* beyond, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(arc, point, parameter, beyond)) return;
   QVFindPointAlongEllipse2d(&arc->ellipse, from, direction, distance, point, parameter,
                             frame.status());
   if (!frame.ok()) return;

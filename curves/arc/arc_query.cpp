@@ -15,6 +15,7 @@ using qv::arc::distance;
 QV_EXPORT void QVArcGetEndPoints2d(const GArc2d* arc, GPosition2d* startPoint,
                                    GPosition2d* endPoint, int* status) noexcept {
   qv::Frame frame("QVArGEPts2d", status);
+  if (!frame.nonnull(arc, startPoint, endPoint)) return;
   *startPoint = qv::arc::start_point(*arc);
   *endPoint = qv::arc::end_point(*arc);
 }
@@ -22,18 +23,21 @@ QV_EXPORT void QVArcGetEndPoints2d(const GArc2d* arc, GPosition2d* startPoint,
 QV_EXPORT void QVArcGetEndPoint2d(const GArc2d* arc, int whichEnd, GPosition2d* point,
                                   int* status) noexcept {
   qv::Frame frame("QVArGtEPt2d", status);
+  if (!frame.nonnull(arc, point)) return;
   *point = whichEnd ? qv::arc::end_point(*arc) : qv::arc::start_point(*arc);
 }
 
 QV_EXPORT void QVArcGetPositionFromParameter2d(const GArc2d* arc, double t, GPosition2d* position,
                                                int* status) noexcept {
   qv::Frame frame("QVArPsFPr2d", status);
+  if (!frame.nonnull(arc, position)) return;
   *position = qv::arc::at(arc->ellipse, t);
 }
 
 QV_EXPORT void QVArcGetParameterFromPosition2d(const GArc2d* arc, const GPosition2d* position,
                                                double* t, int* status) noexcept {
   qv::Frame frame("QVArPrFPs2d", status);
+  if (!frame.nonnull(arc, position, t)) return;
   const double d = qv::distance_tolerance();
   const GPosition2d s = qv::arc::start_point(*arc), e = qv::arc::end_point(*arc);
   if (distance(*position, s) < d) {
@@ -60,6 +64,7 @@ QV_EXPORT void QVArcGetParameterFromPosition2d(const GArc2d* arc, const GPositio
 QV_EXPORT void QVArcGetParameterFromRatio2d(const GArc2d* arc, double ratio, double* t,
                                             int* status) noexcept {
   qv::Frame frame("QVArPrFRt2d", status);
+  if (!frame.nonnull(arc, t)) return;
   if (!(ratio >= 0.0)) {
     frame.silence();  // returned at once, without the hooks
     return frame.fail(QV_E_INVALID_ARG);
@@ -85,6 +90,7 @@ QV_EXPORT void QVArcGetParameterFromRatio2d(const GArc2d* arc, double ratio, dou
 QV_EXPORT void QVArcGetPositionFromRatio2d(const GArc2d* arc, double ratio, GPosition2d* position,
                                            int* status) noexcept {
   qv::Frame frame("QVArPsFRt2d", status);
+  if (!frame.nonnull(arc, position)) return;
   double t = 0.0;
   QVArcGetParameterFromRatio2d(arc, ratio, &t, frame.status());
   if (!frame.ok()) return;
@@ -94,6 +100,7 @@ QV_EXPORT void QVArcGetPositionFromRatio2d(const GArc2d* arc, double ratio, GPos
 QV_EXPORT void QVArcGetRatioFromParameter2d(const GArc2d* arc, double t, double* ratio,
                                             int* status) noexcept {
   qv::Frame frame("QVArRtFPr2d", status);
+  if (!frame.nonnull(arc, ratio)) return;
   const double eps = qv::relative_tolerance();
   const double s = arc->startAngle, e = arc->endAngle;
   if (std::fabs(e - s) <= eps) return frame.fail(QV_E_FAILED);
@@ -120,6 +127,7 @@ QV_EXPORT void QVArcGetRatioFromParameter2d(const GArc2d* arc, double t, double*
 QV_EXPORT void QVArcGetRatioFromPosition2d(const GArc2d* arc, const GPosition2d* position,
                                            double* ratio, int* status) noexcept {
   qv::Frame frame("QVArRtFPs2d", status);
+  if (!frame.nonnull(arc, position, ratio)) return;
   double t = 0.0;
   QVArcGetParameterFromPosition2d(arc, position, &t, frame.status());
   if (!frame.ok()) return;
@@ -130,6 +138,7 @@ QV_EXPORT void QVArcIsPositionOnArc2d(const GArc2d* arc, const GPosition2d* posi
                                       double* parameter, GPosition2d* foot, int* code,
                                       int* status) noexcept {
   qv::Frame frame("QVArPsOn2d", status);
+  if (!frame.nonnull(arc, position, parameter, foot, code)) return;
   *code = 0;
   *parameter = 0.0;
   const double d = qv::distance_tolerance();

@@ -30,6 +30,11 @@ QV_EXPORT void QVStAngEndAngMaj2d(const GPosition2d* startPoint, const GPosition
                                   GVector2d* majorAxis, double* startAngle, double* endAngle,
                                   int* status) noexcept {
   qv::Frame frame("QVSaEaMj2d", status);
+  if (!frame.nonnull(startPoint, endPoint, centre)) return;
+  // A value that is given is neither read nor written: its pointer may be null.
+  if (!frame.require((majorAxisGiven || majorAxis) && (startGiven || startAngle) &&
+                     (endGiven || endAngle)))
+    return;
   constexpr double pi = std::numbers::pi;
   const double dx = endPoint->x - startPoint->x, dy = endPoint->y - startPoint->y;
   if (!frame.require(!(dx * dx + dy * dy < KbGetTolerance(2)))) return;

@@ -32,6 +32,7 @@ QV_EXPORT void QVEllipseByCtrMajMin2d(const GPosition2d* center, const GPosition
                                       const GPosition2d* minorPoint, GEllipse2d* ellipse,
                                       int* status) noexcept {
   qv::Frame frame("QVElCMM2d", status);
+  if (!frame.nonnull(center, majorPoint, minorPoint, ellipse)) return;
   const GVector2d major = from_to(*center, *majorPoint);
   const double a = static_cast<double>(OvLength(&major));
   // A major point on the centre leaves nothing to divide by: no ellipse.
@@ -45,6 +46,7 @@ QV_EXPORT void QVEllipseByCtrMajMinRot2d(const GPosition2d* center, double major
                                          double minorLength, double rotation, GEllipse2d* ellipse,
                                          int* status) noexcept {
   qv::Frame frame("QVElCMMR2d", status);
+  if (!frame.nonnull(center, ellipse)) return;
   const double d = qv::distance_tolerance();
   if (!frame.require(majorLength >= d && minorLength >= d)) return;  // NaN rejected as well
   const double a = majorLength / 2.0;
@@ -59,6 +61,7 @@ QV_EXPORT void QVEllipseByMajMin2d(const GPosition2d* p1, const GPosition2d* p2,
                                    const GPosition2d* p3, GEllipse2d* ellipse,
                                    int* status) noexcept {
   qv::Frame frame("QVElMM2d", status);
+  if (!frame.nonnull(p1, p2, p3, ellipse)) return;
   const GPosition2d c{(p1->x + p2->x) / 2.0, (p1->y + p2->y) / 2.0};
   const double a = static_cast<double>(OvDistance(p1, &c));
   const double b = static_cast<double>(OvDistance(p3, &c));
@@ -77,6 +80,7 @@ QV_EXPORT void QVEllipseByCtrMajRatOr2d(GEllipse2d* ellipse, GPosition2d center,
                                         const GVector2d* majorAxis, double ratio, int orientation,
                                         int* status) noexcept {
   qv::Frame frame("QVElStPrp2d", status);
+  if (!frame.nonnull(ellipse, majorAxis)) return;
   const GVector2d x_axis{1.0, 0.0};
   const bool circle = std::fabs(ratio - 1.0) <= qv::relative_tolerance();
   if (!frame.require(!(OvLength(majorAxis) < qv::distance_tolerance()) &&
@@ -93,6 +97,7 @@ QV_EXPORT void QVEllipseByCtrMajRatOr2d(GEllipse2d* ellipse, GPosition2d center,
 QV_EXPORT void QVEllipseCopy2d(const GEllipse2d* source, GEllipse2d* destination,
                                int* status) noexcept {
   qv::Frame frame("QVElCopy2d", status);
+  if (!frame.nonnull(source, destination)) return;
   *destination = GEllipse2d{.center = source->center,
                             .majorAxis = source->majorAxis,
                             .minorMajorRatio = source->minorMajorRatio,
@@ -103,6 +108,7 @@ QV_EXPORT void QVEllipseCopy2d(const GEllipse2d* source, GEllipse2d* destination
 QV_EXPORT void QVEllipseReverse2d(const GEllipse2d* source, GEllipse2d* destination,
                                   int* status) noexcept {
   qv::Frame frame("QVElRev2d", status);
+  if (!frame.nonnull(source, destination)) return;
   const GEllipse2d s = *source;  // source and destination may be the same record
   *destination = GEllipse2d{.center = s.center,
                             .majorAxis = s.majorAxis,
@@ -114,6 +120,7 @@ QV_EXPORT void QVEllipseReverse2d(const GEllipse2d* source, GEllipse2d* destinat
 QV_EXPORT void QVEllipseTransform2d(const GEllipse2d* ellipse, const GTransf2d* transf,
                                     GEllipse2d* destination, int* status) noexcept {
   qv::Frame frame("QVElTrn2d", status);
+  if (!frame.nonnull(ellipse, transf, destination)) return;
   const GEllipse2d e = *ellipse;
   const GMatrix2d& m = transf->matrix;
   const double s = transf->scale;

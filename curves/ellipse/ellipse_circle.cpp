@@ -7,6 +7,7 @@
 QV_EXPORT void QVEllipseBy3Pt2d(const GPosition2d* p1, const GPosition2d* p2, const GPosition2d* p3,
                                 GEllipse2d* ellipse, int* status) noexcept {
   qv::Frame frame("QVEl3Pt2d", status);
+  if (!frame.nonnull(p1, p2, p3, ellipse)) return;
   GPosition2d c{};
   unsigned char orientation = 1;
   QVCircleCenter2d(p1, p2, p3, &c, &orientation, frame.status());  // collinear: its status

@@ -31,6 +31,12 @@ inline constexpr double kTiny = 2.220446049250313e-16;
   return {e.center.x + c * e.majorAxis.x + s * m.x, e.center.y + c * e.majorAxis.y + s * m.y};
 }
 
+// Finite radii: the lengths and searches along the curve need them.
+[[nodiscard]] inline bool measurable(const GEllipse2d& e) noexcept {
+  const double R = major_radius(e);
+  return std::isfinite(R) && std::isfinite(R * e.minorMajorRatio);
+}
+
 // |ratio - 1| <= relative tolerance.
 [[nodiscard]] inline bool is_circle(const GEllipse2d& e) noexcept {
   return std::fabs(e.minorMajorRatio - 1.0) <= relative_tolerance();

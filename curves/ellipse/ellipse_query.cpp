@@ -16,6 +16,7 @@ using qv::ellipse::kTiny;
 QV_EXPORT void QVEllipseGetPositionFromParameter2d(const GEllipse2d* ellipse, double t,
                                                    GPosition2d* position, int* status) noexcept {
   qv::Frame frame("QVElGtPsPr2d", status);
+  if (!frame.nonnull(ellipse, position)) return;
   *position = qv::ellipse::at(*ellipse, t);
 }
 
@@ -23,6 +24,8 @@ QV_EXPORT void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
                                                    const GPosition2d* position, double* t,
                                                    int* status) noexcept {
   qv::Frame frame("QVElGtPrPs2d", status);
+  if (!frame.nonnull(ellipse, position, t)) return;
+  if (!frame.require(std::isfinite(position->x) && std::isfinite(position->y))) return;
   if (std::fabs(ellipse->minorMajorRatio - 1.0) > kTiny) {
     // A true ellipse: the parameter of the nearest point.
     GPosition2d foot;
@@ -42,7 +45,7 @@ QV_EXPORT void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
   const double r2 = r * r;
   double a = std::atan2(qv::ellipse::dot(v, m) / r2, qv::ellipse::dot(v, ellipse->majorAxis) / r2);
   if (std::fabs(a) < 0.01 * d / r) a = 0.0;  // just below the seam counts as on it
-  while (a < 0.0) a += kTwoPi;
+  if (a < 0.0) a += kTwoPi;                  // atan2 lies in [-pi, pi]
   // A negative angle within half an ulp of 2 pi rounds up to a whole turn: that is the seam.
   if (a >= kTwoPi) a = 0.0;
   *t = a;
@@ -51,6 +54,7 @@ QV_EXPORT void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
 QV_EXPORT void QVEllipseGetParameterFromRatio2d(const GEllipse2d* ellipse, double ratio, double* t,
                                                 int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(ellipse, t)) return;
   double r = ratio > 0.0 ? ratio : 0.0;  // NaN counts as 0
   if (r > 1.0) r = 1.0;
   *t = ellipse->orientation != 0 ? r * kTwoPi : (1.0 - r) * kTwoPi;
@@ -59,6 +63,7 @@ QV_EXPORT void QVEllipseGetParameterFromRatio2d(const GEllipse2d* ellipse, doubl
 QV_EXPORT void QVEllipseGetPositionFromRatio2d(const GEllipse2d* ellipse, double ratio,
                                                GPosition2d* position, int* status) noexcept {
   qv::Frame frame("QVElGtPsRt2d", status);
+  if (!frame.nonnull(ellipse, position)) return;
   double t = 0.0;
   QVEllipseGetParameterFromRatio2d(ellipse, ratio, &t, frame.status());
   *position = qv::ellipse::at(*ellipse, t);
@@ -67,6 +72,7 @@ QV_EXPORT void QVEllipseGetPositionFromRatio2d(const GEllipse2d* ellipse, double
 QV_EXPORT void QVEllipseGetRatioFromParameter2d(const GEllipse2d* ellipse, double t, double* ratio,
                                                 int* status) noexcept {
   qv::Frame frame("QVElGtRtPr2d", status);
+  if (!frame.nonnull(ellipse, ratio)) return;
   const double r = qv::ellipse::reduce_angle(t) / kTwoPi;
   *ratio = ellipse->orientation != 0 ? r : 1.0 - r;
 }
@@ -75,6 +81,7 @@ QV_EXPORT void QVEllipseGetRatioFromPosition2d(const GEllipse2d* ellipse,
                                                const GPosition2d* position, double* ratio,
                                                int* status) noexcept {
   qv::Frame frame("QVElGtRtPs2d", status);
+  if (!frame.nonnull(ellipse, position, ratio)) return;
   double t = 0.0;
   QVEllipseGetParameterFromPosition2d(ellipse, position, &t, frame.status());
   if (!frame.ok()) return;
@@ -84,6 +91,7 @@ QV_EXPORT void QVEllipseGetRatioFromPosition2d(const GEllipse2d* ellipse,
 QV_EXPORT void QVEvaluateEllipse2d(const GEllipse2d* ellipse, double t, GEllipseEval2d* evaluation,
                                    int* status) noexcept {
   qv::Frame frame("QVEvalEl2d", status);
+  if (!frame.nonnull(ellipse, evaluation)) return;
   const GEllipse2d& e = *ellipse;
   const GVector2d& M = e.majorAxis;
   const GVector2d m = qv::ellipse::minor_axis(e);
@@ -99,6 +107,7 @@ QV_EXPORT void QVEvaluateEllipse2d(const GEllipse2d* ellipse, double t, GEllipse
 QV_EXPORT void QVEllipseVecPtPar2d(const GEllipse2d* ellipse, const GVector2d* direction,
                                    GPosition2d points[4], double params[4], int* status) noexcept {
   qv::Frame frame("QVElVPP2d", status);
+  if (!frame.nonnull(ellipse, direction, points, params)) return;
   if (!frame.require(static_cast<double>(OvLength(direction)) >= kTiny)) return;
   constexpr double pi = std::numbers::pi;
   const GEllipse2d& e = *ellipse;

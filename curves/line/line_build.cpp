@@ -25,6 +25,7 @@ double norm(const GPosition2d& p) {
 QV_EXPORT void QVLineSetEndPoints2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
                                     int* status) noexcept {
   qv::Frame frame("QVLnSEPts2d", status);
+  if (!frame.nonnull(line, p1, p2)) return;
   const double d = qv::distance_tolerance(), w = qv::working_domain();
   const double length = static_cast<double>(OvDistance(p1, p2));
   if (length >= d) {
@@ -45,6 +46,7 @@ QV_EXPORT void QVLineSetEndPoints2d(GLine2d* line, const GPosition2d* p1, const 
 QV_EXPORT void QVLineByPtPt2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
                               int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, p1, p2)) return;
   QVLineSetEndPoints2d(line, p1, p2, frame.status());
   if (!frame.ok()) return;
   frame.post_validate(QVLineValid2d, line);
@@ -53,6 +55,7 @@ QV_EXPORT void QVLineByPtPt2d(GLine2d* line, const GPosition2d* p1, const GPosit
 QV_EXPORT void QVLineByPtAngLen2d(GLine2d* line, const GPosition2d* point, double angle,
                                   double length, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, point)) return;
   const GPosition2d end = polar(*point, angle, length);
   QVLineSetEndPoints2d(line, point, &end, frame.status());
   if (!frame.ok()) return;
@@ -62,6 +65,7 @@ QV_EXPORT void QVLineByPtAngLen2d(GLine2d* line, const GPosition2d* point, doubl
 QV_EXPORT void QVLineByPtPtAng2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
                                  double angle, int* status) noexcept {
   qv::Frame frame("QVLnSEALn2d", status);
+  if (!frame.nonnull(line, p1, p2)) return;
   const GPosition2d end = polar(*p1, angle, static_cast<double>(OvDistance(p1, p2)));
   QVLineSetEndPoints2d(line, p1, &end, frame.status());
   if (!frame.ok()) return;
@@ -71,6 +75,7 @@ QV_EXPORT void QVLineByPtPtAng2d(GLine2d* line, const GPosition2d* p1, const GPo
 QV_EXPORT void QVLineByPtPtLen2d(GLine2d* line, const GPosition2d* p1, const GPosition2d* p2,
                                  double length, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, p1, p2)) return;
   GPosition2d end = *p2;
   if (length != 0.0 && !std::isnan(length))
     end = polar(*p1, std::atan2(p2->y - p1->y, p2->x - p1->x), length);
@@ -83,6 +88,7 @@ QV_EXPORT void QVLineByPtDirStEnd2d(GLine2d* line, const GPosition2d* point,
                                     const GUnitVector2d* direction, double start, double end,
                                     int* status) noexcept {
   qv::Frame frame("QVLnPDSE2d", status);
+  if (!frame.nonnull(line, point, direction)) return;
   const double w = qv::working_domain();
   if (!frame.require(!(start > end) && !(std::fabs(point->x) > w) && !(std::fabs(point->y) > w)))
     return;
@@ -96,12 +102,14 @@ QV_EXPORT void QVLineByPtDirStEnd2d(GLine2d* line, const GPosition2d* point,
 
 QV_EXPORT void QVLineCopy2d(const GLine2d* source, GLine2d* destination, int* status) noexcept {
   qv::Frame frame("QVLnCopy2d", status);
+  if (!frame.nonnull(source, destination)) return;
   *destination = *source;
   frame.post_validate(QVLineValid2d, destination);
 }
 
 QV_EXPORT void QVGLineReverse2d(const GLine2d* source, GLine2d* destination, int* status) noexcept {
   qv::Frame frame("QVLnRev2d", status);
+  if (!frame.nonnull(source, destination)) return;
   const GLine2d s = *source;  // source and destination may be the same record
   *destination = GLine2d{.rootPoint = s.rootPoint,
                          .direction = {-s.direction.x, -s.direction.y},
@@ -113,6 +121,7 @@ QV_EXPORT void QVGLineReverse2d(const GLine2d* source, GLine2d* destination, int
 QV_EXPORT void QVLineTransform2d(const GLine2d* line, const GTransf2d* transf, GLine2d* destination,
                                  int* status) noexcept {
   qv::Frame frame("QVLnTrn2d", status);
+  if (!frame.nonnull(line, transf, destination)) return;
   const GLine2d l = *line;
   const GMatrix2d& m = transf->matrix;
   const double s = transf->scale;
@@ -130,6 +139,7 @@ QV_EXPORT void QVLineTransform2d(const GLine2d* line, const GTransf2d* transf, G
 QV_EXPORT void QVLineExtendDistance2d(GLine2d* line, int atStart, double distance,
                                       int* status) noexcept {
   qv::Frame frame("QVLnExDst2d", status);
+  if (!frame.nonnull(line)) return;
   const double len = line->end - line->start;
   // A negative distance shortens; the shortest result is a zero-length line at the other end.
   // A NaN distance is neither and leaves the line as it was.
@@ -152,6 +162,7 @@ QV_EXPORT void QVLineExtendDistance2d(GLine2d* line, int atStart, double distanc
 QV_EXPORT void QVLineExtendToPoint2d(GLine2d* line, int atStart, const GPosition2d* point,
                                      int* status) noexcept {
   qv::Frame frame("QVLnExPt2d", status);
+  if (!frame.nonnull(line, point)) return;
   const double t = qv::line::project(*line, qv::line::unit(*line), *point);
   if (atStart) {
     line->start = t < line->end ? t : line->end;

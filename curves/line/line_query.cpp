@@ -32,42 +32,51 @@ GUnitVector2d unit_between(const GPosition2d& p1, const GPosition2d& p2) {
 
 QV_EXPORT void QVLineGetRootPoint2d(const GLine2d* line, GPosition2d* point, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, point)) return;
   *point = line->rootPoint;
 }
 QV_EXPORT void QVLineSetRootPoint2d(GLine2d* line, const GPosition2d* point, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, point)) return;
   line->rootPoint = *point;
 }
 QV_EXPORT void QVLineGetDirectionVector2d(const GLine2d* line, GUnitVector2d* direction,
                                           int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, direction)) return;
   *direction = line->direction;
 }
 QV_EXPORT void QVLineSetDirectionVector2d(GLine2d* line, const GUnitVector2d* direction,
                                           int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, direction)) return;
   line->direction = *direction;
 }
 QV_EXPORT void QVLineGetStartParameter2d(const GLine2d* line, double* start, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, start)) return;
   *start = line->start;
 }
 QV_EXPORT void QVLineGetEndParameter2d(const GLine2d* line, double* end, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, end)) return;
   *end = line->end;
 }
 QV_EXPORT void QVLineGetParameterRange2d(const GLine2d* line, double* start, double* end,
                                          int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, start, end)) return;
   *start = line->start;
   *end = line->end;
 }
 QV_EXPORT void QVLineSetStartParameter2d(GLine2d* line, double start, int* status) noexcept {
   qv::Frame frame("QVLnStSPr2d", status);
+  if (!frame.nonnull(line)) return;
   if (frame.require(!(start > line->end))) line->start = start;
 }
 QV_EXPORT void QVLineSetEndParameter2d(GLine2d* line, double end, int* status) noexcept {
   qv::Frame frame("QVLnStEPr2d", status);
+  if (!frame.nonnull(line)) return;
   if (frame.require(!(end < line->start))) line->end = end;
 }
 
@@ -76,6 +85,7 @@ QV_EXPORT void QVLineSetEndParameter2d(GLine2d* line, double end, int* status) n
 QV_EXPORT void QVLineGetEndPoints2d(const GLine2d* line, GPosition2d* startPoint,
                                     GPosition2d* endPoint, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, startPoint, endPoint)) return;
   const GUnitVector2d u = unit(*line);
   *startPoint = at(*line, u, line->start);
   *endPoint = at(*line, u, line->end);
@@ -84,11 +94,13 @@ QV_EXPORT void QVLineGetEndPoints2d(const GLine2d* line, GPosition2d* startPoint
 QV_EXPORT void QVLineGetEndPoint2d(const GLine2d* line, int whichEnd, GPosition2d* point,
                                    int* status) noexcept {
   qv::Frame frame("QVLnGtEPt2d", status);
+  if (!frame.nonnull(line, point)) return;
   *point = at(*line, unit(*line), whichEnd ? line->end : line->start);
 }
 
 QV_EXPORT void QVLineGetLength2d(const GLine2d* line, double* length, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, length)) return;
   const GUnitVector2d u = unit(*line);
   const GPosition2d a = at(*line, u, line->start), b = at(*line, u, line->end);
   *length = static_cast<double>(OvDistance(&a, &b));
@@ -96,6 +108,7 @@ QV_EXPORT void QVLineGetLength2d(const GLine2d* line, double* length, int* statu
 
 QV_EXPORT void QVLineGetAngle2d(const GLine2d* line, double* angle, int* status) noexcept {
   qv::Frame frame("QVLnGtAng2d", status);
+  if (!frame.nonnull(line, angle)) return;
   const GUnitVector2d u = unit(*line);
   const GPosition2d a = at(*line, u, line->start), b = at(*line, u, line->end);
   const double phi = std::atan2(b.y - a.y, b.x - a.x);
@@ -105,6 +118,7 @@ QV_EXPORT void QVLineGetAngle2d(const GLine2d* line, double* angle, int* status)
 QV_EXPORT void QVLineGetApproxMidPoint2d(const GLine2d* line, GPosition2d* point,
                                          int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, point)) return;
   QVLineGetPositionFromRatio2d(line, 0.5, point, frame.status());
 }
 
@@ -113,12 +127,14 @@ QV_EXPORT void QVLineGetApproxMidPoint2d(const GLine2d* line, GPosition2d* point
 QV_EXPORT void QVLineGetPositionFromParameter2d(const GLine2d* line, double t,
                                                 GPosition2d* position, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, position)) return;
   *position = at(*line, unit(*line), t);
 }
 
 QV_EXPORT void QVLineGetParameterFromPosition2d(const GLine2d* line, const GPosition2d* position,
                                                 double* t, int* status) noexcept {
   qv::Frame frame("QVLnGPrPs2d", status);
+  if (!frame.nonnull(line, position, t)) return;
   const double d = qv::distance_tolerance();
   double p = project(*line, unit(*line), *position);
   if (std::fabs(p - line->end) < d) p = line->end;
@@ -129,6 +145,7 @@ QV_EXPORT void QVLineGetParameterFromPosition2d(const GLine2d* line, const GPosi
 QV_EXPORT void QVLineGetPositionFromRatio2d(const GLine2d* line, double ratio,
                                             GPosition2d* position, int* status) noexcept {
   qv::Frame frame(status);
+  if (!frame.nonnull(line, position)) return;
   if (!(ratio >= 0.0)) ratio = 0.0;  // NaN too
   if (ratio > 1.0) ratio = 1.0;
   const GUnitVector2d u = unit(*line);
@@ -140,6 +157,7 @@ QV_EXPORT void QVLineGetPositionFromRatio2d(const GLine2d* line, double ratio,
 QV_EXPORT void QVLineGetRatioFromPosition2d(const GLine2d* line, const GPosition2d* position,
                                             double* ratio, int* status) noexcept {
   qv::Frame frame("QVLnGRtPs2d", status);
+  if (!frame.nonnull(line, position, ratio)) return;
   *ratio = -1.0;
   double t = 0.0;
   QVLineGetParameterFromPosition2d(line, position, &t, frame.status());
@@ -168,6 +186,7 @@ QV_EXPORT void QVLineGetRatioFromPosition2d(const GLine2d* line, const GPosition
 QV_EXPORT void QVLineGetPerp2d(const GLine2d* line, const GPosition2d* point,
                                GLine2d* perpendicular, int* status) noexcept {
   qv::Frame frame("QVLnGtPrp2d", status);
+  if (!frame.nonnull(line, point, perpendicular)) return;
   const GUnitVector2d turned{-line->direction.y, line->direction.x};
   QVLineByPtDirStEnd2d(perpendicular, point, &turned, 0.0, 1.0, frame.status());
   if (!frame.ok()) return;
@@ -177,6 +196,7 @@ QV_EXPORT void QVLineGetPerp2d(const GLine2d* line, const GPosition2d* point,
 QV_EXPORT void QVLineIsPointOn2d(const GLine2d* line, const GPosition2d* point, int* on,
                                  int* status) noexcept {
   qv::Frame frame("QVLnPtOn2d", status);
+  if (!frame.nonnull(line, point, on)) return;
   const double d = qv::distance_tolerance();
   const GUnitVector2d u = unit(*line);
   const GPosition2d a = at(*line, u, line->start), b = at(*line, u, line->end);
@@ -192,6 +212,7 @@ QV_EXPORT void QVLineGetDistancePtToLine2d(const GLine2d* line, const GPosition2
                                            GPosition2d* foot, double* distance,
                                            int* status) noexcept {
   qv::Frame frame("QVLnGDPLn2d", status);
+  if (!frame.nonnull(line, point, foot, distance)) return;
   int on = 0;
   QVLineIsPointOn2d(line, point, &on, frame.status());
   if (!frame.ok()) return;
@@ -209,6 +230,7 @@ QV_EXPORT void QVLineIsPositionOnLine2d(const GLine2d* line, const GPosition2d* 
                                         double* parameter, GPosition2d* projection, int* code,
                                         int* status) noexcept {
   qv::Frame frame("QVLnPsOn2d", status);
+  if (!frame.nonnull(line, position, parameter, projection, code)) return;
   const double d = qv::distance_tolerance();
   const GUnitVector2d u = unit(*line);
   const double t = project(*line, u, *position);
@@ -221,23 +243,27 @@ QV_EXPORT void QVLineIsPositionOnLine2d(const GLine2d* line, const GPosition2d* 
 
 QV_EXPORT void QVLineHorizontal2d(const GLine2d* line, int* horizontal, int* status) noexcept {
   qv::Frame frame("QVLnHori2d", status);
+  if (!frame.nonnull(line, horizontal)) return;
   *horizontal = parallel(unit(*line), 1.0, 0.0);
 }
 
 QV_EXPORT void QVLineVertical2d(const GLine2d* line, int* vertical, int* status) noexcept {
   qv::Frame frame("QVLnVer2d", status);
+  if (!frame.nonnull(line, vertical)) return;
   *vertical = parallel(unit(*line), 0.0, 1.0);
 }
 
 QV_EXPORT void QVLnTwoPtsHorizontal2d(const GPosition2d* p1, const GPosition2d* p2, int* horizontal,
                                       int* status) noexcept {
   qv::Frame frame("QVLn2PtsHori2d", status);
+  if (!frame.nonnull(p1, p2, horizontal)) return;
   *horizontal = parallel(unit_between(*p1, *p2), 1.0, 0.0);
 }
 
 QV_EXPORT void QVLnTwoPtsVertical2d(const GPosition2d* p1, const GPosition2d* p2, int* vertical,
                                     int* status) noexcept {
   qv::Frame frame("QVLn2PtsVer2d", status);
+  if (!frame.nonnull(p1, p2, vertical)) return;
   *vertical = parallel(unit_between(*p1, *p2), 0.0, 1.0);
 }
 
@@ -245,6 +271,7 @@ QV_EXPORT void QVPointAlongLine2d(const GLine2d* line, const GPosition2d* fromPo
                                   const GPosition2d* referencePoint, double distance,
                                   GPosition2d* result, int* status) noexcept {
   qv::Frame frame("QVPtAlLn2d", status);
+  if (!frame.nonnull(line, fromPoint, referencePoint, result)) return;
   const GVector2d w{referencePoint->x - line->rootPoint.x, referencePoint->y - line->rootPoint.y};
   const GVector2d dir{line->direction.x, line->direction.y};
   const double sign = OvDot(&dir, &w) >= 0 ? 1.0 : -1.0;  // the stored vector, not normalised

@@ -17,7 +17,12 @@ typedef struct GArc2d {
    downward for orientation 0. Its sweep lies in (0, 2 pi]: equal angles are a full turn. Seam
    conventions: with orientation 1 a start at 2 pi is written 0 and an end at 0 is written 2 pi;
    with orientation 0 a start at 0 is written 2 pi and an end at 2 pi is written 0. A circular arc
-   lies on a circle whose major axis is along +x, so its parameters are geometric angles. */
+   lies on a circle whose major axis is along +x, so its parameters are geometric angles.
+
+   Every arc and circle-centre function refuses a null pointer argument with status 5 before it
+   reads anything (the hooks see that failure as any other); a null status pointer is allowed.
+   NaN and infinite numbers go through the arithmetic as IEEE values unless a function says
+   otherwise; lengths and searches along the arc refuse them as the ellipse functions do. */
 
 /* ---- circle centres ------------------------------------------------------------------------ */
 /* Centre of the circle through three points; orientation 1 when p1 -> p2 -> p3 turns left.
@@ -196,7 +201,8 @@ QV_API void QVArcIsPositionOnArc2d(const GArc2d* arc, const GPosition2d* positio
                                    int* status) QV_NOEXCEPT;
 
 /* ---- lengths ----------------------------------------------------------------------------- */
-/* Length from startAngle to endAngle in the arc's sense (QVArcLengthOfEllipseParameter2d). */
+/* Length from startAngle to endAngle in the arc's sense (QVArcLengthOfEllipseParameter2d: status
+   5 for a NaN or infinite angle). */
 QV_API void QVArcGetLength2d(const GArc2d* arc, double* length, int* status) QV_NOEXCEPT;
 /* The point halfway along the arc: for a circular arc at half the sweep from the start angle;
    for an elliptical arc at half its length, measured on its B-spline form (status 1 when the

@@ -21,7 +21,13 @@ typedef struct GEllipseEval2d {
 
 /* Parameters are eccentric angles in radians, not the geometric angle of a point seen from the
    centre. The minor axis m = ratio * (-majorAxis.y, majorAxis.x) always lies to the left of the
-   major axis. A circle has |ratio - 1| <= relative tolerance and its major axis along x. */
+   major axis. A circle has |ratio - 1| <= relative tolerance and its major axis along x.
+
+   Every ellipse function refuses a null pointer argument with status 5 before it reads anything
+   (the hooks see that failure as any other; QVStAngEndAngMaj2d says which of its pointers may be
+   null); a null status pointer is allowed. NaN and infinite numbers go through the arithmetic as
+   IEEE values (a NaN parameter gives a NaN position) unless a function says otherwise; lengths
+   and searches along the curve refuse them. */
 
 /* ---- construction (each validates its result when post-validation is on) ------------------ */
 /* majorAxis = major point - centre; ratio = |minor point - centre| / |majorAxis|; orientation 1
@@ -108,7 +114,8 @@ QV_API void QVEllipseGetPositionFromParameter2d(const GEllipse2d* ellipse, doubl
    (QVProjectPointOntoEllipEllipse2d when |ratio - 1| > 2^-52); for a circle the angle of the
    position, 0 within 0.01 distance tolerance / R below the seam and for a position within the
    distance tolerance of the centre. Status 13 for a degenerate ellipse (a circle of radius below
-   2^-52; for others, a radius below the relative tolerance). */
+   2^-52; for others, a radius below the relative tolerance); status 5 for a position with a NaN
+   or infinite coordinate. */
 QV_API void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
                                                 const GPosition2d* position, double* t,
                                                 int* status) QV_NOEXCEPT;
@@ -135,7 +142,10 @@ QV_API void QVEllipseVecPtPar2d(const GEllipse2d* ellipse, const GVector2d* dire
 /* ---- length and distance along the curve -------------------------------------------------- */
 /* Length of the piece from t1 to t2 in the running sense, by the sweep rule of arcs (equal
    angles, or angles a whole turn apart: the whole ellipse); a difference of more than a whole
-   turn counts modulo whole turns. Status 1 when the spline library cannot measure the piece. */
+   turn counts modulo whole turns. Accurate to about 1e-14 relative for every ratio, nearly flat
+   ellipses included (down to the smallest double, where the length tends to that of the major
+   axis traced back and forth), in bounded time. Status 5 (length 0) for a NaN or infinite t1 or
+   t2, or radii that are not finite; status 1 when the spline library cannot measure the piece. */
 QV_API void QVArcLengthOfEllipseParameter2d(const GEllipse2d* ellipse, double t1, double t2,
                                             double* length, int* status) QV_NOEXCEPT;
 /* Length of the piece from start to end through mid; start = end gives the whole ellipse, or 0
@@ -145,8 +155,9 @@ QV_API void QVArcLenEllipse2d(const GEllipse2d* ellipse, const GPosition2d* star
                               double* length, int* status) QV_NOEXCEPT;
 /* The point at arc distance `distance` from the point `from` (taken at its parameter), moving in
    the running sense (direction 1) or against it (-1); whole perimeters are dropped. Status 5 for
-   any other direction or a negative distance; 13 for an ellipse whose perimeter or major radius
-   is below the distance tolerance; 4 when the search does not converge. */
+   any other direction, a negative, NaN or infinite distance, a `from` with a NaN or infinite
+   coordinate, or radii that are not finite; 13 for an ellipse whose perimeter or major radius is
+   below the distance tolerance; 4 when the search does not converge within 20 lengths. */
 QV_API void QVFindPointAlongEllipse2d(const GEllipse2d* ellipse, GPosition2d from, int direction,
                                       double distance, GPosition2d* point, double* parameter,
                                       int* status) QV_NOEXCEPT;
@@ -157,7 +168,9 @@ QV_API void QVFindPointAlongEllipse2d(const GEllipse2d* ellipse, GPosition2d fro
    for orientation 0); the end angle in (0, 2 pi] for orientation 1 and [0, 2 pi) for 0. Status 5
    for end points whose squared distance is below the spline library's tolerance number 2, or a
    start point within the distance tolerance of the centre; status 1 when the spline library's
-   angle fails. */
+   angle fails. A value that is given is neither read nor written: majorAxis, startAngle and
+   endAngle may be null when their flag (majorAxisGiven, startGiven, endGiven) is nonzero, and
+   are required otherwise (status 5). */
 QV_API void QVStAngEndAngMaj2d(const GPosition2d* startPoint, const GPosition2d* endPoint,
                                const GPosition2d* centre, unsigned char orientation,
                                int majorAxisGiven, int startGiven, int endGiven,

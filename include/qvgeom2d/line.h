@@ -12,6 +12,11 @@ typedef struct GLine2d {
   double end;              /* parameter of the end point */
 } GLine2d;
 
+/* Every line function refuses a null pointer argument with status 5 before it reads anything
+   (the hooks see that failure as any other); a null status pointer is allowed. NaN and infinite
+   numbers go through the arithmetic as IEEE values (a NaN parameter gives a NaN position, a NaN
+   start or end is not refused by the setters) unless a function says otherwise. */
+
 /* ---- construction (each validates its result when post-validation is on) ------------------ */
 /* From point 1 to point 2. Points closer than the distance tolerance give the degenerate line:
    rootPoint = point 1, direction (1, 0), start = end = 0. Status 10 (the line still built) when

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "tests/curves/arc/arc_support.h"
+#include "tests/curves/ellipse/ellipse_fixtures.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
@@ -440,4 +443,70 @@ TEST_F(ArcQuery, LengthsAlongAnEllipticalArc) {
   QVFindPointAlongArc2d(&a, at(0.5), 1, 4.0, &p, &t, &beyond, &status);
   ASSERT_EQ(status, QV_OK);
   EXPECT_EQ(beyond, 1);  // past the end at 1.5
+}
+
+TEST_F(ArcQuery, LengthsAndPointsAlongFlatArcsAreBoundedAndExact) {
+  // Arcs of ellipses so flat that a length once took minutes (ratio 2e-8) or overflowed its
+  // panel count into a length of 0 (ratio 1e-12 with radius 1e6).
+  struct Case {
+    const char* name;
+    GArc2d arc;
+  };
+  const Case cases[] = {
+      {"ratio 2e-8", {{{1, 2}, {80, 60}, 2e-8, 1}, 0.3, 1.3}},
+      {"ratio 2e-8, clockwise", {{{1, 2}, {80, 60}, 2e-8, 0}, 1.3, 0.3}},
+      {"ratio 1e-12, radius 1e6", {{{0, 0}, {1e6, 0}, 1e-12, 1}, 0.3, 1.3}},
+      {"ratio 1e-8 over a turning point", {{{0, 0}, {80, 60}, 1e-8, 1}, kPi - 0.5, kPi + 0.7}},
+      {"ratio 1e-4 through the seam", {{{0, 0}, {80, 60}, 1e-4, 0}, 0.5, 5.0}},
+  };
+  using clock = std::chrono::steady_clock;
+  double slowest = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GArc2d& a = c.arc;
+    const double expected = ellipse_test::reference_piece(a.ellipse, a.startAngle, a.endAngle);
+    double length = -1;
+    int status = -1;
+    auto start = clock::now();
+    QVArcGetLength2d(&a, &length, &status);
+    slowest = std::max(slowest, std::chrono::duration<double>(clock::now() - start).count());
+    ASSERT_EQ(status, QV_OK);
+    EXPECT_NEAR(length, expected, 1e-12 * expected);
+    // Halfway along from the start, in the arc's sense: on the arc, at half its length.
+    GPosition2d from, to, p;
+    QVArcGetEndPoints2d(&a, &from, &to, &status);
+    double t = -1;
+    int beyond = -1;
+    start = clock::now();
+    QVFindPointAlongArc2d(&a, from, 1, 0.5 * length, &p, &t, &beyond, &status);
+    slowest = std::max(slowest, std::chrono::duration<double>(clock::now() - start).count());
+    ASSERT_EQ(status, QV_OK);
+    EXPECT_EQ(beyond, 0);
+    const double half = ellipse_test::reference_piece(a.ellipse, a.startAngle, t);
+    EXPECT_NEAR(half, 0.5 * length, 1.01 * d);
+    // And the distance back to the start along the arc.
+    double between = -1;
+    start = clock::now();
+    QVFindDistanceOfTwoPointOnArc2d(&a, from, p, &between, &status);
+    slowest = std::max(slowest, std::chrono::duration<double>(clock::now() - start).count());
+    ASSERT_EQ(status, QV_OK);
+    EXPECT_NEAR(between, 0.5 * length, 2.02 * d);
+  }
+  EXPECT_LT(slowest, 0.25);  // microseconds to milliseconds; the old panels took minutes
+}
+
+TEST_F(ArcQuery, NonFiniteAnglesAreRefusedByTheLength) {
+  const double inf = INFINITY;
+  const GArc2d arcs[] = {
+      {{{0, 0}, {80, 60}, 2e-8, 1}, NAN, 1.0},
+      {{{0, 0}, {80, 60}, 2e-8, 1}, 0.0, inf},
+      {{{0, 0}, {1, 0}, 1.0, 1}, -inf, 1.0},
+  };
+  for (const GArc2d& a : arcs) {
+    double length = -1;
+    int status = -1;
+    QVArcGetLength2d(&a, &length, &status);
+    EXPECT_EQ(status, QV_E_INVALID_ARG);
+    EXPECT_EQ(length, 0.0);
+  }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -351,4 +353,271 @@ TEST_F(EllipseLength, EveryAllocationFailureIsReportedAndLeavesNothingAlive) {
         QVFindPointAlongEllipse2d(&e, point_at(e, 1.0), -1, 2.0, &p, &t, status);
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
+}
+
+namespace {
+
+// Ellipses from round to flatter than any double can tell from a segment. The major axis is
+// (80, 60) (radius 100) unless stated; the minor-longer shape has minor radius 100.
+const Shape kFlatShapes[] = {
+    {"circle", {{1, 2}, {100, 0}, 1.0, 1}},
+    {"ratio 0.5", {{1, 2}, {80, 60}, 0.5, 1}},
+    {"ratio 1e-2, clockwise", {{1, 2}, {80, 60}, 1e-2, 0}},
+    {"ratio 1e-4", {{1, 2}, {80, 60}, 1e-4, 1}},
+    {"ratio 1e-8, clockwise", {{1, 2}, {80, 60}, 1e-8, 0}},
+    {"ratio 2e-8", {{1, 2}, {80, 60}, 2e-8, 1}},
+    {"ratio 2e-8, clockwise", {{1, 2}, {80, 60}, 2e-8, 0}},
+    {"ratio 1e-12, axis (1e6, 0)", {{0, 0}, {1e6, 0}, 1e-12, 1}},
+    {"ratio 1e-12, axis (1e6, 0), clockwise", {{0, 0}, {1e6, 0}, 1e-12, 0}},
+    {"ratio 1e-16", {{1, 2}, {80, 60}, 1e-16, 1}},
+    {"ratio 1e-300, clockwise", {{1, 2}, {80, 60}, 1e-300, 0}},
+    {"ratio 1e-300", {{1, 2}, {80, 60}, 1e-300, 1}},
+    {"minor longer, ratio 5e7", {{1, 2}, {1.6e-6, 1.2e-6}, 5e7, 1}},
+};
+
+// Pieces that start, end or turn at the turning points 0 and pi of a flat ellipse (and pi / 2,
+// 3 pi / 2 of the minor-longer one), whole turns, and short pieces far from them.
+const std::pair<double, double> kFlatPieces[] = {
+    {0.3, 1.3},  // the piece of a 2e-8 ellipse that once took minutes
+    {0.0, kTwoPi},
+    {kTwoPi, 0.0},
+    {1.0, 1.0},
+    {0.0, kPi / 2},
+    {kPi / 2, kPi},
+    {kPi - 0.1, kPi + 0.1},
+    {-0.2, 0.3},
+    {kPi - 1e-6, kPi + 3e-6},
+    {kPi / 2 - 1e-3, kPi / 2 + 2e-3},
+    {3 * kPi / 2 - 0.5, 3 * kPi / 2 + 0.25},
+    {2.0, 1.5},
+    {5.5, 0.7},
+    {0.1, 6.2},
+    {1.0, 1.0 + 1e-9},
+    {2.5, 2.5 + 1e-4},
+    {kPi / 2 - 1e-12, kPi / 2 + 1e-12},
+    {0.5, 0.5 + 2 * kTwoPi + 1.0},
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Far longer than a length takes (tens of microseconds), far shorter than a length that grows
+// with 1 / flatness (minutes for a ratio of 2e-8).
+constexpr double kBoundedCall = 0.25;
+
+}  // namespace
+
+TEST_F(EllipseLength, LengthsOfFlatEllipsesAgreeWithALongDoubleQuadratureInBoundedTime) {
+  double slowest = 0;
+  for (const Shape& s : kFlatShapes) {
+    for (const auto& [t1, t2] : kFlatPieces) {
+      SCOPED_TRACE(testing::Message() << s.name << " from " << t1 << " to " << t2);
+      double len = -1;
+      int status = -1;
+      const auto start = std::chrono::steady_clock::now();
+      QVArcLengthOfEllipseParameter2d(&s.e, t1, t2, &len, &status);
+      slowest = std::max(slowest, seconds_since(start));
+      ASSERT_EQ(status, QV_OK);
+      // A difference of more than a whole turn counts modulo whole turns.
+      const double u2 = std::fabs(t2 - t1) > kTwoPi ? t1 + std::fmod(t2 - t1, kTwoPi) : t2;
+      const double expected = reference_piece(s.e, t1, u2);
+      EXPECT_NEAR(len, expected, 1e-12 * expected);
+    }
+  }
+  EXPECT_LT(slowest, kBoundedCall);
+}
+
+TEST_F(EllipseLength, QuartersOfFlatEllipsesAreTheCompleteEllipticIntegral) {
+  for (const Shape& s : kFlatShapes) {
+    SCOPED_TRACE(s.name);
+    const double R = std::hypot(s.e.majorAxis.x, s.e.majorAxis.y), r = R * s.e.minorMajorRatio;
+    const double quarter = agm_quarter(std::max(R, r), std::min(R, r) / std::max(R, r));
+    // Each quarter between the axis ends, and the whole ellipse; run up or down alike.
+    for (int q = 0; q < 4; ++q) {
+      const double lo = q * kPi / 2, hi = (q + 1) * kPi / 2;
+      double len = -1;
+      int status = -1;
+      QVArcLengthOfEllipseParameter2d(&s.e, s.e.orientation ? lo : hi, s.e.orientation ? hi : lo,
+                                      &len, &status);
+      ASSERT_EQ(status, QV_OK);
+      EXPECT_NEAR(len, quarter, 1e-13 * quarter) << "quarter " << q;
+    }
+    double len = -1;
+    int status = -1;
+    QVArcLengthOfEllipseParameter2d(&s.e, 0.0, kTwoPi, &len, &status);
+    ASSERT_EQ(status, QV_OK);
+    EXPECT_NEAR(len, 4 * quarter, 4e-13 * quarter);
+  }
+}
+
+TEST_F(EllipseLength, ShortPiecesAtTheTurningPointsOfFlatEllipses) {
+  // Pieces whose ends lie within the bend of a turning point (its width is about the ratio
+  // times the radius), against 40-digit quadrature of the same double end angles. The ends
+  // are exact doubles, so the turning point at pi lies just beyond the double pi.
+  struct Case {
+    GVector2d axis;
+    double ratio, t1, t2, length;
+  };
+  const Case cases[] = {
+      {{80, 60}, 1e-12, 3.141592653589793, 3.141592654589793, 5.0000401084942896242e-17},
+      {{80, 60}, 1e-08, 3.141592653589793, 3.141592654589793, 1.0016642580943258997e-15},
+      {{80, 60}, 1e-16, -1e-09, 1e-09, 1.0000000000001732369e-16},
+      {{80, 60}, 1e-300, 3.141592652589793, 3.141592653589793, 5.0000020520506446954e-17},
+      {{80, 60}, 2e-08, 1e-10, 3e-10, 4.0002166591047765038e-16},
+      {{80, 60}, 2e-08, 1.5707963267938965, 1.5707963267958966, 2.0001778011646820232e-10},
+      {{80, 60}, 0.0001, 0.0, 1e-07, 1.0000001666666400027e-9},
+      {{80, 60}, 0.5, 1.0, 1.0000000009313226, 8.2307792935749013046e-8},
+      {{1.6e-06, 1.2e-06}, 5e7, 1.5707963267948966, 1.5707963277948966, 2.0008331866464910127e-15},
+      {{1e6, 0}, 1e-12, -3e-07, 1e-07, 5.0000000013255032598e-8},
+  };
+  for (const Case& c : cases) {
+    for (unsigned char orientation : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << " from " << c.t1 << " to " << c.t2
+                                      << " orientation " << int(orientation));
+      const GEllipse2d e{{1, 2}, c.axis, c.ratio, orientation};
+      double len = -1;
+      int status = -1;
+      // The same piece run either way: up from t1, or down from t2.
+      QVArcLengthOfEllipseParameter2d(&e, orientation ? c.t1 : c.t2, orientation ? c.t2 : c.t1,
+                                      &len, &status);
+      ASSERT_EQ(status, QV_OK);
+      EXPECT_NEAR(len, c.length, 1e-14 * c.length);
+    }
+  }
+}
+
+TEST_F(EllipseLength, TheFlatLimitIsTheMajorAxisTracedBackAndForth) {
+  // Ratios whose minor radius is far below any rounding of the length: R |cos t1 - cos t2|
+  // within a half turn, and the sum of such pieces across a turning point.
+  const auto axis = [](double t1, double t2) {
+    return 100 * std::fabs(std::cos(t1) - std::cos(t2));
+  };
+  struct Case {
+    const char* name;
+    double t1, t2, length;
+  };
+  const Case cases[] = {
+      {"within a half turn", 0.3, 1.3, axis(0.3, 1.3)},
+      {"up to the turning point", 2.0, kPi, axis(2.0, kPi)},
+      {"across the turning point at 0", -0.5, 0.7, axis(-0.5, 0) + axis(0, 0.7)},
+      {"across the turning point at pi", 3.0, 3.5, axis(3.0, kPi) + axis(kPi, 3.5)},
+      {"half turn", 0.0, kPi, 200.0},
+      {"whole turn", 0.0, kTwoPi, 400.0},
+      {"whole turn from elsewhere", 1.0, 1.0, 400.0},
+  };
+  for (double ratio : {1e-20, 1e-300, 5e-324}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "ratio " << ratio << ", " << c.name);
+      const GEllipse2d e{{1, 2}, {80, 60}, ratio, 1};
+      double len = -1;
+      int status = -1;
+      QVArcLengthOfEllipseParameter2d(&e, c.t1, c.t2, &len, &status);
+      ASSERT_EQ(status, QV_OK);
+      EXPECT_NEAR(len, c.length, 1e-14 * c.length);
+    }
+  }
+}
+
+TEST_F(EllipseLength, ArcAndPointSearchesOnFlatEllipsesAreBoundedAndAtTheDistance) {
+  double slowest = 0;
+  for (const Shape& s : kFlatShapes) {
+    const GEllipse2d& e = s.e;
+    const double R = std::hypot(e.majorAxis.x, e.majorAxis.y), r = R * e.minorMajorRatio;
+    const double A = std::max(R, r), L = reference_length(e, 0, kTwoPi);
+    // Below the relative tolerance the minor radius is no radius: the from point has no
+    // parameter (status 13 of the projection), and the search stops there.
+    const bool degenerate = std::min(R, r) < 1e-12;
+    for (double t_from : {0.0, 0.3, 1.3, kPi, 4.0}) {
+      for (int direction : {1, -1}) {
+        for (double f : {1e-9, 0.01, 0.25, 0.5, 0.6, 0.9999, 2.5}) {
+          SCOPED_TRACE(testing::Message() << s.name << " from t = " << t_from << " direction "
+                                          << direction << " distance " << f << " perimeters");
+          GPosition2d p{};
+          double t = -1;
+          int status = -1;
+          const auto start = std::chrono::steady_clock::now();
+          QVFindPointAlongEllipse2d(&e, point_at(e, t_from), direction, f * L, &p, &t, &status);
+          slowest = std::max(slowest, seconds_since(start));
+          if (degenerate) {
+            EXPECT_EQ(status, QV_E_DEGENERATE);
+            continue;
+          }
+          ASSERT_EQ(status, QV_OK);
+          EXPECT_POS_NEAR(p, point_at(e, t), 1e-13 * A);
+          const double want = f * L - L * std::trunc(f);
+          if (want < d || L - want < d) continue;  // the from point itself
+          const bool forward = (direction == 1) == (e.orientation != 0);
+          const double along = forward ? reference_length(e, t_from, reduce(t - t_from))
+                                       : reference_length(e, t, reduce(t_from - t));
+          EXPECT_NEAR(along, want, 1.01 * d + 1e-13 * L);
+        }
+      }
+    }
+  }
+  EXPECT_LT(slowest, kBoundedCall);
+}
+
+TEST_F(EllipseLength, NonFiniteNumbersAreRefusedAndHugeDistancesCountWholeTurns) {
+  const GEllipse2d e{{1, 2}, {80, 60}, 2e-8, 1};
+  struct LengthCase {
+    const char* name;
+    GEllipse2d e;
+    double t1, t2;
+  };
+  const double inf = INFINITY;
+  const LengthCase lengths[] = {
+      {"NaN start", e, NAN, 1.0},
+      {"infinite end", e, 0.0, inf},
+      {"minus infinite start", e, -inf, 0.0},
+      {"infinite major axis", {{0, 0}, {inf, 0}, 0.5, 1}, 0.0, 1.0},
+      {"NaN ratio", {{0, 0}, {1, 0}, NAN, 1}, 0.0, 1.0},
+      {"minor radius beyond the doubles", {{0, 0}, {1e300, 0}, 1e300, 1}, 0.0, 1.0},
+      {"NaN circle angle", {{0, 0}, {1, 0}, 1.0, 1}, NAN, 1.0},
+  };
+  for (const LengthCase& c : lengths) {
+    SCOPED_TRACE(c.name);
+    qv::test::HookRecorder hooks;
+    double len = -1;
+    int status = -1;
+    QVArcLengthOfEllipseParameter2d(&c.e, c.t1, c.t2, &len, &status);
+    EXPECT_EQ(status, QV_E_INVALID_ARG);
+    EXPECT_EQ(len, 0.0);
+    EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{QV_E_INVALID_ARG, "QVALenElPr2d"}}));
+  }
+  struct PointCase {
+    const char* name;
+    GPosition2d from;
+    double distance;
+  };
+  const PointCase points[] = {
+      {"infinite distance", point_at(e, 1.0), inf},
+      {"NaN distance", point_at(e, 1.0), NAN},
+      {"NaN from point", {NAN, 0}, 1.0},
+      {"infinite from point", {0, -inf}, 1.0},
+  };
+  for (const PointCase& c : points) {
+    SCOPED_TRACE(c.name);
+    GPosition2d p{};
+    double t = -1;
+    int status = -1;
+    QVFindPointAlongEllipse2d(&e, c.from, 1, c.distance, &p, &t, &status);
+    EXPECT_EQ(status, QV_E_INVALID_ARG);
+  }
+  // Distances of many perimeters, up to far more than a double counts exactly, drop whole
+  // turns exactly: the rest is fmod(distance, perimeter).
+  double L = 0;
+  int status = -1;
+  QVArcLengthOfEllipseParameter2d(&e, 0.0, kTwoPi, &L, &status);
+  ASSERT_EQ(status, QV_OK);
+  for (double distance : {1e6, 1e17, 1e300, 1.7976931348623157e308}) {
+    SCOPED_TRACE(distance);
+    GPosition2d p{};
+    double t = -1;
+    QVFindPointAlongEllipse2d(&e, point_at(e, 1.0), 1, distance, &p, &t, &status);
+    ASSERT_EQ(status, QV_OK);
+    const double want = std::fmod(distance, L);
+    if (want < d || L - want < d) continue;
+    EXPECT_NEAR(reference_length(e, 1.0, reduce(t - 1.0)), want, 1.01 * d);
+  }
 }

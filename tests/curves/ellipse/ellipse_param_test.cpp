@@ -143,6 +143,26 @@ TEST_F(EllipseParam, CircleParameterAtTheCentreAndAtTheSeam) {
   EXPECT_EQ(status, QV_E_DEGENERATE);
 }
 
+TEST_F(EllipseParam, ANonFinitePositionHasNoParameter) {
+  // Not a NaN parameter with status 0: circles and true ellipses alike refuse it, and so does
+  // every function that takes the parameter of a position.
+  const GPosition2d bad[] = {{NAN, 0}, {0, NAN}, {INFINITY, 1}, {1, -INFINITY}};
+  for (const Shape& s : kShapes) {
+    for (const GPosition2d& p : bad) {
+      SCOPED_TRACE(testing::Message() << s.name << " at (" << p.x << ", " << p.y << ")");
+      double t = -1, ratio = -1;
+      int status = -1;
+      QVEllipseGetParameterFromPosition2d(&s.e, &p, &t, &status);
+      EXPECT_EQ(status, QV_E_INVALID_ARG);
+      QVEllipseGetRatioFromPosition2d(&s.e, &p, &ratio, &status);
+      EXPECT_EQ(status, QV_E_INVALID_ARG);
+      const GArc2d arc{s.e, 0.5, 2.0};
+      QVArcGetParameterFromPosition2d(&arc, &p, &t, &status);
+      EXPECT_EQ(status, QV_E_INVALID_ARG);
+    }
+  }
+}
+
 TEST_F(EllipseParam, RatiosOfParametersAndParametersOfRatios) {
   struct Case {
     double ratio;
@@ -359,6 +379,52 @@ TEST_F(EllipseParam, CircularArcAnglesFromPointsAroundTheSeam) {
   QVStAngEndAngMaj2d(&c, &e, &c, 1, 1, 1, 0, &axis, &sa, &ea, &status);
   EXPECT_EQ(status, QV_OK);
   EXPECT_EQ(axis.x, 7.0);
+}
+
+TEST_F(EllipseParam, CircularArcAnglesNeedOnlyThePointersOfWhatIsComputed) {
+  // A value that is given is neither read nor written, so its pointer may be null; one that is
+  // computed needs its pointer (status 5, nothing written).
+  const GPosition2d c{1, 2}, s{3, 2}, e{1, 4};
+  struct Case {
+    const char* name;
+    int axis_given, start_given, end_given;
+    bool null_axis, null_start, null_end;
+    int status;
+  };
+  const Case cases[] = {
+      {"all given, all null", 1, 1, 1, true, true, true, QV_OK},
+      {"axis given and null", 1, 0, 0, true, false, false, QV_OK},
+      {"start given and null", 0, 1, 0, false, true, false, QV_OK},
+      {"end given and null", 0, 0, 1, false, false, true, QV_OK},
+      {"axis computed into null", 0, 1, 1, true, true, true, QV_E_INVALID_ARG},
+      {"start computed into null", 1, 0, 1, true, true, true, QV_E_INVALID_ARG},
+      {"end computed into null", 1, 1, 0, true, true, true, QV_E_INVALID_ARG},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    GVector2d axis{-1, -1};
+    double sa = -1, ea = -1;
+    int status = -1;
+    QVStAngEndAngMaj2d(&s, &e, &c, 1, k.axis_given, k.start_given, k.end_given,
+                       k.null_axis ? nullptr : &axis, k.null_start ? nullptr : &sa,
+                       k.null_end ? nullptr : &ea, &status);
+    EXPECT_EQ(status, k.status);
+    if (status != QV_OK) {  // refused before anything was written
+      EXPECT_EQ(axis.x, -1.0);
+      EXPECT_EQ(sa, -1.0);
+      EXPECT_EQ(ea, -1.0);
+      continue;
+    }
+    if (!k.null_axis) {
+      EXPECT_EQ(axis.x, 2.0);
+    }
+    if (!k.null_start) {
+      EXPECT_EQ(sa, 0.0);
+    }
+    if (!k.null_end) {
+      EXPECT_NEAR(ea, kPi / 2, 1e-15);
+    }
+  }
 }
 
 TEST_F(EllipseParam, CircularArcAnglesRejectCoincidentPointsAndAStartOnTheCentre) {
