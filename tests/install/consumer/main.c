@@ -1,4 +1,5 @@
-#include <math.h>
+/* A host of the installed package: builds a line and measures it (no libm of its own, so the
+   package's link flags alone link it). */
 #include <qvgeom2d.h>
 
 int main(void) {
@@ -8,5 +9,5 @@ int main(void) {
   int status = -1;
   QVLineByPtPt2d(&line, &a, &b, &status);
   QVLineGetLength2d(&line, &length, &status);
-  return status == QV_OK && fabs(length - 5.0) < 1e-12 ? 0 : 1;
+  return status == QV_OK && length > 5.0 - 1e-12 && length < 5.0 + 1e-12 ? 0 : 1;
 }
