@@ -2,7 +2,12 @@
    global tolerances, the validation switches and their message channel, and vector arithmetic.
 
    Numbers: every result declared long double is computed in double and widened exactly, so a
-   result narrowed back with a cast is bit-for-bit the double computation on every platform. */
+   result narrowed back with a cast is bit-for-bit the double computation on every platform.
+
+   Threads: every function may be called from several threads at once on distinct values. The
+   tolerances, the validation switches, the message sink and the validation log are
+   process-wide settings: set them before other threads start calling the library (or the
+   geometry library above it), not while they run. The re-entry guard is kept per thread. */
 #ifndef ORVEX_H
 #define ORVEX_H
 
@@ -68,7 +73,8 @@ OV_API int OvPostValidateOn(void) OV_NOEXCEPT;
 OV_API void OvSetValidation(int on) OV_NOEXCEPT;
 OV_API void OvSetPostValidate(int on) OV_NOEXCEPT;
 
-/* A counter per type tag: busy while a validation of that kind is running. */
+/* A counter per type tag and thread: busy while a validation of that kind is running on the
+   calling thread (another thread's validation of the same kind does not count). */
 OV_API int OvTypeCheckBusy(unsigned char tag) OV_NOEXCEPT;
 OV_API void OvTypeCheckEnter(unsigned char tag) OV_NOEXCEPT;
 OV_API void OvTypeCheckLeave(unsigned char tag) OV_NOEXCEPT;

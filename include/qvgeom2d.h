@@ -1,4 +1,10 @@
-/* qvgeom2d: two-dimensional curve geometry. Umbrella header: includes every family header. */
+/* qvgeom2d: two-dimensional curve geometry. Umbrella header: includes every family header.
+
+   Threads: every function is safe to call from several threads at once on distinct records (a
+   record several threads use at once must only be read). Settings and hooks are process-wide:
+   the tolerances, the validation switches, the trace and error hooks, the message and
+   debugger-channel sinks, the memory function flag and the allocation diagnostics set-up are
+   set before threads start, not while other threads are calling the library. */
 #ifndef QVGEOM2D_H
 #define QVGEOM2D_H
 

@@ -1,6 +1,11 @@
 /* The trace and error hooks: every exported function of the geometry library calls
    KbTraceExit when it returns, and KbReportError when it fails. By default both do nothing
-   but count; a host installs a hook to watch every exit and every failure. */
+   but count; a host installs a hook to watch every exit and every failure.
+
+   Threads: the hooks are process-wide settings. Install them before other threads start
+   calling the library; a hook is then called on the thread of the call that exits or fails, so
+   a hook used while several threads run must itself be safe to call from them at once. The
+   last failure is kept per thread. */
 #ifndef KELBRA_HOOKS_H
 #define KELBRA_HOOKS_H
 
@@ -19,7 +24,8 @@ KB_API int KbReportError(int status, const char* traceName) KB_NOEXCEPT;
 
 KB_API void KbSetTraceHook(KbTraceHook hook, void* context) KB_NOEXCEPT;
 KB_API void KbSetErrorHook(KbErrorHook hook, void* context) KB_NOEXCEPT;
-/* The last failure recorded by KbReportError (status 0 and null name when none). */
+/* The last failure recorded by KbReportError on the calling thread (status 0 and null name when
+   none). */
 KB_API int KbLastError(const char** traceName) KB_NOEXCEPT;
 
 KB_END_C_DECLS

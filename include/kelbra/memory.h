@@ -2,13 +2,32 @@
 
    Every block carries a 16-byte header; the block's size in bytes is the 32-bit integer stored
    16 bytes before its first byte. Blocks are 16-byte aligned. Once the live-block table has been
-   set up (KbDiagSetTableSize), every live block is listed in it. */
+   set up (KbDiagSetTableSize), every live block is listed in it.
+
+   Threads: blocks may be allocated and released from several threads at once; the counters,
+   flags and table below stay exact (the counters and flags are updated atomically, the table
+   under a lock). The diagnostics set-up (KbDiagSetTableSize, KbDiagSetTableGrowth, writing or
+   resetting the exported fields, kbDebugLevel) and KbSetMemoryFunctions are process-wide
+   settings: make them before other threads start calling the library, and read the table while
+   no other thread allocates. */
 #ifndef KELBRA_MEMORY_H
 #define KELBRA_MEMORY_H
 
 #include <kelbra/base.h>
 
 KB_BEGIN_C_DECLS
+
+/* The heap behind every block: by default the C library's malloc, realloc and free. A host may
+   supply its own three once (for example a pooled heap, or one that counts), before the first
+   block is allocated. Each must behave as its C library namesake for the sizes given and may
+   be called from any thread. Returns 0; 1 (nothing changed) for a null function, once a heap
+   has been chosen, or once a block has been handed out. The live-block table's own storage
+   always comes from the C library. */
+typedef void* (*KbMallocFunction)(size_t bytes);
+typedef void* (*KbReallocFunction)(void* block, size_t bytes);
+typedef void (*KbFreeFunction)(void* block);
+KB_API int KbSetMemoryFunctions(KbMallocFunction allocate, KbReallocFunction reallocate,
+                                KbFreeFunction release) KB_NOEXCEPT;
 
 /* Null on failure. A request of 0 bytes sets the zero-size flag and returns null; a negative
    size, or a count * size that overflows, returns null. */

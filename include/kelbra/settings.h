@@ -7,7 +7,10 @@
         Gauss 7-point and Kronrod 15-point rules and bisected until the two agree within the
         smaller of the tolerance's share of the domain and 1e-12 of the piece's length (floored
         at rounding), so lengths are typically exact to about 1e-14 relative whatever the
-        tolerance. */
+        tolerance.
+
+   The record is a process-wide setting: change it before other threads start calling the
+   library, not while they run. */
 #ifndef KELBRA_SETTINGS_H
 #define KELBRA_SETTINGS_H
 

@@ -6,9 +6,12 @@
 
 namespace {
 
+// Switches, sink and log are process-wide settings, made before other threads call the library.
 int g_validation = 1;
 int g_post_validate = 0;
-std::array<int, 256> g_busy{};
+// The re-entry guard belongs to the call chain that runs a validation, so each thread has its
+// own: a validation on one thread never skips the checks of one running on another.
+thread_local std::array<int, 256> t_busy{};
 OvMessageSink g_sink = nullptr;
 void* g_sink_context = nullptr;
 FILE* g_log = nullptr;
@@ -23,10 +26,10 @@ OV_API int OvPostValidateOn(void) noexcept { return g_post_validate; }
 OV_API void OvSetValidation(int on) noexcept { g_validation = on ? 1 : 0; }
 OV_API void OvSetPostValidate(int on) noexcept { g_post_validate = on ? 1 : 0; }
 
-OV_API int OvTypeCheckBusy(unsigned char tag) noexcept { return g_busy[tag] > 0; }
-OV_API void OvTypeCheckEnter(unsigned char tag) noexcept { ++g_busy[tag]; }
+OV_API int OvTypeCheckBusy(unsigned char tag) noexcept { return t_busy[tag] > 0; }
+OV_API void OvTypeCheckEnter(unsigned char tag) noexcept { ++t_busy[tag]; }
 OV_API void OvTypeCheckLeave(unsigned char tag) noexcept {
-  if (g_busy[tag] > 0) --g_busy[tag];
+  if (t_busy[tag] > 0) --t_busy[tag];
 }
 
 OV_API void OvReportMessage(FILE* stream, const char* text, int count) noexcept {

@@ -1,13 +1,15 @@
-// The trace and error hooks.
+// The trace and error hooks, and the last failure of each thread.
 #include <kelbra/hooks.h>
 
 namespace {
+// Process-wide settings, installed before other threads call the library.
 KbTraceHook g_trace = nullptr;
 void* g_trace_context = nullptr;
 KbErrorHook g_error = nullptr;
 void* g_error_context = nullptr;
-int g_last_status = 0;
-const char* g_last_name = nullptr;
+// Written by every failing call: one per thread, so that threads do not overwrite each other's.
+thread_local int t_last_status = 0;
+thread_local const char* t_last_name = nullptr;
 }  // namespace
 
 extern "C" {
@@ -17,8 +19,8 @@ KB_API void KbTraceExit(const char* traceName, int* status) noexcept {
 }
 
 KB_API int KbReportError(int status, const char* traceName) noexcept {
-  g_last_status = status;
-  g_last_name = traceName;
+  t_last_status = status;
+  t_last_name = traceName;
   if (g_error) g_error(status, traceName, g_error_context);
   return status;
 }
@@ -34,8 +36,8 @@ KB_API void KbSetErrorHook(KbErrorHook hook, void* context) noexcept {
 }
 
 KB_API int KbLastError(const char** traceName) noexcept {
-  if (traceName) *traceName = g_last_name;
-  return g_last_status;
+  if (traceName) *traceName = t_last_name;
+  return t_last_status;
 }
 
 }  // extern "C"

@@ -3,20 +3,15 @@
 
 #include <cmath>
 
-#include "platform/kelbra/api/kelbra_testing.h"
-
 double kbSettings[KB_NUM_SETTINGS] = {
     0.0, 1e-6, 1e-12, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1e-4, 1e-4, 0.0, 0.0, 0.0, 0.0, 1e-4,
 };
 
 namespace {
-bool g_refuse = false;  // test control
-bool acceptable(double value) { return !g_refuse && std::isfinite(value) && value > 0.0; }
+bool acceptable(double value) { return std::isfinite(value) && value > 0.0; }
 }  // namespace
 
 extern "C" {
-
-KB_API void KbTestRefuseTolerances(int on) noexcept { g_refuse = on != 0; }
 
 KB_API void KbSetDistTolerance(double value, int* rc) noexcept {
   if (!acceptable(value)) {

@@ -3,7 +3,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/kelbra/api/kelbra_testing.h"
 
@@ -100,6 +102,40 @@ TEST(KbMemory, FailureInjectionHitsTheNthRequestOnly) {
   KbTestFailAllocation(0);
   KbFree(a);
   KbFree(c);
+}
+
+// The test controls' library chose the heap when it was loaded: every block goes through it,
+// and the heap cannot be chosen again.
+TEST(KbMemory, TheHeapIsChosenBeforeTheFirstBlock) {
+  const int live = KbTestLiveBlocks();
+  void* a = KbAlloc(8);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(KbTestLiveBlocks(), live + 1);
+  void* b = KbRealloc(a, 4096);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(KbTestLiveBlocks(), live + 1);
+  EXPECT_EQ(KbSetMemoryFunctions(std::malloc, std::realloc, std::free), 1);
+  EXPECT_EQ(KbSetMemoryFunctions(nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(KbSetMemoryFunctions(std::malloc, nullptr, std::free), 1);
+  KbFree(b);
+  EXPECT_EQ(KbTestLiveBlocks(), live);
+}
+
+TEST(KbMemory, FailureInjectionCountsTheCallingThreadOnly) {
+  KbTestFailAllocation(1);
+  void* other = nullptr;
+  int other_requests = -1;
+  std::thread([&] {
+    other = KbAlloc(8);
+    other_requests = KbTestAllocationRequests();
+  }).join();
+  EXPECT_NE(other, nullptr);
+  EXPECT_EQ(other_requests, 1);  // the other thread's own count, which has no mark
+  EXPECT_EQ(KbTestAllocationRequests(), 0);
+  EXPECT_EQ(KbAlloc(8), nullptr);
+  EXPECT_EQ(KbTestAllocationFailed(), 1);
+  KbTestFailAllocation(0);
+  KbFree(other);
 }
 
 TEST(KbHooks, ForwardNameAndStatus) {
