@@ -53,15 +53,8 @@ bool check_fields(const GBspCurve2d& c, Checks& checks) noexcept {
 }  // namespace qv::bspline
 
 QV_EXPORT void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status) noexcept {
-  int own_valid = 1;
-  if (!valid) valid = &own_valid;
-  *valid = 1;
   qv::Frame frame("QVCvVal2d", status);
-  if (OvValidationOn() == 0) return frame.silence();
-  if (!frame.require(curve != nullptr)) {
-    *valid = 0;
-    return;
-  }
+  if (!qv::begin_validation(frame, curve, valid)) return;
   if (OvTypeCheckBusy(QV_TAG_BSPLINE) != 0) return OvTypeCheckLeave(QV_TAG_BSPLINE);
   OvTypeCheckEnter(QV_TAG_BSPLINE);
   qv::Checks checks(valid, frame);

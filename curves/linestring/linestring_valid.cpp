@@ -7,8 +7,6 @@
 
 QV_EXPORT void QVLineStringValid2d(const GLineString2d* lineString, int* valid,
                                    int* status) noexcept {
-  int own_valid = 1;
-  if (!valid) valid = &own_valid;
   // Without an array only the pointer check applies, and there is nothing to dump: the message
   // is reported inside the frame but the verdict is set after it, so that no dump is written.
   bool no_points = false;
@@ -26,5 +24,5 @@ QV_EXPORT void QVLineStringValid2d(const GLineString2d* lineString, int* valid,
     c.fail_if(lineString->scope > 4 && lineString->scope != 6, "GLineString2d: scope out of range");
     c.fail_if(lineString->form > 6, "GLineString2d: form out of range");
   });
-  if (no_points) *valid = 0;
+  if (no_points) *valid = 0;  // the checks ran, so the frame has seen a verdict pointer
 }
