@@ -27,9 +27,9 @@ inline double reduce(double a) {
 QV_EXPORT void QVCalcAngleFromSweep2d(unsigned char orientation, double startAngle, double sweep,
                                       double* endAngle, int* status) noexcept {
   qv::Frame frame("QVClAFSw2d", status, qv::Hooks::on_failure);
+  if (!frame.nonnull(endAngle)) return;
   const double eps = qv::relative_tolerance();
-  if (!frame.require(endAngle && !std::isnan(sweep) && sweep >= 0.0 && sweep <= qv::kTwoPi + eps))
-    return;
+  if (!frame.require(!std::isnan(sweep) && sweep >= 0.0 && sweep <= qv::kTwoPi + eps)) return;
   double end = 0.0;
   if (orientation != 0) {
     end = startAngle + sweep;
@@ -44,7 +44,7 @@ QV_EXPORT void QVCalcAngleFromSweep2d(unsigned char orientation, double startAng
 QV_EXPORT void QVCalcSweepFromAngle2d(unsigned char orientation, double startAngle, double endAngle,
                                       double* sweep, int* status) noexcept {
   qv::Frame frame("QVClSwFA2d", status);
-  if (!frame.require(sweep != nullptr)) return;
+  if (!frame.nonnull(sweep)) return;
   const double eps = qv::relative_tolerance(), two_pi = qv::kTwoPi;
   double start = startAngle;
   const double end = endAngle;
@@ -66,7 +66,7 @@ QV_EXPORT void QVCalcSweepFromAngle2d(unsigned char orientation, double startAng
 QV_EXPORT void QVPhysicalAngleToParamAngle(double majorRadius, double ratio, double angle,
                                            int toParameter, double* result, int* status) noexcept {
   qv::Frame frame(status);
-  if (!frame.require(result != nullptr)) return;
+  if (!frame.nonnull(result)) return;
   const double a = majorRadius, r = ratio;
   double t = angle;
   if (std::fabs(r - 1.0) > 0x1p-52) {
@@ -82,7 +82,7 @@ QV_EXPORT void QVPhysicalAngleToParamAngle(double majorRadius, double ratio, dou
 QV_EXPORT void QVParAdjustByPeriod(double low, double high, double period, double value,
                                    double* result, int* status) noexcept {
   qv::Frame frame("QVPrAdjPer", status);
-  if (!frame.require(result != nullptr)) return;
+  if (!frame.nonnull(result)) return;
   constexpr int kMaxShifts = 50;
   double v = value;
   if (value < low) {
@@ -99,7 +99,7 @@ QV_EXPORT void QVParAdjustByPeriod(double low, double high, double period, doubl
 QV_EXPORT void QVAng2Vec2d(const GVector2d* first, const GVector2d* second, double* angle,
                            int* status) noexcept {
   qv::Frame frame("QVAng2Vc2d", status);
-  if (!frame.require(first && second && angle)) return;
+  if (!frame.nonnull(first, second, angle)) return;
   double x[3] = {first->x, first->y, 0.0};
   const double v[3] = {second->x, second->y, 0.0};
   const double z[3] = {0.0, 0.0, 1.0};

@@ -31,9 +31,9 @@ inline bool same_knot(double a, double b, double tol) {
 QV_EXPORT void QVSetScope2d(int count, const GPosition2d* points, int /*rational*/,
                             const double* /*weights*/, unsigned char* scope, int* status) noexcept {
   qv::Frame frame("QVStScope2d", status);
-  if (!frame.require(scope && (count <= 0 || points))) return;
+  if (!frame.nonnull(scope) || !frame.require(count >= 0 && (count == 0 || points))) return;
   *scope = QV_SCOPE_POINT;
-  if (count <= 0) return;  // nothing spans anything: no centroid to take
+  if (count == 0) return;  // nothing spans anything: no centroid to take
   const double d = qv::distance_tolerance(), q = d * d / 4.0;
 
   GPosition2d c{0.0, 0.0};
@@ -43,8 +43,9 @@ QV_EXPORT void QVSetScope2d(int count, const GPosition2d* points, int /*rational
   }
   c.x /= count;
   c.y /= count;
+  // A NaN coordinate lies within no distance of anything: it spreads the set.
   bool spread = false;
-  for (int i = 0; i < count && !spread; ++i) spread = qv::classify::squared(points[i], c) > q;
+  for (int i = 0; i < count && !spread; ++i) spread = !(qv::classify::squared(points[i], c) <= q);
   if (!spread) return;
   *scope = QV_SCOPE_PLANAR;
   if (count == 2) {
@@ -81,7 +82,8 @@ QV_EXPORT void QVSetScope2d(int count, const GPosition2d* points, int /*rational
 QV_EXPORT void QVSetScope(int numPoles, const double* poles, int rational, const double* weights,
                           unsigned char* scope, int* status) noexcept {
   qv::Frame frame("QVStScope", status);
-  if (!frame.require(scope && (numPoles <= 0 || poles) && (!rational || weights))) return;
+  if (!frame.nonnull(scope)) return;
+  if (!frame.require(numPoles >= 0 && (numPoles == 0 || poles) && (!rational || weights))) return;
   *scope = QV_SCOPE_UNCLASSIFIED;
   int cls = 0, rc = 0;
   KbClassifyPoints(numPoles, poles, rational ? weights : nullptr, 3, &cls, &rc);
@@ -107,9 +109,9 @@ QV_EXPORT void QVSetScope(int numPoles, const double* poles, int rational, const
 QV_EXPORT void QVCheckKnots(int numKnots, unsigned char order, const double* knots,
                             double tolerance, int* valid, int* status) noexcept {
   qv::Frame frame("QVChkKts", status);
-  if (!frame.require(valid && (numKnots <= 0 || knots))) return;
+  if (!frame.nonnull(valid) || !frame.require(numKnots >= 0 && (numKnots == 0 || knots))) return;
   *valid = 1;
-  if (numKnots <= 0) return;
+  if (numKnots == 0) return;
   using qv::classify::same_knot;
   // A NaN knot is no more non-decreasing than a knot that drops.
   for (int i = 0; i + 1 < numKnots; ++i)
@@ -158,7 +160,7 @@ inline bool tangents_agree(double cross, double dot, double m, double h) {
 QV_EXPORT void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char* form,
                            int* status) noexcept {
   qv::Frame frame("QVStForm2d", status);
-  if (!frame.require(curve && form)) return;
+  if (!frame.nonnull(curve, form)) return;
   *form = QV_FORM_UNCLASSIFIED;
   if (periodic != 0) {
     *form = QV_FORM_PERIODIC;
@@ -166,8 +168,9 @@ QV_EXPORT void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char
   }
   *form = QV_FORM_OPEN;
   if (curve->scope == QV_SCOPE_POINT) return;
+  // The range end knots[numPoles] must lie inside the knot array.
   if (!frame.require(curve->pKnots && curve->pPoles && curve->order >= 1 &&
-                     curve->numPoles >= curve->order))
+                     curve->numPoles >= curve->order && curve->numKnots > curve->numPoles))
     return;
   const double d = qv::distance_tolerance();
 
@@ -178,7 +181,7 @@ QV_EXPORT void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char
   if (!frame.ok()) return;
   QVBspCurveEval2d(*curve, curve->pKnots[curve->numPoles], 2, e, frame.status());
   if (!frame.ok()) return;
-  if (std::hypot(e[0].x - s[0].x, e[0].y - s[0].y) >= d) return;
+  if (!(std::hypot(e[0].x - s[0].x, e[0].y - s[0].y) < d)) return;  // NaN ends stay open
 
   *form = QV_FORM_CLOSED;
   const GVector2d d1s{s[1].x, s[1].y}, d1e{e[1].x, e[1].y};
@@ -205,7 +208,7 @@ QV_EXPORT void QVSetForm2d(const GBspCurve2d* curve, int periodic, unsigned char
 QV_EXPORT void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope, unsigned char* form,
                               int* status) noexcept {
   qv::Frame frame("QVStFrmCv", status);
-  if (!frame.require(record && form)) return;
+  if (!frame.nonnull(record, form)) return;
   *form = QV_FORM_UNCLASSIFIED;
   if (record->closed == 0 || scope == QV_SCOPE_POINT) {
     *form = QV_FORM_OPEN;
@@ -216,6 +219,13 @@ QV_EXPORT void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope, u
     return;
   }
   *form = QV_FORM_CLOSED;
+  // Whatever is read below must be there: the poles (and weights when rational) for the
+  // classification, the knots up to index num_poles for the ends.
+  const long long poles = record->num_poles;
+  if (!frame.require(poles >= 0 && (poles == 0 || record->poles) &&
+                     (!record->rational || record->weights) &&
+                     (poles == 0 || (record->knots && record->num_knots > poles))))
+    return;
   const double* weights = record->rational ? record->weights : nullptr;
   int rc = 0;
   if (scope == QV_SCOPE_UNCLASSIFIED) {
@@ -227,10 +237,9 @@ QV_EXPORT void QVSetFormCurve(const TAVbsp_curve* record, unsigned char scope, u
       return;
     }
   }
-  // The range ends are indexed before the evaluation sees the record: one it would refuse
+  // The range ends are indexed before the evaluation sees the record: an order it would refuse
   // fails here the same way.
-  if (!record->knots || !record->poles || record->order < 1 || record->num_poles < record->order)
-    return frame.fail(QV_E_FAILED);
+  if (record->order < 1 || record->num_poles < record->order) return frame.fail(QV_E_FAILED);
   const double d = qv::distance_tolerance();
   const double params[2] = {record->knots[record->order - 1], record->knots[record->num_poles]};
   double s[6], e[6];  // position then first derivative

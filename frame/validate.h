@@ -5,10 +5,12 @@
 //     c.fail_if(line->start > line->end, "GLine2d: start > end");
 //   });
 //
-// The frame: status 0 and valid 1; nothing more (no hooks) when validation is switched off;
-// the checks run unless a validation of the same kind is already under way; every failed check
-// reports its message; an invalid record is dumped to the validation log at level 3 or more;
-// the re-entry guard is left on every path; then the hooks.
+// The frame: status 0 and valid 1; a null record or a null verdict pointer is refused with
+// status 5 (verdict 0 when there is one) before anything is read, whether validation is on or
+// off, and the hooks see that failure as any other; nothing more (no hooks) when validation is
+// switched off; the checks run unless a validation of the same kind is already under way; every
+// failed check reports its message; an invalid record is dumped to the validation log at level 3
+// or more; the re-entry guard is left on every path; then the hooks.
 #pragma once
 
 #include <qvgeom2d/base.h>
@@ -32,6 +34,9 @@ class Checks {
   [[nodiscard]] int* status() const noexcept { return frame_.status(); }
   [[nodiscard]] bool ok() const noexcept { return frame_.ok(); }
   [[nodiscard]] bool valid() const noexcept { return *valid_ != 0; }
+  // Marks the record invalid without a message of its own: for the verdict of an inner
+  // validation, which has reported its messages already.
+  void invalidate() noexcept { *valid_ = 0; }
 
  private:
   int* valid_;
@@ -46,22 +51,29 @@ void dump_invalid_record(const void* record, unsigned char tag) noexcept;
 using RecordPrinter = void (*)(FILE* stream, const void* record, unsigned char tag) noexcept;
 void set_record_printer(RecordPrinter printer) noexcept;
 
+// The entry of every ...Valid2d function, after its frame: *valid 1, then the record and the
+// verdict pointer are both required (status 5, and verdict 0 for an absent record), tested
+// ahead of the validation switch so that a refused call is refused the same way whether
+// validation is on or off; validation off then returns at once without hooks. True when the
+// checks are to run.
+[[nodiscard]] inline bool begin_validation(Frame& frame, const void* record, int* valid) noexcept {
+  if (valid) *valid = 1;
+  if (!frame.nonnull(record, valid)) {
+    if (valid) *valid = 0;  // an absent record is not a valid one
+    return false;
+  }
+  if (OvValidationOn() == 0) {
+    frame.silence();
+    return false;
+  }
+  return true;
+}
+
 template <class Record, class F>
 void validate(const Record* record, unsigned char tag, const char* trace, int* valid, int* status,
               F&& checks) noexcept {
-  int own_valid = 1;
-  if (!valid) valid = &own_valid;
-  *valid = 1;
   Frame frame(trace, status);
-  if (OvValidationOn() == 0) {
-    frame.silence();
-    return;
-  }
-  if (!record) {  // nothing to check: an absent record is not a valid one
-    *valid = 0;
-    frame.fail(QV_E_INVALID_ARG);
-    return;
-  }
+  if (!begin_validation(frame, record, valid)) return;
   if (OvTypeCheckBusy(tag) == 0) {
     OvTypeCheckEnter(tag);
     Checks c(valid, frame);

@@ -9,8 +9,9 @@ QV_EXPORT void QVMinDistPtBspCv2d(const GBspCurve2d* curve, int mode, const GPos
                                   double tolerance, double* distance, GPosition2d* nearest,
                                   double* par, int* status) noexcept {
   qv::Frame frame("QVMDPtCv2d", status);
-  if (!frame.require(curve && point && distance && nearest && par && curve->pPoles &&
-                     curve->pKnots && curve->numKnots == curve->numPoles + curve->order &&
+  if (!frame.nonnull(curve, point, distance, nearest, par)) return;
+  if (!frame.require(curve->pPoles && curve->pKnots &&
+                     curve->numKnots == 0LL + curve->numPoles + curve->order &&
                      (curve->rational == 0 || curve->pWeights)))
     return;
   // The library takes the poles coordinate-major: all x, then all y, then the weights, the

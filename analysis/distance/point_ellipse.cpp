@@ -102,6 +102,7 @@ QV_EXPORT void QVProjectPointOntoEllipEllipse2d(const GPosition2d* point, const 
                                                 double* angle, GPosition2d* projection,
                                                 int* status) noexcept {
   qv::Frame frame("QVPjPtEEl2d", status);
+  if (!frame.nonnull(point, ellipse, angle, projection)) return;
   GVector2d m;
   QVEllipseGetMinorAxis2d(ellipse, &m, frame.status());
   if (!frame.ok()) return;

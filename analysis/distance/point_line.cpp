@@ -10,6 +10,7 @@ QV_EXPORT void QVMinDistInfLnPt2d(const GLine2d* line, const GPosition2d* point,
                                   double* par, GPosition2d* foot, double* distance,
                                   int* status) noexcept {
   qv::Frame frame("QVMDILnPt2d", status);
+  if (!frame.nonnull(line, point, par, foot, distance)) return;
   GUnitVector2d u;
   const GVector2d dir{line->direction.x, line->direction.y};
   OvUnitize(&dir, &u);  // the stored direction may be a little off unit length

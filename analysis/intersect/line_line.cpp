@@ -45,6 +45,7 @@ using namespace qv::intersect;
 QV_EXPORT void QVIntersectLnLn2d(const GLine2d* line1, const GLine2d* line2, int* numPoints,
                                  GPosition2d points[2], int* overlap, int* status) noexcept {
   qv::Frame frame("QVXLnLn2d", status);
+  if (!frame.nonnull(line1, line2, numPoints, points, overlap)) return;
   *numPoints = 0;
   *overlap = 0;
   const Carrier c1(*line1), c2(*line2);
@@ -100,6 +101,7 @@ QV_EXPORT void QVIntersectInfLnLn2d(const GLine2d* line1, const GLine2d* line2, 
                                     int* numPoints, GPosition2d points[2], double pars1[2],
                                     double pars2[2], int* overlap, int* status) noexcept {
   qv::Frame frame("QVXILnLn2d", status);
+  if (!frame.nonnull(line1, line2, numPoints, points, pars1, pars2, overlap)) return;
   *numPoints = 0;
   *overlap = 0;
   if (!infinite) {

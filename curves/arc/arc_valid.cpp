@@ -8,9 +8,7 @@
 #include "frame/validate.h"
 
 QV_EXPORT void QVArcValid2d(const GArc2d* arc, int* valid, int* status) noexcept {
-  int own = 1;
-  int* verdict = valid ? valid : &own;  // the ellipse's verdict counts without a message
-  qv::validate(arc, QV_TAG_ARC, "QVArVal2d", verdict, status, [&](qv::Checks& c) {
+  qv::validate(arc, QV_TAG_ARC, "QVArVal2d", valid, status, [&](qv::Checks& c) {
     c.fail_if(std::isnan(arc->endAngle), "GArc2d: end angle is NaN");
     c.fail_if(std::isnan(arc->startAngle), "GArc2d: start angle is NaN");
     GPosition2d s, e;
@@ -28,6 +26,6 @@ QV_EXPORT void QVArcValid2d(const GArc2d* arc, int* valid, int* status) noexcept
     int ellipse_valid = 1;
     QVEllipseValid2d(&arc->ellipse, &ellipse_valid, c.status());
     if (!c.ok()) return;
-    if (ellipse_valid == 0) *verdict = 0;
+    if (ellipse_valid == 0) c.invalidate();  // the ellipse has reported its messages
   });
 }

@@ -22,6 +22,11 @@ namespace {
 
 constexpr int kFirstRoom = 50;
 constexpr int kMaxRoom = 250;
+// Fits tried on one segment. A chain within the room needs fewer than two tries a piece, but a
+// tolerance finer than the coordinates resolve fails on every interval down to single ulps,
+// and merged lines do not count as pieces: without this bound such a call would halve the
+// whole range down to its last bits (about 2^50 intervals).
+constexpr int kMaxFits = 4 * kMaxRoom;
 
 // A payload block for any kind of typed curve made here.
 constexpr std::size_t kPayloadBytes =
@@ -121,7 +126,11 @@ bool approximate_segment(Frame& frame, const GBspCurve2d& seg, bool closed, doub
   int depth = 0;
   Room room;
   stack[depth++] = {seg.pKnots[seg.order - 1], seg.pKnots[seg.numPoles]};
-  while (depth > 0) {
+  for (int fits = 0; depth > 0; ++fits) {
+    if (fits == kMaxFits) {
+      frame.fail(QV_E_OVERFLOW);
+      return false;
+    }
     const Interval iv = stack[--depth];
     const FitResult fit = fit_piece(seg, closed, iv.a, iv.b, tol);
     if (fit.ok) {
@@ -145,7 +154,7 @@ bool approximate_segment(Frame& frame, const GBspCurve2d& seg, bool closed, doub
 QV_EXPORT void QVApproxGBspCurveByArcLine2d(const GBspCurve2d* curve, double tol, int* numCurves,
                                             GTypedCurve2d** curves, int* status) noexcept {
   qv::Frame frame("QVArcSpline2d", status);
-  if (!frame.require(curve && numCurves && curves && tol > 0.0)) return;
+  if (!frame.nonnull(curve, numCurves, curves) || !frame.require(tol > 0.0)) return;
   *numCurves = 0;
   *curves = nullptr;
   qv::arcline::Segments segments;

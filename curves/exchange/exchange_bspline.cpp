@@ -49,12 +49,14 @@ void fill_from_bspline(const GBspCurve2d& curve, TAVbsp_curve& rec) noexcept {
 QV_EXPORT void QVGBspCurve2dToTAVbsp_curveAllocOpt(const GBspCurve2d* curve, int allocFlag,
                                                    TAVbsp_curve** record, int* status) noexcept {
   qv::Frame frame("QVGCv2dICvOp", status);
-  if (!frame.require(curve && record && (allocFlag != 0 || *record))) return;
+  if (!frame.nonnull(curve, record) || !frame.require(allocFlag != 0 || *record)) return;
   const bool rational = curve->rational == 1;
   const long long n = curve->numPoles;
   // An empty curve cannot be allocated (status 1 from the spline library) nor filled (status 5).
   if (!frame.require(n <= INT_MAX - curve->order && (allocFlag != 0 || n >= 1))) return;
-  if (!frame.require(n == 0 || (curve->pPoles && curve->pKnots && (!rational || curve->pWeights))))
+  // The k + n knots copied must lie within the curve's own knot array.
+  if (!frame.require(n == 0 || (curve->pPoles && curve->pKnots && (!rational || curve->pWeights) &&
+                                curve->numKnots >= n + curve->order)))
     return;
   if (allocFlag != 0) {
     int rc = KB_OK;
@@ -69,7 +71,7 @@ QV_EXPORT void QVGBspCurve2dToTAVbsp_curveAllocOpt(const GBspCurve2d* curve, int
 QV_EXPORT void QVGBspCurve2dToTAVbsp_curve(const GBspCurve2d* curve, TAVbsp_curve** record,
                                            int* status) noexcept {
   qv::Frame frame("QVGCv2dIcv", status);
-  if (!frame.require(record != nullptr)) return;
+  if (!frame.nonnull(curve, record)) return;
   *record = nullptr;
   QVGBspCurve2dToTAVbsp_curveAllocOpt(curve, 1, record, frame.status());
 }

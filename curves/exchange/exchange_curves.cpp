@@ -89,23 +89,23 @@ void through_bspline(Frame& frame, const Curve* curve,
 QV_EXPORT void QVGArc2dToTAVbsp_curveOpt(const GArc2d* arc, int allocFlag, TAVbsp_curve** record,
                                          int* status) noexcept {
   qv::Frame frame("QVGAr2dIcvOp", status);
-  if (!frame.require(arc && record && (allocFlag != 0 || *record))) return;
+  if (!frame.nonnull(arc, record) || !frame.require(allocFlag != 0 || *record)) return;
   qv::exchange::through_bspline(frame, arc, &QVGArc2dToGBspCurve2d, allocFlag, record);
 }
 
 QV_EXPORT void QVGEllipse2dToTAVbsp_curve(const GEllipse2d* ellipse, TAVbsp_curve** record,
                                           int* status) noexcept {
   qv::Frame frame("QVGEl2dIcv", status);
-  if (!frame.require(ellipse && record)) return;
+  if (!frame.nonnull(ellipse, record)) return;
   qv::exchange::through_bspline(frame, ellipse, &QVGEllipse2dToGBspCurve2d, 1, record);
 }
 
 QV_EXPORT void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString, TAVbsp_curve** record,
                                              int* status) noexcept {
   qv::Frame frame("QVGLS2dIcv", status);
-  if (!frame.require(lineString && record)) return;
+  if (!frame.nonnull(lineString, record)) return;
   *record = nullptr;
-  const int n = lineString->numPoints;
+  const int n = lineString->numPoints;  // no points, or a negative count: status 5
   if (!frame.require(n >= 1 && lineString->pPoints)) return;
   qv::exchange::PointPairBuffer buffer(n);
   if (!frame.allocated(buffer.first())) return;

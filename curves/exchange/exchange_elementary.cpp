@@ -19,7 +19,7 @@ void point3(const GPosition2d& p, double* out) noexcept {
 QV_EXPORT void QVGLine2dToTAVbsp_curveOpt(const GLine2d* line, int allocFlag, TAVbsp_curve** record,
                                           int* status) noexcept {
   qv::Frame frame("QVGLn2dIcvOp", status);
-  if (!frame.require(line && record && (allocFlag != 0 || *record))) return;
+  if (!frame.nonnull(line, record) || !frame.require(allocFlag != 0 || *record)) return;
   int rc = KB_OK;
   if (allocFlag != 0) {
     TAVbsp_curve* fresh = nullptr;  // *record stays untouched until a record exists
@@ -41,13 +41,14 @@ QV_EXPORT void QVGLine2dToTAVbsp_curveOpt(const GLine2d* line, int allocFlag, TA
 QV_EXPORT void QVGLine2dToTAVbsp_curve(const GLine2d* line, TAVbsp_curve** record,
                                        int* status) noexcept {
   qv::Frame frame("QVGLn2dIcv", status);
+  if (!frame.nonnull(line, record)) return;
   QVGLine2dToTAVbsp_curveOpt(line, 1, record, frame.status());
 }
 
 QV_EXPORT void QVGRectangle2dToTAVbsp_curve(const GRectangle2d* rectangle, TAVbsp_curve** record,
                                             int* status) noexcept {
   qv::Frame frame("QVGRc2dIcv", status);
-  if (!frame.require(rectangle && record)) return;
+  if (!frame.nonnull(rectangle, record)) return;
   *record = nullptr;
   int rc = KB_OK;
   KbCurveAlloc(2, 5, 0, 0, record, &rc);

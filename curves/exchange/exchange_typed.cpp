@@ -57,6 +57,21 @@ class RecordList {
   long long count_ = 0;
 };
 
+// Complex strings nest through their members, and a chain that holds itself (directly or
+// further down) would recurse without end. The complex-string conversions under way on this
+// thread are counted; one nested deeper than kMaxNesting is refused.
+constexpr int kMaxNesting = 32;
+thread_local int t_nesting = 0;
+
+class Nesting {
+ public:
+  Nesting() noexcept { ++t_nesting; }
+  ~Nesting() { --t_nesting; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+  [[nodiscard]] bool ok() const noexcept { return t_nesting <= kMaxNesting; }
+};
+
 bool prepare_knots(Frame& frame, TAVbsp_curve* rec) noexcept {
   int rc = KB_OK;
   KbKnotsPrepare(&rc, rec->order, rec->num_poles, rec->knots);
@@ -70,10 +85,12 @@ bool prepare_knots(Frame& frame, TAVbsp_curve* rec) noexcept {
 QV_EXPORT void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexString,
                                                 TAVbsp_curve** record, int* status) noexcept {
   qv::Frame frame("QVGCS2dIcv", status);
-  if (!frame.require(complexString && record)) return;
+  if (!frame.nonnull(complexString, record)) return;
   *record = nullptr;
   const long long c = complexString->numCurves;
   if (!frame.require(c >= 1 && complexString->pCurves)) return;
+  const qv::exchange::Nesting nesting;
+  if (!frame.require(nesting.ok())) return;
   const GTypedCurve2d* members = complexString->pCurves;
   if (c == 1) {  // a single member is never tested for degeneracy
     QVGTypedCurve2dToTAVbsp_curve(&members[0], record, frame.status());
@@ -114,10 +131,10 @@ QV_EXPORT void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexS
 QV_EXPORT void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve, TAVbsp_curve** record,
                                              int* status) noexcept {
   qv::Frame frame("QVGTC2dIcv", status);
-  if (!frame.require(typedCurve && record)) return;
+  if (!frame.nonnull(typedCurve, record)) return;
   *record = nullptr;
   const void* p = typedCurve->pCurve;
-  if (!frame.require(p != nullptr)) return;
+  if (!frame.nonnull(p)) return;  // an empty typed curve
   switch (typedCurve->type) {
     case QV_TAG_LINE:
       return QVGLine2dToTAVbsp_curve(static_cast<const GLine2d*>(p), record, frame.status());

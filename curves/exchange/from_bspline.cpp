@@ -9,8 +9,10 @@
 QV_EXPORT void QVGBspCurve2dToGLine2d(const GBspCurve2d* curve, GLine2d* line,
                                       int* status) noexcept {
   qv::Frame frame("QVCv2dLn2d", status);
-  if (!frame.require(curve && line && curve->pPoles)) return;
-  if (!frame.require(curve->order == 2 && curve->numPoles == 2 && curve->numKnots == 4)) return;
+  if (!frame.nonnull(curve, line)) return;
+  if (!frame.require(curve->order == 2 && curve->numPoles == 2 && curve->numKnots == 4 &&
+                     curve->pPoles))
+    return;
   // QVLineByPtPt2d validates the line it builds.
   QVLineByPtPt2d(line, &curve->pPoles[0], &curve->pPoles[1], frame.status());
 }
@@ -18,7 +20,7 @@ QV_EXPORT void QVGBspCurve2dToGLine2d(const GBspCurve2d* curve, GLine2d* line,
 QV_EXPORT void QVGBspCurve2dToGLineString2d(const GBspCurve2d* curve, GLineString2d* lineString,
                                             int* status) noexcept {
   qv::Frame frame("QVCv2dLS2d", status);
-  if (!frame.require(curve && lineString && curve->order == 2)) return;
+  if (!frame.nonnull(curve, lineString) || !frame.require(curve->order == 2)) return;
   const long long n = curve->numPoles;
   if (!frame.require(n >= 1 && n <= INT32_MAX && curve->pPoles)) return;
   qv::Owned<GPosition2d> points = qv::Owned<GPosition2d>::alloc(n);
@@ -35,7 +37,7 @@ QV_EXPORT void QVGBspCurve2dToGLineString2d(const GBspCurve2d* curve, GLineStrin
 
 QV_EXPORT void QVGBspCurve2dToGArc2d(const GBspCurve2d* curve, GArc2d* arc, int* status) noexcept {
   qv::Frame frame("QVCv2dAr2d", status);
-  if (!frame.require(curve && arc)) return;
+  if (!frame.nonnull(curve, arc)) return;
   qv::ExchangeGuard record(frame);  // released on every path; a failed release gives 1
   QVGBspCurve2dToTAVbsp_curve(curve, record.out(), frame.status());
   if (!frame.ok()) return;
@@ -45,7 +47,7 @@ QV_EXPORT void QVGBspCurve2dToGArc2d(const GBspCurve2d* curve, GArc2d* arc, int*
 QV_EXPORT void QVGBspCurve2dToGEllipse2d(const GBspCurve2d* curve, GEllipse2d* ellipse,
                                          int* status) noexcept {
   qv::Frame frame("QVCv2dEl2d", status);
-  if (!frame.require(curve && ellipse)) return;
+  if (!frame.nonnull(curve, ellipse)) return;
   qv::ExchangeGuard record(frame);
   QVGBspCurve2dToTAVbsp_curve(curve, record.out(), frame.status());
   if (!frame.ok()) return;

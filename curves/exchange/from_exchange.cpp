@@ -9,12 +9,13 @@
 QV_EXPORT void QVTAVbsp_curveToGBspCurveAllocOpt2d(const TAVbsp_curve* record, int allocFlag,
                                                    GBspCurve2d* curve, int* status) noexcept {
   qv::Frame frame("QVICvGCvOp2d", status);
-  if (!frame.require(record && curve)) return;
+  if (!frame.nonnull(record, curve)) return;
   const int k = record->order, n = record->num_poles;
   const bool rational = record->rational != 0;
-  // The knot count must be the one the arrays are sized for (order + poles).
-  if (!frame.require(k >= 1 && n >= 1 && record->num_knots == k + n && k <= 255 && record->poles &&
-                     record->knots && (!rational || record->weights)))
+  // The knot count must be the one the arrays are sized for (order + poles), summed without
+  // overflow.
+  if (!frame.require(k >= 1 && k <= 255 && n >= 1 && record->num_knots == 0LL + k + n &&
+                     record->poles && record->knots && (!rational || record->weights)))
     return;
   for (int i = 0; rational && i < n; ++i)
     if (!(record->weights[i] > 0.0)) return frame.fail(QV_E_BAD_WEIGHT);
@@ -49,7 +50,7 @@ QV_EXPORT void QVTAVbsp_curveToGBspCurveAllocOpt2d(const TAVbsp_curve* record, i
 QV_EXPORT void QVTAVbsp_curveToGBspCurve2d(const TAVbsp_curve* record, GBspCurve2d* curve,
                                            int* status) noexcept {
   qv::Frame frame("QVIcvGCv2d", status);
-  if (!frame.require(curve != nullptr)) return;
+  if (!frame.nonnull(record, curve)) return;
   curve->pPoles = nullptr;
   curve->pWeights = nullptr;
   curve->pKnots = nullptr;

@@ -24,6 +24,13 @@ struct Vec3 {
   double x = 0, y = 0, z = 0;
 };
 
+// The arrays a recognition reads, and a knot count that matches them (summed without
+// overflow): anything else is refused with status 5 before it is read.
+bool readable(const TAVbsp_curve& r) noexcept {
+  return r.order >= 1 && r.num_poles >= 1 && r.num_knots == 0LL + r.order + r.num_poles &&
+         r.poles && r.knots && (!r.rational || r.weights);
+}
+
 // The copy of the record moved by -C (weighted poles stay weighted: w (pole / w - C)).
 bool prepare(Frame& frame, const TAVbsp_curve& record, ExchangeGuard& copy, Vec3* c) noexcept {
   int rc = KB_OK;
@@ -183,10 +190,8 @@ void arc_of_moved(Frame& frame, const TAVbsp_curve& rec, GArc2d* arc) noexcept {
 QV_EXPORT void QVTAVbsp_curveToGEllipse2d(const TAVbsp_curve* record, GEllipse2d* ellipse,
                                           int* status) noexcept {
   qv::Frame frame("QVIcvGEl2d", status);
-  if (!frame.require(record && ellipse && record->poles && record->num_poles >= 1 &&
-                     (!record->rational || record->weights)))
-    return;
   namespace r = qv::recognise;
+  if (!frame.nonnull(record, ellipse) || !frame.require(r::readable(*record))) return;
   qv::ExchangeGuard copy(frame);
   r::Vec3 ref;
   if (!r::prepare(frame, *record, copy, &ref)) return;
@@ -222,10 +227,8 @@ QV_EXPORT void QVTAVbsp_curveToGEllipse2d(const TAVbsp_curve* record, GEllipse2d
 QV_EXPORT void QVTAVbsp_curveToGArc2d(const TAVbsp_curve* record, GArc2d* arc,
                                       int* status) noexcept {
   qv::Frame frame("QVIcvGAr2d", status);
-  if (!frame.require(record && arc && record->poles && record->num_poles >= 1 &&
-                     (!record->rational || record->weights)))
-    return;
   namespace r = qv::recognise;
+  if (!frame.nonnull(record, arc) || !frame.require(r::readable(*record))) return;
   qv::ExchangeGuard copy(frame);
   r::Vec3 ref;
   if (!r::prepare(frame, *record, copy, &ref)) return;

@@ -46,7 +46,7 @@ bool arc_segment(Frame& frame, const GEllipse2d& about_origin, double a0, double
 
 QV_EXPORT void QVGArc2dToGBspCurve2d(const GArc2d* arc, GBspCurve2d* curve, int* status) noexcept {
   qv::Frame frame("QVAr2dCv2d", status);
-  if (!frame.require(arc && curve)) return;
+  if (!frame.nonnull(arc, curve)) return;
   double sweep = 0.0;
   QVArcGetSweepAngle2d(arc, &sweep, frame.status());
   if (!frame.ok()) return;
@@ -104,7 +104,7 @@ QV_EXPORT void QVGArc2dToGBspCurve2d(const GArc2d* arc, GBspCurve2d* curve, int*
 QV_EXPORT void QVGEllipse2dToGBspCurve2d(const GEllipse2d* ellipse, GBspCurve2d* curve,
                                          int* status) noexcept {
   qv::Frame frame("QVEl2dCv2d", status);
-  if (!frame.require(ellipse && curve)) return;
+  if (!frame.nonnull(ellipse, curve)) return;
   const GArc2d whole{.ellipse = *ellipse, .startAngle = 0.0, .endAngle = qv::kTwoPi};
   QVGArc2dToGBspCurve2d(&whole, curve, frame.status());
 }

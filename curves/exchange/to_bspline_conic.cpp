@@ -13,7 +13,9 @@ QV_EXPORT void QVConicToBspline2d(double a, double b, double c, double d, double
                                   double* majorLength, double* minorLength, GBspCurve2d* curve,
                                   int* conicType, double tolerance, int* status) noexcept {
   qv::Frame frame("QVConicBsp2d", status);
-  if (!frame.require(curve && conicType)) return;
+  if (!frame.nonnull(startX, startY, endX, endY, centreX, centreY, majorLength, minorLength, curve,
+                     conicType))
+    return;
   qv::ExchangeGuard record(frame);
   int rc = KB_OK;
   KbCurveAlloc(3, 7, 1, 0, record.out(), &rc);

@@ -26,7 +26,7 @@ bool alloc_arrays(Frame& frame, GBspCurve2d& curve, int num_poles, int order,
 QV_EXPORT void QVGLine2dToGBspCurve2d(const GLine2d* line, GBspCurve2d* curve,
                                       int* status) noexcept {
   qv::Frame frame("QVLn2dCv2d", status);
-  if (!frame.require(line && curve)) return;
+  if (!frame.nonnull(line, curve)) return;
   if (!qv::convert::alloc_arrays(frame, *curve, 2, 2, false)) return;
   const GPosition2d r = line->rootPoint;
   const GUnitVector2d u = line->direction;
@@ -49,8 +49,8 @@ QV_EXPORT void QVCurveByTanLnTanPtEnd2d(const GLine2d* tangentLine, const GPosit
                                         const GPosition2d* end, GBspCurve2d* curve,
                                         int* status) noexcept {
   qv::Frame frame("QVCvTTE2d", status);
-  if (!frame.require(tangentLine && start && end && curve && curve->pPoles && curve->pKnots))
-    return;
+  if (!frame.nonnull(tangentLine, start, end, curve)) return;
+  if (!frame.require(curve->pPoles && curve->pKnots)) return;
   const double chord = static_cast<double>(OvDistance(start, end));
   if (!frame.require(!(chord < qv::distance_tolerance()))) return;
   // The circle through both points tangent to T0 at the start: its centre X lies on the normal

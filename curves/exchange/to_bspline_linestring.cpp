@@ -11,8 +11,8 @@
 QV_EXPORT void QVGLineString2dToGBspCurve2d(const GLineString2d* lineString, GBspCurve2d* curve,
                                             int* status) noexcept {
   qv::Frame frame("QVLS2dCv2d", status);
-  if (!frame.require(lineString && curve)) return;
-  const int n = lineString->numPoints;
+  if (!frame.nonnull(lineString, curve)) return;
+  const int n = lineString->numPoints;  // no points, or a negative count: status 5
   if (!frame.require(n >= 1 && lineString->pPoints)) return;
   // Room for two poles even for a single point, which is doubled below.
   if (!qv::convert::alloc_arrays(frame, *curve, std::max(n, 2), 2, false)) return;

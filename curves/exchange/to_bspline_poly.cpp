@@ -57,7 +57,7 @@ bool project(qv::Frame& frame, const GLine2d& line, GPosition2d* pole) {
 QV_EXPORT void QVGArcToPolyBspCurve2d(const GArc2d* arc, int order, GBspCurve2d* curve,
                                       int* status) noexcept {
   qv::Frame frame("QVArToPCv2d", status);
-  if (!frame.require(arc && curve)) return;
+  if (!frame.nonnull(arc, curve)) return;
   const double tol = 0.05 * qv::fit_tolerance();
   int rc = KB_OK;
   std::array<double, kSamples> t{}, x{}, y{}, cx{}, cy{};

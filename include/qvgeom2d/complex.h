@@ -1,5 +1,8 @@
 /* Complex strings: an ordered chain of typed curves, each member starting where the previous
-   one ends. The chain parameter runs over [0, numCurves]; member i covers [i, i + 1]. */
+   one ends. The chain parameter runs over [0, numCurves]; member i covers [i, i + 1]. A chain
+   that counts members without a pCurves array, or holds a member without its record, is
+   refused with status 5 by every function that reads it; numCurves itself is trusted to bound
+   pCurves. */
 #ifndef QVGEOM2D_COMPLEX_H
 #define QVGEOM2D_COMPLEX_H
 

@@ -4,7 +4,13 @@
    giving it fresh arrays from QVGBspCurve2dAllocMem (release them with QVGBspCurveFreeMem2d; any
    arrays the record held before are not released). Status 6 when the arrays cannot be
    allocated; a conversion that fails midway leaves the arrays it allocated in the record. Each
-   result is post-validated when the vector library asks for it. */
+   result is post-validated when the vector library asks for it.
+
+   Every pointer argument is required: a null one is refused with status 5 before anything is
+   read or written (a null status pointer is tolerated), and so is a record whose count is
+   negative or claims an array it does not have. Non-finite coordinates are not refused: they
+   pass into the result (angles and sweeps that are not finite are refused where the arc
+   rules need them). */
 #ifndef QVGEOM2D_CONVERT_H
 #define QVGEOM2D_CONVERT_H
 
@@ -67,9 +73,9 @@ QV_API void QVCurveByTanLnTanPtEnd2d(const GLine2d* tangentLine, const GPosition
    whole curve) in up to 3 segments, a hyperbola piece on one branch, a parabola piece (conicType
    6; unit weights, the curve still marked rational). Outputs centre (a parabola's vertex) and
    semi-axis lengths. The curve is cleared first and gets fresh arrays (QVGBspCurveFreeMem2d).
-   `tolerance` bounds the distance of the two points from the conic (<= 0: the spline library's
-   distance tolerance). Status 1 for a degenerate or empty conic, a point off it, or points on
-   two branches. */
+   `tolerance` bounds the distance of the two points from the conic (<= 0 or NaN: the spline
+   library's distance tolerance). Status 1 for a degenerate or empty conic, a point off it, or
+   points on two branches. */
 QV_API void QVConicToBspline2d(double a, double b, double c, double d, double e, double f,
                                const double* startX, const double* startY, const double* endX,
                                const double* endY, double* centreX, double* centreY,
@@ -102,8 +108,10 @@ QV_API void QVGBspCurve2dToGEllipse2d(const GBspCurve2d* curve, GEllipse2d* elli
    pole) the tangent's limit is used; a chord shorter than tol (a segment that is one point
    too) becomes a line. *curves is a new array (QVCalloc) of *numCurves typed
    curves whose payloads are QVAlloc blocks: release each payload with QVFree, then the array.
-   Status 7 when a segment needs more than 250 pieces or pending intervals, 6 when memory runs
-   out; on failure nothing is returned (*numCurves 0, *curves null). */
+   Status 7 when a segment needs more than 250 pieces or pending intervals or more than 1000
+   fits (a tol finer than the coordinates resolve), 6 when memory runs out; on failure nothing
+   is returned (*numCurves 0, *curves null). Status 5 (nothing written) for a tol that is not
+   positive or NaN. */
 QV_API void QVApproxGBspCurveByArcLine2d(const GBspCurve2d* curve, double tol, int* numCurves,
                                          GTypedCurve2d** curves, int* status) QV_NOEXCEPT;
 

@@ -1,4 +1,8 @@
-/* Distance operations between curves and points. */
+/* Distance operations between curves and points.
+
+   Every pointer argument is required: a null one is refused with status 5 before anything is
+   read or written (a null status pointer is tolerated). Non-finite coordinates are not refused
+   unless a function says so: the results are then not finite. */
 #ifndef QVGEOM2D_DISTANCE_H
 #define QVGEOM2D_DISTANCE_H
 
@@ -19,9 +23,9 @@ QV_API void QVMinDistInfLnPt2d(const GLine2d* line, const GPosition2d* point, in
 /* Nearest point of the B-spline curve to the point (the global minimum over the bounded curve;
    a foot beyond an end is that end): the distance, the point and its parameter. mode 1 (other
    modes are refused by the spline library); `tolerance` is the accuracy asked for on the
-   distance. Status 5 for a null argument or a record without poles or knots, with a knot count
-   other than numPoles + order or rational without weights; 6 when the work array is not
-   obtained; 1 when the spline library refuses the curve. */
+   distance. Status 5 for a record without poles or knots, with a knot count other than
+   numPoles + order or rational without weights; 6 when the work array is not obtained; 1 when
+   the spline library refuses the curve (also a NaN or infinite point, pole or tolerance). */
 QV_API void QVMinDistPtBspCv2d(const GBspCurve2d* curve, int mode, const GPosition2d* point,
                                double tolerance, double* distance, GPosition2d* nearest,
                                double* par, int* status) QV_NOEXCEPT;
@@ -30,7 +34,7 @@ QV_API void QVMinDistPtBspCv2d(const GBspCurve2d* curve, int mode, const GPositi
 /* Nearest point of the ellipse and its parameter (eccentric angle) in [0, 2 pi); a value within
    the relative tolerance of 0 or 2 pi is 0. A point within the distance tolerance of the centre
    gets parameter pi / 2 when the major radius is the longer one, else 0. Status 13 for a major or
-   minor radius below the relative tolerance. */
+   minor radius below the relative tolerance or NaN. */
 QV_API void QVProjectPointOntoEllipEllipse2d(const GPosition2d* point, const GEllipse2d* ellipse,
                                              double* angle, GPosition2d* projection,
                                              int* status) QV_NOEXCEPT;

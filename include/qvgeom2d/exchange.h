@@ -7,7 +7,12 @@
    QVFree). allocFlag nonzero: a new record sized for the curve is allocated into *record;
    0: the record *record points to is filled, its arrays sized by the caller for at least this
    curve. A spline-library failure gives status 1; a record already allocated when a later step
-   fails stays in *record. */
+   fails stays in *record.
+
+   Every pointer argument is required: a null one is refused with status 5 before anything is
+   read or written (a null status pointer is tolerated). So is a record whose counts claim
+   arrays it does not have (a positive count with a null array, a negative count, a knot count
+   that does not match). Non-finite coordinates are not refused: they pass into the result. */
 #ifndef QVGEOM2D_EXCHANGE_H
 #define QVGEOM2D_EXCHANGE_H
 
@@ -22,11 +27,13 @@ QV_BEGIN_C_DECLS
 
 /* ---- B-spline curves ------------------------------------------------------------------------ */
 /* A rational curve is one whose `rational` field is exactly 1; any other value converts as
-   polynomial (unweighted poles, null weights, also in fill mode). Status 5 for a null curve or
-   record, a fill without a record, or missing arrays (a rational fill needs record weights). */
+   polynomial (unweighted poles, null weights, also in fill mode). The record gets order +
+   numPoles knots whatever numKnots says, but numKnots below that (a knot array too short to
+   copy from) is refused. Status 5 for a fill without a record or missing arrays (a rational
+   fill needs record weights). */
 QV_API void QVGBspCurve2dToTAVbsp_curveAllocOpt(const GBspCurve2d* curve, int allocFlag,
                                                 TAVbsp_curve** record, int* status) QV_NOEXCEPT;
-/* Sets *record to null, then converts with allocation. */
+/* Sets *record to null (once both pointers are given), then converts with allocation. */
 QV_API void QVGBspCurve2dToTAVbsp_curve(const GBspCurve2d* curve, TAVbsp_curve** record,
                                         int* status) QV_NOEXCEPT;
 
@@ -60,7 +67,8 @@ QV_API void QVGEllipse2dToTAVbsp_curve(const GEllipse2d* ellipse, TAVbsp_curve**
    numPoints poles; knots are the cumulative chord lengths of the kept points (the arc length
    from the first point, as the line string's own parameter). When one point remains, a
    two-pole degenerate record at it (knots 0, 0, 1, 1). *record is set to null first. Status 5
-   for no points, 6 when the work array for more than 100 points cannot be obtained. */
+   for no points or a negative count, 6 when the work array for more than 100 points cannot be
+   obtained (also for a count too large to size it, before any point is read). */
 QV_API void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString, TAVbsp_curve** record,
                                           int* status) QV_NOEXCEPT;
 
@@ -70,9 +78,11 @@ QV_API void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString, TAVbs
    [0, 1] (KbKnotsPrepare), and the kept members joined end to end (KbCurveJoinList): the k-th
    kept member covers [k, k + 1]. One member is converted and prepared without a degeneracy
    test; when every member is degenerate the result is the first member. *record is set to null
-   first. Status 5 for no members or a member kind that cannot be converted (the records made
-   so far are released), 6 when the list of more than 100 member records cannot be allocated,
-   1 when the spline library fails (for example members that do not meet). */
+   first. Status 5 for no members (or members counted without an array), a member kind that
+   cannot be converted or a member without its record (the records made so far are released),
+   and for chains nested more than 32 deep in one another, such as a chain that holds itself;
+   6 when the list of more than 100 member records cannot be allocated, 1 when the spline
+   library fails (for example members that do not meet). */
 QV_API void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexString,
                                              TAVbsp_curve** record, int* status) QV_NOEXCEPT;
 /* Dispatch on the tag: line, line string, rectangle, complex string, ellipse, arc (with
@@ -92,23 +102,27 @@ QV_API void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve, TAVbs
    49 for a weight that is not positive. */
 QV_API void QVTAVbsp_curveToGBspCurveAllocOpt2d(const TAVbsp_curve* record, int allocFlag,
                                                 GBspCurve2d* curve, int* status) QV_NOEXCEPT;
-/* Sets the curve's three array pointers to null, then reads with allocation. */
+/* Sets the curve's three array pointers to null (once both pointers are given), then reads with
+   allocation. */
 QV_API void QVTAVbsp_curveToGBspCurve2d(const TAVbsp_curve* record, GBspCurve2d* curve,
                                         int* status) QV_NOEXCEPT;
 /* The ellipse of an order-3 (rational quadratic) record, from the spline library's conic
    analysis: centre, axes, orientation (1 when the record leaves its start counter-clockwise
    about the centre). The major axis runs from the centre to the start point when that lies on
    an axis end (on a minor axis end the axis lengths are exchanged, so the ratio exceeds 1), else
-   to the analysis's major axis point. Status 5 for a conic that is no ellipse or circle, 1 when
-   the analysis fails (any other order, spans of different conics). */
+   to the analysis's major axis point. Status 5 for a conic that is no ellipse or circle, and for
+   a record that cannot be read (order or pole count below 1, num_knots other than order +
+   num_poles, missing poles, knots or, when rational, weights); 1 when the analysis fails (any
+   other order, spans of different conics). */
 QV_API void QVTAVbsp_curveToGEllipse2d(const TAVbsp_curve* record, GEllipse2d* ellipse,
                                        int* status) QV_NOEXCEPT;
-/* The arc of a record: as the ellipse rule, and from the end poles the angles (a closed record:
-   the whole turn from angle 0). A rational record of order 4 or more that is no quadratic is
-   split into Bezier segments, each reduced to a rational quadratic (status 5 when one is no
-   conic) and recognised joined. Status 4 when a centre coordinate (about the poles' centroid)
-   exceeds 10 distance tolerance / relative tolerance in magnitude (a near-straight record), or
-   when the arc's length and the record's differ by more than the fit tolerance, relative. */
+/* The arc of a record: as the ellipse rule (the same records refused), and from the end poles
+   the angles (a closed record: the whole turn from angle 0). A rational record of order 4 or
+   more that is no quadratic is split into Bezier segments, each reduced to a rational quadratic
+   (status 5 when one is no conic) and recognised joined. Status 4 when a centre coordinate
+   (about the poles' centroid) exceeds 10 distance tolerance / relative tolerance in magnitude
+   (a near-straight record), or when the arc's length and the record's differ by more than the
+   fit tolerance, relative. */
 QV_API void QVTAVbsp_curveToGArc2d(const TAVbsp_curve* record, GArc2d* arc,
                                    int* status) QV_NOEXCEPT;
 

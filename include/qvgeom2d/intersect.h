@@ -1,4 +1,9 @@
-/* Intersect operations between curves and points. */
+/* Intersect operations between curves and points.
+
+   Every pointer argument is required, the caller's arrays included: a null one is refused with
+   status 5 before anything is read or written (a null status pointer is tolerated). Non-finite
+   coordinates are not refused: bounded lines then meet nowhere, unbounded ones may meet in a
+   point that is not finite. */
 #ifndef QVGEOM2D_INTERSECT_H
 #define QVGEOM2D_INTERSECT_H
 

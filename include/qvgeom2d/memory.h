@@ -8,7 +8,9 @@
 QV_BEGIN_C_DECLS
 
 /* All memory the library hands out comes from these and goes back through QVFree. A negative
-   size or count, and a count * size that overflows an int, is refused with null. */
+   size or count, and a count * size that overflows an int, is refused with null. The block
+   given to QVRealloc may be null (a new block), and so may the one given to QVFree, which then
+   frees nothing and returns 1 (the allocation diagnostics note it); otherwise it returns 0. */
 QV_API void* QVAlloc(int size) QV_NOEXCEPT;
 QV_API void* QVCalloc(int count, int elementSize) QV_NOEXCEPT;
 QV_API void* QVRealloc(void* block, int size) QV_NOEXCEPT;
@@ -29,8 +31,9 @@ QV_API void QVCheckDbglev20(void) QV_NOEXCEPT;
    spline library's set (-16..63) gives 1. */
 QV_API void QVmapBStoQVerror(int splineCode, int* status) QV_NOEXCEPT;
 
-/* The debugger output channel: each report string is handed to the sink as one call.
-   Default (sink null): the string is written to standard error. */
+/* The debugger output channel: each report string is handed to the sink as one call, with
+   `context`. Default (sink null): the string is written to standard error. `sink` and `context`
+   may be null. */
 typedef void (*QVDebugOutputSink)(const char* text, void* context);
 QV_API void QVSetDebugOutputSink(QVDebugOutputSink sink, void* context) QV_NOEXCEPT;
 

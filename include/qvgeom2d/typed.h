@@ -1,4 +1,6 @@
-/* Typed curves and typed geometry: a record pointer with its type tag. */
+/* Typed curves and typed geometry: a record pointer with its type tag. A function that reads
+   the record refuses an empty one (pCurve null) with status 5, and a tag it does not handle
+   with the status its comment gives. */
 #ifndef QVGEOM2D_TYPED_H
 #define QVGEOM2D_TYPED_H
 

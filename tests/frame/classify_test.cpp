@@ -128,7 +128,9 @@ TEST_F(ScopeTest, RefusesMissingArrays) {
   unsigned char scope = 0;
   QVSetScope2d(3, nullptr, 0, nullptr, &scope, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
-  QVSetScope2d(-4, nullptr, 0, nullptr, &scope, &status);  // no points: a point set
+  QVSetScope2d(-4, nullptr, 0, nullptr, &scope, &status);  // a negative count is refused
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  QVSetScope2d(0, nullptr, 0, nullptr, &scope, &status);  // no points: a point set
   EXPECT_EQ(status, QV_OK);
   EXPECT_EQ(scope, QV_SCOPE_POINT);
 }
@@ -166,6 +168,16 @@ TEST_F(ScopeTest, ExchangePoles) {
   EXPECT_EQ(scope, QV_SCOPE_PLANAR);
 }
 
+// A NaN coordinate lies within no distance of anything: the set is not taken for a point, and a
+// curve whose ends are NaN is not taken for closed.
+TEST_F(ScopeTest, NaNCoordinatesAreNotCoincident) {
+  int status = -1;
+  EXPECT_EQ(scope_of({{1, 1}, {NAN, 1}}, &status), QV_SCOPE_LINEAR);
+  EXPECT_EQ(status, QV_OK);
+  const unsigned char three = scope_of({{1, 1}, {1, NAN}, {1, 1}}, &status);
+  EXPECT_TRUE(three != QV_SCOPE_POINT || status != QV_OK) << int(three) << " " << status;
+}
+
 TEST_F(ScopeTest, ExchangePolesFailures) {
   const double bad[] = {0, 0, 0, NAN, 1, 0, 2, 2, 2}, w[] = {1, 0, 1};
   const double good[] = {0, 0, 0, 1, 1, 0, 2, 2, 2};
@@ -179,7 +191,9 @@ TEST_F(ScopeTest, ExchangePolesFailures) {
   EXPECT_EQ(status, QV_E_FAILED);
   QVSetScope(3, good, 1, nullptr, &scope, &status);  // rational without weights
   EXPECT_EQ(status, QV_E_INVALID_ARG);
-  EXPECT_EQ(hooks.errors().size(), 3u);
+  QVSetScope(-3, good, 0, nullptr, &scope, &status);  // a negative count
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  EXPECT_EQ(hooks.errors().size(), 4u);
 }
 
 TEST(KnotCheck, Table) {
@@ -225,6 +239,12 @@ TEST(KnotCheck, Table) {
   int valid = -1, status = -1;
   QVCheckKnots(5, 3, nullptr, 0.0, &valid, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
+  const double knots[3] = {0, 0, 1};
+  QVCheckKnots(-3, 3, knots, 0.0, &valid, &status);  // a negative count is refused
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  QVCheckKnots(0, 3, nullptr, 0.0, &valid, &status);  // no knots: nothing to break the rules
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(valid, 1);
 }
 
 namespace {
@@ -374,6 +394,16 @@ TEST_F(FormTest, FailedEvaluationEndsTheCall) {
   empty.order = 3;
   EXPECT_EQ(form_of(empty, 0, &status), QV_FORM_OPEN);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
+  Spline loop{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, {0, 0, 1, 2, 3, 4, 4}, {}, 2};
+  loop.poles[4].x = NAN;  // the end is nowhere: not at the start
+  EXPECT_EQ(form_of(loop.record(), 0, &status), QV_FORM_OPEN);
+  EXPECT_EQ(status, QV_OK);
+  // A knot count that stops short of the range end knots[numPoles] is refused before the end
+  // knot is read.
+  GBspCurve2d short_knots = bad.record();
+  short_knots.numKnots = short_knots.numPoles;
+  EXPECT_EQ(form_of(short_knots, 0, &status), QV_FORM_OPEN);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
 }
 
 namespace {
@@ -485,23 +515,38 @@ TEST_F(FormTest, ExchangeRecordFailures) {
   struct Case {
     std::string name;
     Exchange curve;
+    void (*spoil)(TAVbsp_curve&);
     unsigned char form;
+    int status;
   };
+  // A record without the arrays it claims is refused before they are read; one the spline
+  // library refuses fails as that library does.
   std::vector<Case> cases = {
-      {"negative weights", negative, QV_FORM_CLOSED},
-      {"no knots", too_high, QV_FORM_CLOSED},
+      {"negative weights", negative, [](TAVbsp_curve&) {}, QV_FORM_CLOSED, QV_E_FAILED},
+      {"no knots", too_high, [](TAVbsp_curve& r) { r.knots = nullptr; }, QV_FORM_CLOSED,
+       QV_E_INVALID_ARG},
+      {"no poles", too_high, [](TAVbsp_curve& r) { r.poles = nullptr; }, QV_FORM_CLOSED,
+       QV_E_INVALID_ARG},
+      {"rational without weights", too_high, [](TAVbsp_curve& r) { r.rational = 1; },
+       QV_FORM_CLOSED, QV_E_INVALID_ARG},
+      {"knots short of the end", too_high, [](TAVbsp_curve& r) { r.num_knots = r.num_poles; },
+       QV_FORM_CLOSED, QV_E_INVALID_ARG},
+      {"negative pole count", too_high, [](TAVbsp_curve& r) { r.num_poles = -2; }, QV_FORM_CLOSED,
+       QV_E_INVALID_ARG},
+      {"order above the pole count", too_high, [](TAVbsp_curve& r) { r.order = 5; }, QV_FORM_CLOSED,
+       QV_E_FAILED},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     TAVbsp_curve r = c.curve.record();
-    if (c.name == "no knots") r.knots = nullptr;
+    c.spoil(r);
     HookRecorder hooks;
     unsigned char form = 99;
     int status = -1;
     QVSetFormCurve(&r, QV_SCOPE_PLANAR, &form, &status);
-    EXPECT_EQ(status, QV_E_FAILED);
+    EXPECT_EQ(status, c.status);
     EXPECT_EQ(form, c.form);
-    EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{QV_E_FAILED, "QVStFrmCv"}}));
+    EXPECT_EQ(hooks.errors(), (std::vector<qv::test::Error>{{c.status, "QVStFrmCv"}}));
   }
   // A classification that fails: a NaN pole with the scope left to the call.
   Exchange nan_pole = lift(circle({0, 0}, 1), zero, ex, ey);

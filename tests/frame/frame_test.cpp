@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
@@ -159,9 +161,99 @@ TEST(ValidationFrame, InvalidRecordIsDumpedWithADateHeaderAtLevelThree) {
   EXPECT_NE(dump.find("\n#-#\n", 10), std::string::npos) << dump;
 }
 
-TEST(ValidationFrame, NullRecordIsInvalidArgument) {
-  int valid = -1, status = -1;
-  QVLineValid2d(nullptr, &valid, &status);
-  EXPECT_EQ(valid, 0);
-  EXPECT_EQ(status, QV_E_INVALID_ARG);
+namespace {
+
+// One call of each kind's validation on a sound record of that kind, or on no record.
+struct Validation {
+  const char* trace;
+  void (*call)(bool no_record, int* valid, int* status);
+};
+
+template <class Record>
+void validate_one(void (*fn)(const Record*, int*, int*), const Record& record, bool no_record,
+                  int* valid, int* status) {
+  fn(no_record ? nullptr : &record, valid, status);
+}
+
+const Validation kValidations[] = {
+    {"QVLnVal2d",
+     [](bool none, int* v, int* s) { validate_one(QVLineValid2d, kUnitLine, none, v, s); }},
+    {"QVElVal2d",
+     [](bool none, int* v, int* s) {
+       static const GEllipse2d e{{0, 0}, {2, 0}, 0.5, 1};
+       validate_one(QVEllipseValid2d, e, none, v, s);
+     }},
+    {"QVArVal2d",
+     [](bool none, int* v, int* s) {
+       static const GArc2d a{{{0, 0}, {1, 0}, 1.0, 1}, 0.0, 1.0};
+       validate_one(QVArcValid2d, a, none, v, s);
+     }},
+    {"QVRcVal2d",
+     [](bool none, int* v, int* s) {
+       static const GRectangle2d r{{0, 0}, {2, 0}, 0.5};
+       validate_one(QVRectangleValid2d, r, none, v, s);
+     }},
+    {"QVLSVal2d",
+     [](bool none, int* v, int* s) {
+       static GPosition2d pts[3] = {{0, 0}, {1, 0}, {1, 1}};
+       static const GLineString2d ls{pts, 3, QV_FORM_OPEN, QV_SCOPE_PLANAR};
+       validate_one(QVLineStringValid2d, ls, none, v, s);
+     }},
+    {"QVCvVal2d",
+     [](bool none, int* v, int* s) {
+       static GPosition2d poles[2] = {{0, 0}, {1, 0}};
+       static double knots[4] = {0, 0, 1, 1};
+       static const GBspCurve2d c{poles, nullptr,      knots,           -1.0, 2, 4, 0, nullptr,
+                                  2,     QV_FORM_OPEN, QV_SCOPE_LINEAR, 0};
+       validate_one(QVBspCurveValid2d, c, none, v, s);
+     }},
+};
+
+}  // namespace
+
+// A null record or a null verdict pointer is refused with status 5 before anything is read, in
+// every kind and whether validation is on or off; the hooks see the refusal as any failure.
+TEST(ValidationFrame, NullRecordOrVerdictIsInvalidArgumentOnAndOff) {
+  for (const bool on : {true, false}) {
+    qv::test::ValidationScope scope(on, false);
+    for (const Validation& k : kValidations) {
+      SCOPED_TRACE(std::string(k.trace) + (on ? ", validation on" : ", validation off"));
+      const std::vector<Error> refused{{QV_E_INVALID_ARG, k.trace}};
+      {
+        HookRecorder hooks;
+        int status = -1;
+        k.call(false, nullptr, &status);
+        EXPECT_EQ(status, QV_E_INVALID_ARG);
+        EXPECT_EQ(hooks.traces(), std::vector<std::string>{k.trace});  // no check ran
+        EXPECT_EQ(hooks.errors(), refused);
+      }
+      {
+        HookRecorder hooks;
+        int valid = -1, status = -1;
+        k.call(true, &valid, &status);
+        EXPECT_EQ(status, QV_E_INVALID_ARG);
+        EXPECT_EQ(valid, 0);  // an absent record is not a valid one
+        EXPECT_EQ(hooks.errors(), refused);
+      }
+      {
+        int status = -1;
+        k.call(true, nullptr, &status);
+        EXPECT_EQ(status, QV_E_INVALID_ARG);
+        k.call(false, nullptr, nullptr);  // nor does a null status pointer crash
+      }
+      // The sound record: valid, and without hooks when validation is off.
+      HookRecorder hooks;
+      int valid = -1, status = -1;
+      k.call(false, &valid, &status);
+      EXPECT_EQ(status, QV_OK);
+      EXPECT_EQ(valid, 1);
+      if (on) {
+        ASSERT_FALSE(hooks.traces().empty());
+        EXPECT_EQ(hooks.traces().back(), k.trace);
+      } else {
+        EXPECT_TRUE(hooks.traces().empty());
+      }
+      EXPECT_TRUE(hooks.errors().empty());
+    }
+  }
 }

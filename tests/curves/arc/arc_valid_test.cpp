@@ -88,6 +88,6 @@ TEST_F(ArcValid, TracesTheInnerCalls) {
   int valid = -1, status = -1;
   QVArcValid2d(&a, &valid, &status);
   EXPECT_EQ(hooks.traces(), (std::vector<std::string>{"QVArGEPts2d", "QVElVal2d", "QVArVal2d"}));
-  QVArcValid2d(&a, nullptr, &status);  // no verdict wanted
-  EXPECT_EQ(status, QV_OK);
+  QVArcValid2d(&a, nullptr, &status);  // the verdict is required
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
 }

@@ -189,6 +189,18 @@ TEST(ArcLineApproximation, RoomAndMemory) {
   EXPECT_EQ(chain.curves, nullptr);
   QVApproxGBspCurveByArcLine2d(&wiggle.curve, 0.0, &chain.count, &chain.curves, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
+  QVApproxGBspCurveByArcLine2d(&wiggle.curve, NAN, &chain.count, &chain.curves, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  {
+    // A tolerance far below what the coordinates resolve fails on every interval down to single
+    // ulps of the parameter, where zero-length lines fit and merge without adding pieces: the
+    // bounded number of fits ends it instead of a walk over every ulp of the range.
+    qv::test::ToleranceScope fine{1e-9, 1e-12};
+    Spline arch(4, {{0, 0}, {1, 2}, {3, 2}, {4, 0}}, {0, 0, 0, 0, 1, 1, 1, 1});
+    QVApproxGBspCurveByArcLine2d(&arch.curve, 1e-300, &chain.count, &chain.curves, &status);
+    EXPECT_EQ(status, QV_E_OVERFLOW);
+    EXPECT_EQ(chain.count, 0);
+  }
 
   Spline c_shape(4, {{0, 0}, {0, 2}, {3, 2}, {4, 0}}, {0, 0, 0, 0, 0.5, 1, 1, 1, 1});
   c_shape.poles.insert(c_shape.poles.begin() + 2, {1, 3});

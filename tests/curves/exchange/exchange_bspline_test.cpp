@@ -198,6 +198,30 @@ TEST(ExchangeFromBspline, RefusedInputs) {
   QVGBspCurve2dToTAVbsp_curve(&empty, &rec, &status);  // no poles: the allocation is refused
   EXPECT_EQ(status, QV_E_FAILED);
   EXPECT_EQ(rec, nullptr);
+
+  // Records whose arrays cannot hold what the conversion reads: refused before any is read.
+  struct Case {
+    const char* name;
+    void (*spoil)(GBspCurve2d&);
+  };
+  const Case cases[] = {
+      {"no poles", [](GBspCurve2d& c) { c.pPoles = nullptr; }},
+      {"no knots", [](GBspCurve2d& c) { c.pKnots = nullptr; }},
+      {"knot array shorter than order + poles", [](GBspCurve2d& c) { c.numKnots = 5; }},
+      {"an order beyond the knot array", [](GBspCurve2d& c) { c.order = 255; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spline bad = quarter_circle();
+    c.spoil(bad.curve);
+    for (const int alloc : {1, 0}) {
+      RecordPtr target = convert(quarter_circle().curve, &status);  // room for the fill
+      TAVbsp_curve* into = alloc ? nullptr : target.get();
+      QVGBspCurve2dToTAVbsp_curveAllocOpt(&bad.curve, alloc, &into, &status);
+      EXPECT_EQ(status, QV_E_INVALID_ARG);
+      EXPECT_EQ(into, alloc ? nullptr : target.get());
+    }
+  }
 }
 
 TEST(ExchangeFromBspline, TraceNamesAndAllocationFailure) {

@@ -156,6 +156,48 @@ TEST(ExchangeFromComplexString, Refusals) {
   }
 }
 
+// Chains that cannot be read as they claim: refused with status 5, no record made, nothing read
+// beyond what is there. A chain that holds itself is refused once its nesting runs too deep,
+// while a chain nested in another converts as its members.
+TEST(ExchangeFromComplexString, ChainsThatCannotBeRead) {
+  qv::test::ToleranceScope tol{1e-9, 1e-12};
+  GLine2d a{{0, 0}, {1, 0}, 0.0, 1.0}, b{{1, 0}, {0, 1}, 0.0, 1.0};
+  std::vector<GTypedCurve2d> pair = {typed(&a, QV_TAG_LINE), typed(&b, QV_TAG_LINE)};
+  std::vector<GTypedCurve2d> hole = {typed(&a, QV_TAG_LINE), typed(nullptr, QV_TAG_LINE)};
+  GComplexString2d self{};
+  std::vector<GTypedCurve2d> loop = {typed(&self, QV_TAG_COMPLEX_STRING)};
+  self = chain_of(loop);
+  GComplexString2d inner = chain_of(pair);
+  std::vector<GTypedCurve2d> outer_members = {typed(&inner, QV_TAG_COMPLEX_STRING)};
+  struct Case {
+    const char* name;
+    GComplexString2d chain;
+    int status;
+  };
+  const Case cases[] = {
+      {"members counted but no array", {nullptr, 2, 0, 0}, QV_E_INVALID_ARG},
+      {"a huge count but no array", {nullptr, UINT32_MAX, 0, 0}, QV_E_INVALID_ARG},
+      {"a member without its record", chain_of(hole), QV_E_INVALID_ARG},
+      {"a chain that holds itself", self, QV_E_INVALID_ARG},
+      {"a chain nested in a chain", chain_of(outer_members), QV_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAVbsp_curve* rec = reinterpret_cast<TAVbsp_curve*>(0x10);
+    int status = -1;
+    QVGComplexString2dToTAVbsp_curve(&c.chain, &rec, &status);
+    RecordPtr owner(rec);
+    EXPECT_EQ(status, c.status);
+    if (c.status != QV_OK) {
+      EXPECT_EQ(rec, nullptr);
+      continue;
+    }
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->order, 2);
+    EXPECT_EQ(rec->num_poles, 3);
+  }
+}
+
 TEST(ExchangeFromComplexString, MoreMembersThanTheLocalList) {
   qv::test::ToleranceScope tol{1e-9, 1e-12};
   // 101 unit steps of a staircase: the member list comes from the heap.

@@ -4,6 +4,7 @@
 #include <kelbra/conic.h>
 #include <qvgeom2d.h>
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -202,6 +203,52 @@ TEST(ArcRecognition, LengthDisagreementAndClosedRecords) {
         QVGBspCurve2dToGArc2d(&b.curve, &out, s);
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
+}
+
+// Records that do not hold what their counts claim are refused with status 5 before anything
+// is read, by the recognitions and the read-back alike; counts near INT_MAX do not overflow.
+TEST(RecordReading, RecordsThatCannotBeRead) {
+  qv::test::ToleranceScope tol{1e-6, 1e-12, 1e-4};
+  const GArc2d quarter{{{0, 0}, {1, 0}, 1.0, 1}, 0.0, kPi / 2};
+  struct Case {
+    const char* name;
+    void (*spoil)(TAVbsp_curve&);
+  };
+  const Case cases[] = {
+      {"no knots", [](TAVbsp_curve& r) { r.knots = nullptr; }},
+      {"no poles", [](TAVbsp_curve& r) { r.poles = nullptr; }},
+      {"rational without weights", [](TAVbsp_curve& r) { r.weights = nullptr; }},
+      {"order 0", [](TAVbsp_curve& r) { r.order = 0; }},
+      {"negative order", [](TAVbsp_curve& r) { r.order = -3; }},
+      {"no poles counted", [](TAVbsp_curve& r) { r.num_poles = 0; }},
+      {"negative pole count", [](TAVbsp_curve& r) { r.num_poles = -3; }},
+      {"knot count off by one", [](TAVbsp_curve& r) { r.num_knots = 7; }},
+      {"order + poles beyond an int",
+       [](TAVbsp_curve& r) {
+         r.num_poles = INT_MAX;
+         r.num_knots = INT_MIN + 2;  // what INT_MAX + 3 wraps to
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAVbsp_curve* rec = nullptr;
+    int status = -1;
+    QVGArc2dToTAVbsp_curveOpt(&quarter, 1, &rec, &status);
+    ASSERT_EQ(status, QV_OK);
+    RecordPtr owner(rec);
+    TAVbsp_curve spoilt = *rec;
+    c.spoil(spoilt);
+    GArc2d arc{};
+    QVTAVbsp_curveToGArc2d(&spoilt, &arc, &status);
+    EXPECT_EQ(status, QV_E_INVALID_ARG);
+    GEllipse2d ellipse{};
+    QVTAVbsp_curveToGEllipse2d(&spoilt, &ellipse, &status);
+    EXPECT_EQ(status, QV_E_INVALID_ARG);
+    CurveOwner b;
+    QVTAVbsp_curveToGBspCurve2d(&spoilt, &b.curve, &status);
+    EXPECT_EQ(status, QV_E_INVALID_ARG);
+    EXPECT_EQ(b.curve.pPoles, nullptr);
+  }
 }
 
 TEST(BsplineReadBack, WeightsDividedOutAndKnotCountChecked) {
