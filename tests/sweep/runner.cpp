@@ -94,24 +94,23 @@ std::vector<Variant> variants_of(const Function& f) {
       out.push_back(v);
     }
   }
-  if (f.status_index >= 0) {
+  // One change to parameter i.
+  auto add = [&out](Variant::Type type, int i, std::string label) -> Variant& {
     Variant v;
-    v.type = Variant::Type::StatusNull;
-    v.param = f.status_index;
-    v.label = std::string(f.params[f.status_index].name) + "=null";
+    v.type = type;
+    v.param = i;
+    v.label = std::move(label);
     out.push_back(v);
-  }
+    return out.back();
+  };
+  if (f.status_index >= 0)
+    add(Variant::Type::StatusNull, f.status_index,
+        std::string(f.params[f.status_index].name) + "=null");
   for (int i = 0; i < f.num_params; ++i) {
     const Param& p = f.params[i];
-    const std::string name = p.name;
+    const std::string name = p.role == Role::VarArgs ? "every vararg" : p.name;
     auto build = [&](Make how, const std::string& label) {
-      if (!can_make(p.kind, how)) return;
-      Variant v;
-      v.type = Variant::Type::Build;
-      v.param = i;
-      v.how = how;
-      v.label = label;
-      out.push_back(v);
+      if (can_make(p.kind, how)) add(Variant::Type::Build, i, label).how = how;
     };
     switch (p.role) {
       case Role::None:
@@ -120,60 +119,34 @@ std::vector<Variant> variants_of(const Function& f) {
       case Role::Real:
         for (double d :
              {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-              -std::numeric_limits<double>::infinity(), 1e300, -1e300, 1e-300}) {
-          Variant v;
-          v.type = Variant::Type::Real;
-          v.param = i;
-          v.real = d;
-          v.label = name + "=" + format_real(d);
-          out.push_back(v);
-        }
+              -std::numeric_limits<double>::infinity(), 1e300, -1e300, 1e-300})
+          add(Variant::Type::Real, i, name + "=" + format_real(d)).real = d;
         break;
       case Role::Count:
-      case Role::Index: {
+      case Role::Index:
+      case Role::Byte: {
         std::vector<long long> values;
-        if (p.kind == Kind::Short) {
+        if (p.role == Role::Byte) {
+          values = {0, 255};
+        } else if (p.kind == Kind::Short) {
           values = {-1, 0, SHRT_MIN, SHRT_MAX, 4096};
         } else {
           values = {-1, 0, INT_MIN};
           if (p.int_max) values.push_back(INT_MAX);
           values.push_back(p.role == Role::Count ? p.moderate : 4096);
         }
-        for (long long x : values) {
-          if (x == p.base_int) continue;
-          Variant v;
-          v.type = Variant::Type::Int;
-          v.param = i;
-          v.integer = x;
-          v.label = name + "=" + format_int(x);
-          out.push_back(v);
-        }
+        for (long long x : values)
+          if (x != p.base_int) add(Variant::Type::Int, i, name + "=" + format_int(x)).integer = x;
         break;
       }
-      case Role::Byte:
-        for (long long x : {0LL, 255LL}) {
-          if (x == p.base_int) continue;
-          Variant v;
-          v.type = Variant::Type::Int;
-          v.param = i;
-          v.integer = x;
-          v.label = name + "=" + std::to_string(x);
-          out.push_back(v);
-        }
-        break;
       case Role::Hook:
       case Role::Pointer:
       case Role::Slot:
-      case Role::VarArgs: {
-        Variant v;
-        v.type = Variant::Type::Null;
-        v.param = i;
-        v.label = (p.role == Role::VarArgs ? std::string("every vararg") : name) + "=null";
-        out.push_back(v);
-        [[fallthrough]];
-      }
-      case Role::Value:
+      case Role::VarArgs:
+        add(Variant::Type::Null, i, name + "=null");
         if (p.role == Role::Hook) break;
+        [[fallthrough]];
+      case Role::Value:
         build(Make::NaN, name + "=NaN contents");
         build(Make::InnerNull, name + ".arrays=null");
         build(Make::CountNegative, name + ".count=-1");
