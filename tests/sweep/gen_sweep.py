@@ -209,16 +209,28 @@ def canonical_type(decl, where):
     return name, ctype
 
 
+CONDITION = re.compile(r"^(when|with|for|if|unless|while|where|once|only)\b", re.I)
+
+
 def optional_names(doc, params):
-    """Parameters the function's comment says may be null."""
+    """Parameters the function's comment says may be null, without a condition.
+
+    The subject of each "may be null" is the clause before it (back to the previous '.', ';',
+    ':' or parenthesis): "`foot` and `distance` may be null", "`curve` is not read and may be
+    null". A conditional one ("`points` may be null when numPoints is 0", "With compact 0,
+    numOut may be null") leaves the parameter required: the base call does not meet the
+    condition, or optional.txt says otherwise."""
     text = re.sub(r"/\*|\*/|//", " ", doc)
     text = " ".join(text.split())
     found = set()
-    for sentence in re.split(r"(?<=[.;:])\s+", text):
-        if not re.search(r"\bmay be null\b", sentence, re.I):
+    for m in re.finditer(r"\bmay be null\b", text, re.I):
+        start = max(text.rfind(c, 0, m.start()) for c in ".;:()")
+        clause = text[start + 1:m.start()].strip()
+        after = text[m.end():].lstrip(" ,")
+        if CONDITION.match(clause) or CONDITION.match(after):
             continue
         for p in params:
-            if re.search(r"(?<![\w.])`?" + re.escape(p) + r"`?(?![\w])", sentence):
+            if re.search(r"(?<![\w.])`?" + re.escape(p) + r"`?(?![\w])", clause):
                 found.add(p)
     return found
 
