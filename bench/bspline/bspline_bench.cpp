@@ -1,10 +1,16 @@
 // B-spline point evaluation, evaluation with two derivatives and whole-curve arc length: the
-// spline kernel (C++), the spline library's C interface, Open CASCADE and SISL, side by side in
-// one run. Before anything is timed every library must give the same points (1e-12 relative
-// to the curve's size) and the same lengths (1e-10 relative); the run aborts otherwise. The
-// closing table gives our time over the faster peer's for each case.
+// spline kernel (C++), the two exported C entry points a host calls (the spline library's
+// KbCurveEvalDeriv / KbCurveArcLength on the exchange record, the geometry library's
+// QVBspCurveEval2d / QVArcLengthGBspline2d on a GBspCurve2d), Open CASCADE (through its
+// span-caching adaptor Geom2dAdaptor_Curve, and labelled apart, Geom2d_BSplineCurve called
+// directly) and SISL, side by side in one run. Before anything is timed every library must give
+// the same points (1e-12 relative to the curve's size), derivatives (1e-10 relative) and
+// lengths (1e-10 relative) as the kernel, in random and in sorted order; the run stops
+// otherwise. The closing table gives the median time over the repetitions and our time over the
+// faster peer's for each case.
 #include <benchmark/benchmark.h>
 #include <kelbra.h>
+#include <qvgeom2d.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/median_report.h"
 #include "platform/kelbra/core/arclength.h"
 #include "platform/kelbra/core/basis.h"
 #include "platform/kelbra/core/eval.h"
@@ -47,7 +54,9 @@ struct Input {
   std::vector<double> weights;   // empty: polynomial
   std::vector<double> weighted;  // w x, w y (the kernel view)
   std::vector<double> record_poles;
-  TAVbsp_curve record{};
+  TAVbsp_curve record{};            // the spline library's exchange record (weighted poles)
+  std::vector<GPosition2d> points;  // Cartesian poles of the geometry library's record
+  GBspCurve2d curve{};              // the geometry library's record over points, knots, weights
   kelbra::CurveView view;
   std::vector<double> random_t, sorted_t;
   double scale = 0.0;     // largest pole coordinate
@@ -115,6 +124,16 @@ Input make_input(const std::string& name, int order, std::size_t n, bool rationa
   in.record.knots = in.knots.data();
   in.record.rational = rational ? 1 : 0;
   in.record.weights = rational ? in.weights.data() : nullptr;
+  for (std::size_t i = 0; i < n; ++i) in.points.push_back({in.poles[2 * i], in.poles[2 * i + 1]});
+  in.curve.pPoles = in.points.data();
+  in.curve.pWeights = rational ? in.weights.data() : nullptr;
+  in.curve.pKnots = in.knots.data();
+  in.curve.length = -1.0;
+  in.curve.numPoles = static_cast<uint32_t>(n);
+  in.curve.numKnots = static_cast<uint32_t>(n + k);
+  in.curve.rational = rational ? 1 : 0;
+  in.curve.order = static_cast<unsigned char>(order);
+  in.curve.form = 1;  // open
   const double lo = in.knots[k - 1], hi = in.knots[n];
   std::uniform_real_distribution<double> at(lo, hi);
   in.random_t.resize(kParams);
@@ -168,8 +187,12 @@ std::vector<std::unique_ptr<Input>>& inputs() {
 }
 
 // ---- the libraries, one point at a time ---------------------------------------------------
+// Each evaluator gives a point (x y) and a point with two derivatives (x y, x' y', x'' y'') at
+// t; `sorted` tells that the parameters come in increasing order, for those that keep a span
+// hint of their own. kHasLength: the library measures the whole curve's length.
 
 struct KernelEval {
+  static constexpr bool kHasLength = true;
   const Input& in;
   std::size_t span;
   explicit KernelEval(const Input& i) : in(i), span(static_cast<std::size_t>(i.order) - 1) {}
@@ -192,9 +215,11 @@ struct KernelEval {
   }
 };
 
-struct AbiEval {
+// The spline library's exported functions on the exchange record.
+struct KbEval {
+  static constexpr bool kHasLength = true;
   const Input& in;
-  explicit AbiEval(const Input& i) : in(i) {}
+  explicit KbEval(const Input& i) : in(i) {}
   void point(double t, bool, double* out) {
     double o[3];
     int rc = 0;
@@ -220,36 +245,99 @@ struct AbiEval {
   }
 };
 
-#if QV_BENCH_OCCT
-struct OcctEval {
+// The geometry library's exported functions on its own record. Its length is measured at the
+// spline library's arc-length tolerance (setting 15), set here to the same absolute tolerance
+// the others are given and put back afterwards.
+struct QvEval {
+  static constexpr bool kHasLength = true;
   const Input& in;
-  explicit OcctEval(const Input& i) : in(i) {}
+  double saved_tol;
+  explicit QvEval(const Input& i) : in(i), saved_tol(KbGetTolerance(15)) {
+    int rc = 0;
+    KbSetTolerance(&rc, 15, in.tol);
+    if (rc != KB_OK) std::abort();
+  }
+  ~QvEval() {
+    int rc = 0;
+    KbSetTolerance(&rc, 15, saved_tol);
+  }
+  QvEval(const QvEval&) = delete;
+  QvEval& operator=(const QvEval&) = delete;
   void point(double t, bool, double* out) {
-    gp_Pnt2d p;
-    in.occt->D0(t, p);
-    out[0] = p.X();
-    out[1] = p.Y();
+    GPosition2d p;
+    int status = 0;
+    QVBspCurveEval2d(in.curve, t, 0, &p, &status);
+    out[0] = p.x;
+    out[1] = p.y;
   }
   void d2(double t, bool, double* out) {
-    gp_Pnt2d p;
-    gp_Vec2d v1, v2;
-    in.occt->D2(t, p, v1, v2);
-    out[0] = p.X();
-    out[1] = p.Y();
-    out[2] = v1.X();
-    out[3] = v1.Y();
-    out[4] = v2.X();
-    out[5] = v2.Y();
+    GPosition2d p[3];
+    int status = 0;
+    QVBspCurveEval2d(in.curve, t, 2, p, &status);
+    for (int e = 0; e < 3; ++e) {
+      out[2 * e] = p[e].x;
+      out[2 * e + 1] = p[e].y;
+    }
   }
   double length() {
-    Geom2dAdaptor_Curve adaptor(in.occt);
-    return GCPnts_AbscissaPoint::Length(adaptor, in.tol);
+    double l = 0.0;
+    int status = 0;
+    QVArcLengthGBspline2d(&in.curve, &l, &status);
+    if (status != 0) std::abort();
+    return l;
   }
+};
+
+#if QV_BENCH_OCCT
+// Point and two derivatives of an Open CASCADE curve or adaptor, as the other evaluators give
+// them.
+template <class Curve>
+void occt_point(const Curve& c, double t, double* out) {
+  gp_Pnt2d p;
+  c.D0(t, p);
+  out[0] = p.X();
+  out[1] = p.Y();
+}
+template <class Curve>
+void occt_d2(const Curve& c, double t, double* out) {
+  gp_Pnt2d p;
+  gp_Vec2d v1, v2;
+  c.D2(t, p, v1, v2);
+  out[0] = p.X();
+  out[1] = p.Y();
+  out[2] = v1.X();
+  out[3] = v1.Y();
+  out[4] = v2.X();
+  out[5] = v2.Y();
+}
+
+// Open CASCADE as its users call it: through Geom2dAdaptor_Curve, which keeps the polynomial
+// of the last span evaluated (a cache rebuilt when t leaves the span).
+struct OcctEval {
+  static constexpr bool kHasLength = true;
+  const Input& in;
+  Geom2dAdaptor_Curve adaptor;
+  explicit OcctEval(const Input& i) : in(i), adaptor(i.occt) {}
+  void point(double t, bool, double* out) { occt_point(adaptor, t, out); }
+  void d2(double t, bool, double* out) { occt_d2(adaptor, t, out); }
+  double length() { return GCPnts_AbscissaPoint::Length(adaptor, in.tol); }
+};
+
+// Geom2d_BSplineCurve::D0 / D2 called directly (a span search and de Boor at every call); its
+// length goes through the adaptor anyway, so it has none of its own.
+struct OcctDirectEval {
+  static constexpr bool kHasLength = false;
+  const Input& in;
+  explicit OcctDirectEval(const Input& i) : in(i) {}
+  void point(double t, bool, double* out) { occt_point(*in.occt, t, out); }
+  void d2(double t, bool, double* out) { occt_d2(*in.occt, t, out); }
+  double length() { return 0.0; }
 };
 #endif
 
 #if QV_BENCH_SISL
 struct SislEval {
+  static constexpr bool kHasLength = true;
   const Input& in;
   int left = 0;  // SISL's own span hint
   explicit SislEval(const Input& i) : in(i) {}
@@ -273,30 +361,44 @@ struct SislEval {
 
 // ---- agreement before timing ----------------------------------------------------------------
 
+constexpr double kPointAgreement = 1e-12;       // relative to the curve's size
+constexpr double kDerivativeAgreement = 1e-10;  // relative to the derivatives' size
+constexpr double kLengthAgreement = 1e-10;      // relative
+
+// Points, derivatives (every seventh parameter, in random and in sorted order, so that span
+// hints and caches are exercised as they are timed) and the length against the kernel's.
 template <class Lib>
 bool agrees(const char* lib, Input& in) {
-  KernelEval ref(in);
-  Lib other(in);
   double worst_point = 0.0, worst_derivative = 0.0, d_scale = 0.0;
-  for (std::size_t i = 0; i < kParams; i += 7) {
-    const double t = in.random_t[i];
-    double a[6], b[6];
-    ref.d2(t, false, a);
-    other.d2(t, false, b);
-    double p[2];
-    other.point(t, false, p);
-    worst_point = std::max(
-        {worst_point, std::hypot(a[0] - b[0], a[1] - b[1]), std::hypot(a[0] - p[0], a[1] - p[1])});
-    for (int e = 2; e < 6; ++e) {
-      worst_derivative = std::max(worst_derivative, std::fabs(a[e] - b[e]));
-      d_scale = std::max(d_scale, std::fabs(a[e]));
+  for (const bool sorted : {false, true}) {
+    const std::vector<double>& ts = sorted ? in.sorted_t : in.random_t;
+    KernelEval ref(in);
+    Lib other(in), other_point(in);
+    for (std::size_t i = 0; i < kParams; i += 7) {
+      const double t = ts[i];
+      double a[6], b[6], p[2];
+      ref.d2(t, sorted, a);
+      other.d2(t, sorted, b);
+      other_point.point(t, sorted, p);
+      worst_point = std::max({worst_point, std::hypot(a[0] - b[0], a[1] - b[1]),
+                              std::hypot(a[0] - p[0], a[1] - p[1])});
+      for (int e = 2; e < 6; ++e) {
+        worst_derivative = std::max(worst_derivative, std::fabs(a[e] - b[e]));
+        d_scale = std::max(d_scale, std::fabs(a[e]));
+      }
     }
   }
-  const double l = other.length();
-  const double dl = std::fabs(l - in.length) / in.length;
-  std::printf("  %-12s %-8s points %.1e  derivatives %.1e  length %.15g (%.1e)\n", in.name.c_str(),
-              lib, worst_point / in.scale, worst_derivative / d_scale, l, dl);
-  return worst_point <= 1e-12 * in.scale && worst_derivative <= 1e-10 * d_scale && dl <= 1e-10;
+  double dl = 0.0;
+  char length[64] = "none";
+  if constexpr (Lib::kHasLength) {
+    const double l = Lib(in).length();
+    dl = std::fabs(l - in.length) / in.length;
+    std::snprintf(length, sizeof length, "%.15g (%.1e)", l, dl);
+  }
+  std::printf("  %-12s %-12s points %.1e  derivatives %.1e  length %s\n", in.name.c_str(), lib,
+              worst_point / in.scale, worst_derivative / d_scale, length);
+  return worst_point <= kPointAgreement * in.scale &&
+         worst_derivative <= kDerivativeAgreement * d_scale && dl <= kLengthAgreement;
 }
 
 // ---- the benchmarks ---------------------------------------------------------------------------
@@ -352,76 +454,82 @@ void register_lib(const char* lib, Input* in) {
         [in, sorted](benchmark::State& s) { bench_d2<Lib>(s, in, sorted); })
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark(("length/" + in->name + "/whole/" + lib).c_str(),
-                               [in](benchmark::State& s) { bench_length<Lib>(s, in); })
-      ->Unit(benchmark::kMicrosecond);
+  if constexpr (Lib::kHasLength)
+    benchmark::RegisterBenchmark(("length/" + in->name + "/whole/" + lib).c_str(),
+                                 [in](benchmark::State& s) { bench_length<Lib>(s, in); })
+        ->Unit(benchmark::kMicrosecond);
 }
 
-// Keeps every run's time and prints, after the usual table, our time over the faster peer's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      const double seconds =
-          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      times_[r.benchmark_name()] = seconds;
+// The closing table: for each case the median time of every library and ours over the faster
+// peer's (the least of the peers' columns), for the kernel and for both exported entry points.
+void print_ratios(const bench::MedianReporter& reporter) {
+  if (!reporter.print_heading("per point for evaluation, per call for length")) return;
+  const char* ours[] = {"kernel", "kb", "qv"};
+  const char* peers[] = {"occt", "occt_direct", "sisl"};
+  std::printf("%-26s", "case");
+  for (const char* lib : ours) std::printf(" %11s", lib);
+  for (const char* lib : peers) std::printf(" %11s", lib);
+  std::printf("  %8s %8s %8s\n", "kernel/", "KB/", "QV/");
+  for (const auto& c : reporter.cases()) {
+    const std::string& name = c.name;
+    const auto& libs = c.seconds;  // a plain reference: lambdas may capture it
+    const bool per_point = name.rfind("length/", 0) != 0;
+    const double unit = per_point ? 1e9 / kParams : 1e6;  // ns a point, or us a call
+    const char* u = per_point ? "ns" : "us";
+    auto get = [&libs, unit](const char* lib) {
+      const auto it = libs.find(lib);
+      return it == libs.end() ? -1.0 : it->second * unit;
+    };
+    auto cell = [u](double v) {
+      if (v < 0)
+        std::printf(" %11s", "-");
+      else
+        std::printf(" %9.3f%s", v, u);
+    };
+    double best = -1.0;
+    for (const char* lib : peers) {
+      const double p = get(lib);
+      if (p > 0 && (best < 0 || p < best)) best = p;
     }
-    ConsoleReporter::ReportRuns(runs);
+    std::printf("%-26s", name.c_str());
+    for (const char* lib : ours) cell(get(lib));
+    for (const char* lib : peers) cell(get(lib));
+    std::printf(" ");
+    for (const char* lib : ours) {
+      const double v = get(lib);
+      if (best > 0 && v > 0)
+        std::printf(" %8.3f", v / best);
+      else
+        std::printf(" %8s", "-");
+    }
+    std::printf("\n");
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nOurs over the faster peer (per point for evaluation, per call for length):\n");
-    std::printf("%-34s %12s %12s %12s %12s  %8s %8s\n", "case", "kernel", "C ABI", "OCCT", "SISL",
-                "kernel/", "ABI/");
-    std::map<std::string, std::map<std::string, double>> cases;
-    for (const auto& [name, seconds] : times_) {
-      const auto cut = name.rfind('/');
-      cases[name.substr(0, cut)][name.substr(cut + 1)] = seconds;
-    }
-    for (const auto& entry : cases) {
-      const std::string& name = entry.first;
-      const auto& libs = entry.second;  // a plain reference: lambdas may capture it
-      const bool per_point = name.rfind("length/", 0) != 0;
-      const double unit = per_point ? 1e9 / kParams : 1e6;  // ns a point, or us a call
-      auto get = [&](const char* lib) {
-        const auto it = libs.find(lib);
-        return it == libs.end() ? -1.0 : it->second * unit;
-      };
-      const double k = get("kernel"), a = get("abi"), o = get("occt"), s = get("sisl");
-      double best = -1.0;
-      for (double p : {o, s})
-        if (p > 0 && (best < 0 || p < best)) best = p;
-      std::printf("%-34s %10.3f%s %10.3f%s %10.3f%s %10.3f%s  %8.3f %8.3f\n", name.c_str(), k,
-                  per_point ? "ns" : "us", a, per_point ? "ns" : "us", o, per_point ? "ns" : "us",
-                  s, per_point ? "ns" : "us", best > 0 ? k / best : -1.0,
-                  best > 0 ? a / best : -1.0);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = bench::with_default_repetitions(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
   inputs().push_back(std::make_unique<Input>(make_input("cubic8", 4, 8, false, 1)));
   inputs().push_back(std::make_unique<Input>(make_input("cubic1000", 4, 1000, false, 2)));
   inputs().push_back(std::make_unique<Input>(make_input("rational200", 3, 200, true, 3)));
   std::printf(
-      "Agreement with the kernel (points and derivatives relative to the curve's size "
-      "and the derivatives' size; length relative):\n");
+      "Agreement with the kernel (points relative to the curve's size, at most %.0e; "
+      "derivatives relative to their size, at most %.0e; length relative, at most %.0e):\n",
+      kPointAgreement, kDerivativeAgreement, kLengthAgreement);
   bool ok = true;
   for (auto& in : inputs()) {
     in->length = KernelEval(*in).length();
-    ok = agrees<AbiEval>("C ABI", *in) && ok;
+    ok = agrees<KbEval>("kb", *in) && ok;
+    ok = agrees<QvEval>("qv", *in) && ok;
 #if QV_BENCH_OCCT
-    ok = agrees<OcctEval>("OCCT", *in) && ok;
+    ok = agrees<OcctEval>("occt", *in) && ok;
+    ok = agrees<OcctDirectEval>("occt_direct", *in) && ok;
 #endif
 #if QV_BENCH_SISL
-    ok = agrees<SislEval>("SISL", *in) && ok;
+    ok = agrees<SislEval>("sisl", *in) && ok;
 #endif
   }
   if (!ok) {
@@ -430,16 +538,19 @@ int main(int argc, char** argv) {
   }
   for (auto& in : inputs()) {
     register_lib<KernelEval>("kernel", in.get());
-    register_lib<AbiEval>("abi", in.get());
+    register_lib<KbEval>("kb", in.get());
+    register_lib<QvEval>("qv", in.get());
 #if QV_BENCH_OCCT
     register_lib<OcctEval>("occt", in.get());
+    register_lib<OcctDirectEval>("occt_direct", in.get());
 #endif
 #if QV_BENCH_SISL
     register_lib<SislEval>("sisl", in.get());
 #endif
   }
-  RatioReporter reporter;
+  bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  print_ratios(reporter);
   benchmark::Shutdown();
 #if QV_BENCH_SISL
   for (auto& in : inputs()) freeCurve(in->sisl);
