@@ -111,6 +111,25 @@ GLine2d segment_line(std::span<const GPosition2d> p, std::size_t i) noexcept {
 
 namespace ls = qv::linestring;
 
+namespace {
+
+// The parameter, along segment i, of the position's foot. The foot on the segment's unbounded
+// line overshoots where the nearest point is a vertex: it is held within the segment, except
+// beyond the two ends of an open string, whose parameter goes on past them.
+double foot_parameter(qv::Frame& frame, const GLineString2d& s, ls::Points p, std::size_t i,
+                      const GPosition2d& position) noexcept {
+  const GLine2d carrier = ls::segment_line(p, i);
+  double par = 0.0, dist = 0.0;
+  GPosition2d foot;
+  QVMinDistInfLnPt2d(&carrier, &position, 1, &par, &foot, &dist, frame.status());
+  const bool open = s.form <= QV_FORM_OPEN;
+  if (!(open && i == 0) && par < 0.0) par = 0.0;  // comparisons keep a NaN a NaN
+  if (!(open && i + 2 == p.size()) && par > carrier.end) par = carrier.end;
+  return par;
+}
+
+}  // namespace
+
 QV_EXPORT void QVLineStringGetLength2d(const GLineString2d* lineString, double* length,
                                        int* status) noexcept {
   qv::Frame frame(status);
@@ -158,10 +177,7 @@ QV_EXPORT void QVLineStringGetParameterFromPosition2d(const GLineString2d* lineS
     return;
   }
   const ls::Nearest best = ls::nearest_for_parameter(*p, *position, qv::distance_tolerance());
-  const GLine2d carrier = ls::segment_line(*p, best.segment);
-  double par = 0.0, dist = 0.0;
-  GPosition2d foot;
-  QVMinDistInfLnPt2d(&carrier, position, 1, &par, &foot, &dist, frame.status());
+  const double par = foot_parameter(frame, *lineString, *p, best.segment, *position);
   if (!frame.ok()) return;
   *t = par + best.before;
 }
@@ -203,10 +219,7 @@ QV_EXPORT void QVLineStringGetRatioFromPosition2d(const GLineString2d* lineStrin
   if (p->size() == 1) return;
   const ls::Nearest best = ls::nearest_for_ratio(*p, *position, d);
   if (best.counted < d) return;  // no length to divide by: every point in one place
-  const GLine2d carrier = ls::segment_line(*p, best.segment);
-  double par = 0.0, dist = 0.0;
-  GPosition2d foot;
-  QVMinDistInfLnPt2d(&carrier, position, 1, &par, &foot, &dist, frame.status());
+  const double par = foot_parameter(frame, *lineString, *p, best.segment, *position);
   if (!frame.ok()) return;
   *ratio = (par + best.before) / best.counted;
 }

@@ -98,8 +98,9 @@ TEST_F(LineStringParam, ParameterAndRatioFromPositionOnTheL) {
       {"below the first segment", {1.5, -2}, 1.5},
       {"the end", {3, 4}, 7},
       {"beyond the end, not clamped", {3, 6}, 9},
-      // Equally near the corner through both segments: the first one keeps it.
-      {"outside the corner", {4, -1}, 4},
+      // Nearest to the corner through both segments: the corner's parameter, not the foot on
+      // either segment's line beyond it.
+      {"outside the corner", {4, -1}, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,8 +291,8 @@ TEST_F(LineStringParam, FindPointAlong) {
        0,
        {}},
       {"closed, a NaN distance", square.get(), {0, 0}, 1, NAN, QV_E_INVALID_ARG, 0, {}},
-      // (20, 0) projects onto the first side's line at 20, five lengths beyond the end.
-      {"closed, from far beyond the end", square.get(), {20, 0}, 1, 1, QV_E_INVALID_ARG, 0, {}},
+      // (20, 0) is nearest to the corner (1, 0): the walk starts there.
+      {"closed, from far beyond a corner", square.get(), {20, 0}, 1, 1, QV_OK, 2, {1, 1}},
       {"closed, from a NaN point", square.get(), {NAN, 0}, 1, 1, QV_E_INVALID_ARG, 0, {}},
   };
   for (const Case& c : cases) {
@@ -461,4 +462,50 @@ TEST_F(LineStringParam, ExtractAcrossTheSeamIntoTheSourceItself) {
   const std::vector<GPosition2d> got = out.points();
   ASSERT_EQ(got.size(), expected.size());
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_POS_NEAR(got[i], expected[i], 1e-15) << i;
+}
+
+// A point whose nearest point on the string is a corner has that corner's parameter: the foot
+// on the unbounded line of the nearest segment would lie past the corner. Beyond the two ends of
+// an open string the parameter still runs on; a closed string has no such ends.
+TEST_F(LineStringParam, NearestCornerGivesTheCornersParameter) {
+  const std::vector<GPosition2d> ell = {{0, 0}, {10, 0}, {10, 10}};
+  GLineString2d open{};
+  int s = -1;
+  QVLineStringByNumPtsPts2d(&open, 3, ell.data(), &s);
+  ASSERT_EQ(s, QV_OK);
+  struct Case {
+    const char* name;
+    GPosition2d at;
+    double t;
+  };
+  const Case cases[] = {
+      {"outside the corner", {12, -2}, 10},
+      {"outside the corner, nearer the first leg", {13, -1}, 10},
+      {"on the second leg", {11, 4}, 14},
+      {"before the start", {-3, 1}, -3},
+      {"beyond the end", {10, 13}, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(parameter(&open, c.at), c.t, 1e-12);
+  }
+  double ratio = -1;
+  const GPosition2d corner_probe{12, -2};
+  QVLineStringGetRatioFromPosition2d(&open, &corner_probe, &ratio, &s);
+  EXPECT_NEAR(ratio, 0.5, 1e-12);
+  GPosition2d p;
+  double t = -1;
+  QVFindPointAlongLineString2d(&open, corner_probe, 1, 1.0, &p, &t, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(t, 11, 1e-12);
+  EXPECT_POS_NEAR(p, (GPosition2d{10, 1}), 1e-12);
+  QVLineStringFreePoints2d(&open, &s);
+
+  const std::vector<GPosition2d> square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
+  GLineString2d closed{};
+  QVLineStringByNumPtsPts2d(&closed, 5, square.data(), &s);
+  ASSERT_EQ(s, QV_OK);
+  ASSERT_GE(closed.form, QV_FORM_CLOSED);
+  EXPECT_NEAR(parameter(&closed, {-1, -1}), 0.0, 1e-12);  // the seam corner, not t < 0
+  QVLineStringFreePoints2d(&closed, &s);
 }
