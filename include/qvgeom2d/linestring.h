@@ -88,8 +88,10 @@ QV_API void QVLineStringGetParameterTolerance2d(const GLineString2d* lineString,
    beyond the length and for a NaN t. Status 5 for a string without points. */
 QV_API void QVLineStringGetPositionFromParameter2d(const GLineString2d* lineString, double t,
                                                    GPosition2d* position, int* status) QV_NOEXCEPT;
-/* Parameter of the projection onto the unbounded line of the nearest segment, plus the lengths
-   of the segments before it; not clamped to [0, length]. Segments after the first that are
+/* Parameter of the position's foot on the nearest segment, plus the lengths of the segments
+   before it: a position nearest to a corner gets the corner's parameter. Beyond the two ends
+   of an open string the foot on the end segment's line is taken, so the parameter is not
+   clamped to [0, length] there. Segments after the first that are
    shorter than the distance tolerance are passed over and their length is not counted. One
    point: 0. Status 5 for a string without points. */
 QV_API void QVLineStringGetParameterFromPosition2d(const GLineString2d* lineString,
