@@ -34,6 +34,13 @@ void free_inner(void* record, int* status) noexcept {
   c->pCurve = nullptr;
 }
 
+// The reversal may work in place, so its source is not const; a distinct target leaves the
+// source as it was.
+void reverse(const void* source, void* target, int* status) noexcept {
+  QVBspCurveReverse2d(static_cast<Rec*>(const_cast<void*>(source)), static_cast<Rec*>(target),
+                      status);
+}
+
 }  // namespace
 
 extern const KindOps kBspCurveOps = {
@@ -45,6 +52,8 @@ extern const KindOps kBspCurveOps = {
     .free_inner = free_inner,
     .copy = adapt<Rec, &QVBspCurveCopy2d>,
     .valid = adapt<Rec, &QVBspCurveValid2d>,
+    .transform = adapt<Rec, &QVBspCurveTransform2d>,
+    .reverse = reverse,
     .to_exchange = adapt<Rec, &QVGBspCurve2dToTAVbsp_curve>,
     .range = adapt<Rec, &QVGBspCurveGetParameterRange2d>,
     .parameter_from_position = adapt<Rec, &QVGBspCurveGetParameterFromPosition2d>,
