@@ -67,3 +67,15 @@ QV_EXPORT void QVTypedCurveTransform2d(const GTypedCurve2d* source, const GTrans
   }
   k->transform(source->pCurve, transf, target->pCurve, frame.status());
 }
+
+QV_EXPORT void QVTypedCurveCheckDegen2d(const GTypedCurve2d* typedCurve, int* isDegenerate,
+                                        GPosition2d* point, int* status) noexcept {
+  qv::Frame frame("QVTCCkDeg2d", status);
+  if (!frame.nonnull(typedCurve, isDegenerate, point, payload_of(typedCurve))) return;
+  *isDegenerate = 0;
+  const KindOps* k = qv::typed::accept(
+      typedCurve->type, {QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
+                         QV_TAG_ELLIPSE, QV_TAG_ARC, QV_TAG_BSPLINE});
+  if (!frame.require(k != nullptr && k->degenerate != nullptr)) return;
+  k->degenerate(typedCurve->pCurve, isDegenerate, point, frame.status());
+}

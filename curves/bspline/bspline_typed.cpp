@@ -1,9 +1,11 @@
 // The B-spline curve's row of the kind table.
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/tolerance.h>
 
 #include "frame/frame.h"
 #include "typed/kinds.h"
+#include "typed/points.h"
 
 namespace qv::typed {
 
@@ -41,6 +43,22 @@ void reverse(const void* source, void* target, int* status) noexcept {
                       status);
 }
 
+// A curve whose poles all lie at one point (its scope, computed and kept when unknown).
+void degenerate(void* record, int* degenerate, GPosition2d* point, int* status) noexcept {
+  Rec& c = *static_cast<Rec*>(record);
+  if (c.numPoles > 0 && !c.pPoles) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  if (c.scope == QV_SCOPE_UNCLASSIFIED) {
+    QVSetScope2d(static_cast<int>(c.numPoles), c.pPoles, 0, nullptr, &c.scope, status);
+    if (*status != QV_OK) return;
+  }
+  if (c.scope != QV_SCOPE_POINT) return;
+  *degenerate = 1;
+  *point = centroid(c.pPoles, c.numPoles);
+}
+
 }  // namespace
 
 extern const KindOps kBspCurveOps = {
@@ -64,6 +82,7 @@ extern const KindOps kBspCurveOps = {
     .is_closed = adapt<Rec, &QVGBspCurveIsClosed2d>,
     .end_points = adapt<Rec, &QVGBspCurveGetEndPoints2d>,
     .range_box = adapt<Rec, &QVBspCurveRangeBox2d>,
+    .degenerate = degenerate,
 };
 
 }  // namespace qv::typed

@@ -3,6 +3,9 @@
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
 
+#include <cmath>
+
+#include "frame/tol.h"
 #include "typed/kinds.h"
 
 namespace qv::typed {
@@ -15,6 +18,21 @@ static_assert(sizeof(Rec) <= kPayloadBytes);
 void end_points(const void* record, GPosition2d* start, GPosition2d* end, int* status) noexcept {
   QVEllipseGetPositionFromParameter2d(static_cast<const Rec*>(record), 0.0, start, status);
   *end = *start;
+}
+
+// Either radius below the relative tolerance, or both below the distance tolerance.
+bool shrunk(const GEllipse2d& e) noexcept {
+  const double a = std::sqrt(e.majorAxis.x * e.majorAxis.x + e.majorAxis.y * e.majorAxis.y);
+  const double b = a * e.minorMajorRatio;
+  const double d = distance_tolerance(), r = relative_tolerance();
+  return a < r || b < r || (a < d && b < d);
+}
+
+void degenerate(void* record, int* degenerate, GPosition2d* point, int*) noexcept {
+  const Rec& e = *static_cast<const Rec*>(record);
+  if (!shrunk(e)) return;
+  *degenerate = 1;
+  *point = e.center;
 }
 
 }  // namespace
@@ -32,6 +50,7 @@ extern const KindOps kEllipseOps = {
     .position_from_parameter = adapt<Rec, &QVEllipseGetPositionFromParameter2d>,
     .end_points = end_points,
     .range_box = adapt<Rec, &QVEllipseRangeBox2d>,
+    .degenerate = degenerate,
 };
 
 }  // namespace qv::typed

@@ -4,12 +4,23 @@
 #include <qvgeom2d/rectangle.h>
 
 #include "typed/kinds.h"
+#include "typed/points.h"
 
 namespace qv::typed {
 
 namespace {
 using Rec = GLine2d;
 static_assert(sizeof(Rec) <= kPayloadBytes);
+
+// A line shorter than the distance tolerance is its midpoint.
+void degenerate(void* record, int* degenerate, GPosition2d* point, int* status) noexcept {
+  GPosition2d a, b;
+  QVLineGetEndPoints2d(static_cast<const Rec*>(record), &a, &b, status);
+  if (*status != QV_OK || !(OvDistance(&a, &b) < OvGetDistTol())) return;
+  *degenerate = 1;
+  *point = midpoint(a, b);
+}
+
 }  // namespace
 
 extern const KindOps kLineOps = {
@@ -27,6 +38,7 @@ extern const KindOps kLineOps = {
     .length = adapt<Rec, &QVLineGetLength2d>,
     .end_points = adapt<Rec, &QVLineGetEndPoints2d>,
     .range_box = adapt<Rec, &QVLineRangeBox2d>,
+    .degenerate = degenerate,
 };
 
 }  // namespace qv::typed

@@ -2,8 +2,10 @@
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/tolerance.h>
 
 #include "typed/kinds.h"
+#include "typed/points.h"
 
 namespace qv::typed {
 
@@ -17,6 +19,22 @@ void alloc_sized(int count, int, int, void* record, int* status) noexcept {
 void alloc_like(const void* model, void* record, int* status) noexcept {
   QVLineString2dAllocMem(static_cast<const Rec*>(model)->numPoints, static_cast<Rec*>(record),
                          status);
+}
+
+// A string whose points all lie at one point (its scope, computed and kept when unknown).
+void degenerate(void* record, int* degenerate, GPosition2d* point, int* status) noexcept {
+  Rec& s = *static_cast<Rec*>(record);
+  if (s.numPoints > 0 && !s.pPoints) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  if (s.scope == QV_SCOPE_UNCLASSIFIED) {
+    QVSetScope2d(s.numPoints, s.pPoints, 0, nullptr, &s.scope, status);
+    if (*status != QV_OK) return;
+  }
+  if (s.scope != QV_SCOPE_POINT) return;
+  *degenerate = 1;
+  *point = centroid(s.pPoints, static_cast<std::size_t>(s.numPoints));
 }
 
 }  // namespace
@@ -40,6 +58,7 @@ extern const KindOps kLineStringOps = {
     .is_closed = adapt<Rec, &QVLineStringIsClosed2d>,
     .end_points = adapt<Rec, &QVLineStringGetEndPoints2d>,
     .range_box = adapt<Rec, &QVLineStringRangeBox2d>,
+    .degenerate = degenerate,
 };
 
 }  // namespace qv::typed
