@@ -1,6 +1,7 @@
 // Steps shared by the typed-curve, typed-geometry and complex-string operations.
 #pragma once
 
+#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/typed.h>
 
 #include "frame/frame.h"
@@ -33,5 +34,21 @@ void alloc_payload_like(Frame& frame, const KindOps& k, const void* model, void*
 // Inner memory of a payload of kind `k` (when it has any), then the payload; *slot null.
 // A payload of a tag without a row is released as a bare block.
 void free_payload(Frame& frame, const KindOps* k, void** slot) noexcept;
+
+// A B-spline record of temporary arrays, released (status ignored) when it goes out of scope.
+class TempSpline {
+ public:
+  TempSpline() noexcept = default;
+  ~TempSpline() {
+    int ignored = QV_OK;
+    QVGBspCurveFreeMem2d(&record_, &ignored);
+  }
+  TempSpline(const TempSpline&) = delete;
+  TempSpline& operator=(const TempSpline&) = delete;
+  [[nodiscard]] GBspCurve2d* get() noexcept { return &record_; }
+
+ private:
+  GBspCurve2d record_{};
+};
 
 }  // namespace qv::typed

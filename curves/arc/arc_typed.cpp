@@ -15,6 +15,11 @@ namespace {
 using Rec = GArc2d;
 static_assert(sizeof(Rec) <= kPayloadBytes);
 
+void range(const void* record, double* start, double* end, int*) noexcept {
+  *start = static_cast<const Rec*>(record)->startAngle;
+  *end = static_cast<const Rec*>(record)->endAngle;
+}
+
 void to_exchange(const void* record, TAVbsp_curve** out, int* status) noexcept {
   QVGArc2dToTAVbsp_curveOpt(static_cast<const Rec*>(record), 1, out, status);
 }
@@ -52,6 +57,7 @@ extern const KindOps kArcOps = {
     .transform = adapt<Rec, &QVArcTransform2d>,
     .reverse = adapt<Rec, &QVArcReverse2d>,
     .to_exchange = to_exchange,
+    .range = range,
     .parameter_from_position = adapt<Rec, &QVArcGetParameterFromPosition2d>,
     .position_from_parameter = adapt<Rec, &QVArcGetPositionFromParameter2d>,
     .length = adapt<Rec, &QVArcGetLength2d>,

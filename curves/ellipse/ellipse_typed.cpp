@@ -14,6 +14,13 @@ namespace {
 using Rec = GEllipse2d;
 static_assert(sizeof(Rec) <= kPayloadBytes);
 
+// A whole turn in the ellipse's own sense: [0, 2 pi] counter-clockwise, [2 pi, 0] clockwise.
+void range(const void* record, double* start, double* end, int*) noexcept {
+  const bool ccw = static_cast<const Rec*>(record)->orientation != 0;
+  *start = ccw ? 0.0 : kTwoPi;
+  *end = ccw ? kTwoPi : 0.0;
+}
+
 // A closed curve starts and ends at its parameter origin.
 void end_points(const void* record, GPosition2d* start, GPosition2d* end, int* status) noexcept {
   QVEllipseGetPositionFromParameter2d(static_cast<const Rec*>(record), 0.0, start, status);
@@ -46,6 +53,7 @@ extern const KindOps kEllipseOps = {
     .transform = adapt<Rec, &QVEllipseTransform2d>,
     .reverse = adapt<Rec, &QVEllipseReverse2d>,
     .to_exchange = adapt<Rec, &QVGEllipse2dToTAVbsp_curve>,
+    .range = range,
     .parameter_from_position = adapt<Rec, &QVEllipseGetParameterFromPosition2d>,
     .position_from_parameter = adapt<Rec, &QVEllipseGetPositionFromParameter2d>,
     .end_points = end_points,

@@ -136,6 +136,15 @@ QV_API void QVTypedGeometryTransform2d(const GTypedGeometry2d* source, const GTr
                                        GTypedGeometry2d* target, int* status) QV_NOEXCEPT;
 
 /* ---- evaluation ---------------------------------------------------------------------------- */
+/* The kind's parameter range: 103, 104, 105, 112 ([0, numCurves]), 115 ([0, 2 pi], or
+   [2 pi, 0] for a clockwise ellipse), 116 ([startAngle, endAngle]), 127. */
+QV_API void QVTypedCurveGetParameterRange2d(const GTypedCurve2d* typedCurve, double* start,
+                                            double* end, int* status) QV_NOEXCEPT;
+/* The kind's position at a parameter: 103, 104, 105, 112, 115, 116, 127; another tag gives
+   status 4. */
+QV_API void QVGTypedCurveGetPositionFromParameter2d(const GTypedCurve2d* typedCurve,
+                                                    double parameter, GPosition2d* position,
+                                                    int* status) QV_NOEXCEPT;
 /* The curve's start and end points: 103, 104, 105 (both the anchor corner), 112, 115 (both the
    point at parameter 0), 116, 127. */
 QV_API void QVGetGTypedCurve2dEndPts(const GTypedCurve2d* typedCurve, GPosition2d* start,
