@@ -124,6 +124,14 @@ OV_API int OvIsZeroVector(const GVector2d* v) OV_NOEXCEPT;
 OV_API GBox2d* OvBoxOfPositions(GBox2d* result, int count,
                                 const GPosition2d* positions) OV_NOEXCEPT;
 
+/* Smallest box holding both boxes (an empty box, low above high, adds nothing); result may be
+   either argument. */
+OV_API GBox2d* OvBoxUnion(GBox2d* result, const GBox2d* a, const GBox2d* b) OV_NOEXCEPT;
+/* Equal vectors: |a - b| <= e max(|a|, |b|) with e the relative tolerance, so opposite
+   directions are never equal and two zero vectors are. Meant for unit tangents, where it
+   asks that the directions agree to about e radians. */
+OV_API int OvVectorsEqual(const GVector2d* a, const GVector2d* b) OV_NOEXCEPT;
+
 /* ---- transformations ------------------------------------------------------------------------- */
 /* Rotation by `angle` (radians, counter-clockwise) about `centre`; scale 1, no mirroring. */
 OV_API GTransf2d* OvTransfRotation(GTransf2d* result, const GPosition2d* centre,
