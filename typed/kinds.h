@@ -106,9 +106,21 @@ struct KindOps {
   // Seam crossing of closed kinds with an angular parameter; null: the common rule.
   void (*cross_seam)(const void* record, double start, double end, int* crosses,
                      double* midParameter, int* status) noexcept = nullptr;
-  // The nearest point of the bounded curve to a point, with its parameter.
+  // The nearest point of the bounded curve to a point, with its parameter. `nearest` and
+  // `parameter` both null: the distance alone (a kind may take a cheaper path).
   void (*project_point)(const void* record, const GPosition2d* point, double* distance,
                         GPosition2d* nearest, double* parameter, int* status) noexcept = nullptr;
+  // The point halfway along the curve by length, with its parameter; null: the common rule
+  // (half the length along from the start point).
+  void (*mid_point)(const void* record, GPosition2d* point, double* parameter,
+                    int* status) noexcept = nullptr;
+  // The unbounded curve the bounded one lies on (an arc's ellipse, a line without ends),
+  // written into `scratch` (kPayloadBytes); returns its tag. Null: the curve itself.
+  unsigned char (*unbounded)(const void* record, void* scratch) noexcept = nullptr;
+  // The points that classify a chain's scope: a line's ends, a line string's points, a
+  // B-spline's poles, written to `out` when it is not null; returns their count, or -1 for a
+  // kind that always spans an area (rectangles, ellipses, arcs). Null: no scope rule.
+  long long (*scope_points)(const void* record, GPosition2d* out) noexcept = nullptr;
   // Degenerate: collapses to a point within the tolerances (then `point`). May store a scope
   // it had to compute, as the record's classification.
   void (*degenerate)(void* record, int* degenerate, GPosition2d* point,

@@ -19,6 +19,8 @@
 #include <qvgeom2d/base.h>
 QV_BEGIN_C_DECLS
 
+struct GBspCurve2d; /* qvgeom2d/bspline.h */
+
 typedef struct GTypedCurve2d {
   void* pCurve;       /* the record of the kind named by type; null when empty */
   unsigned char type; /* type tag */
@@ -149,6 +151,128 @@ QV_API void QVGTypedCurveGetPositionFromParameter2d(const GTypedCurve2d* typedCu
    point at parameter 0), 116, 127. */
 QV_API void QVGetGTypedCurve2dEndPts(const GTypedCurve2d* typedCurve, GPosition2d* start,
                                      GPosition2d* end, int* status) QV_NOEXCEPT;
+/* Position and the first and second derivatives with respect to the kind's parameter
+   (derivatives[0], derivatives[1]): a line's first derivative is its unit direction; line
+   strings and rectangles are walked as polylines (segments shorter than 2^-52 passed over; a
+   parameter beyond the last segment gives status 5); an arc only within its range (status 5
+   outside); a complex string evaluates the member its chain parameter selects, with that
+   member's derivatives. 103, 104, 105, 112, 115, 116, 127; another tag gives status 5. */
+QV_API void QVTypedCurveEvaluation2d(const GTypedCurve2d* typedCurve, double parameter,
+                                     GPosition2d* position, GVector2d derivatives[2],
+                                     int* status) QV_NOEXCEPT;
+/* The unit tangent in the curve's sense; for a line its direction as stored. A polyline
+   parameter just past the end within the distance tolerance is on the last segment. Status 14
+   for a vanishing tangent (a segment not longer than the distance tolerance), 5 for a
+   parameter off a polyline or chain and for tags other than 103, 104, 105, 112, 115, 116,
+   127. */
+QV_API void QVTCvTanVec2d(const GTypedCurve2d* typedCurve, double parameter, GVector2d* tangent,
+                          int* status) QV_NOEXCEPT;
+/* QVTCvTanVec2d; with `extended` nonzero an arc is taken as its whole ellipse. */
+QV_API void QVTCTanVecEx2d(const GTypedCurve2d* typedCurve, double parameter, int extended,
+                           GVector2d* tangent, int* status) QV_NOEXCEPT;
+/* The unit normal: the tangent turned a quarter turn counter-clockwise, or clockwise for a
+   rectangle of negative height and a clockwise ellipse or arc. Statuses of QVTCvTanVec2d. */
+QV_API void QVTCvNorVec2d(const GTypedCurve2d* typedCurve, double parameter, GVector2d* normal,
+                          int* status) QV_NOEXCEPT;
+/* QVTCvNorVec2d; with `extended` nonzero an arc is taken as its ellipse and a line as
+   unbounded. A rectangle gives status 8. */
+QV_API void QVTCNorVecEx2d(const GTypedCurve2d* typedCurve, double parameter, int extended,
+                           GVector2d* normal, int* status) QV_NOEXCEPT;
+
+/* ---- lengths, ratios and tolerances --------------------------------------------------------- */
+/* Arc length: 103, 104, 105 (the perimeter), 112 (sum of the members), 115 (a whole turn), 116,
+   127; another tag gives status 8. */
+QV_API void QVTypedCurveLength2d(const GTypedCurve2d* typedCurve, double* length,
+                                 int* status) QV_NOEXCEPT;
+/* A cheap estimate of the length: a line's parameter length, 0.7 times the sum of |dx| + |dy|
+   of a line string's segments, a rectangle's perimeter, Ramanujan's series for ellipses and
+   arcs, a B-spline's cached or control-polygon length, the sum over a chain's members (a
+   nested complex string gives status 5). Another tag gives status 8. */
+QV_API void QVTypedCurveApproxLength2d(const GTypedCurve2d* typedCurve, double* length,
+                                       int* status) QV_NOEXCEPT;
+/* The kind's parameter of the point on the curve nearest to the position: 103, 104, 105, 112
+   (member index plus the nearest member's ratio), 115, 116, 127; another tag gives status 4. */
+QV_API void QVGTypedCurveGetParameterFromPosition2d(const GTypedCurve2d* typedCurve,
+                                                    const GPosition2d* position, double* parameter,
+                                                    int* status) QV_NOEXCEPT;
+/* The parameter at a ratio: start + ratio (end - start) with the caller's start and end for
+   103, 104, 105, with the chain's own range [0, numCurves] for 112; the kind's ratio alone for
+   115, 116 (along the sweep) and 127. Another tag gives status 5. */
+QV_API void QVTypedCurveGetParameterFromRatio2d(const GTypedCurve2d* typedCurve, double start,
+                                                double end, double ratio, double* parameter,
+                                                int* status) QV_NOEXCEPT;
+/* The ratio of a parameter: the kind's own for 115, 116, 127; for the others (p - s) / (e - s)
+   over the range, 0 or 1 within the knot tolerance of an end, and beyond it status 2 with the
+   ratio 1e30. */
+QV_API void QVGTypedCurveGetRatioFromParameter2d(const GTypedCurve2d* typedCurve, double parameter,
+                                                 double* ratio, int* status) QV_NOEXCEPT;
+/* The parameter distance that corresponds to the distance tolerance d: d for 103, 104, 105;
+   d / |majorAxis| for 115, 116 (the radius taken as at least 0.001); the B-spline's knot
+   tolerance; for 112 the smallest member value in chain units (a member shorter than d counts
+   as d long). A fit curve (145) gives status 5 until its kind is available; any other tag
+   d / 0.001. */
+QV_API void QVTypedCurveGetKnotTolerance2d(const GTypedCurve2d* typedCurve, double* tolerance,
+                                           int* status) QV_NOEXCEPT;
+/* 0 for lines and arcs, 1 for rectangles and ellipses; a line string or B-spline by its form
+   or end points; a complex string by its form (computed on the fly when unknown, the record
+   left as it is). Another tag gives status 5. */
+QV_API void QVTypedCurveIsClosed2d(const GTypedCurve2d* typedCurve, int* closed,
+                                   int* status) QV_NOEXCEPT;
+/* inRange 1 unless the parameter lies outside [range[0] - tolerance, range[1] + tolerance]; an
+   arc tests its angular range with its orientation (QVArcIsParameterInRange2d), a clockwise
+   ellipse the descending range [range[0], range[1]]. Any tag. */
+QV_API void QVTypedCurveParInRange2d(const GTypedCurve2d* typedCurve, double parameter,
+                                     double tolerance, const double range[2], int* inRange,
+                                     int* status) QV_NOEXCEPT;
+
+/* ---- boxes, middle points, points and distances along the curve ---------------------------- */
+/* The kind's range box: 103, 104, 105, 112, 115, 116, 127; another tag gives status 5. */
+QV_API void QVTypedCurveRangeBox2d(const GTypedCurve2d* typedCurve, GBox2d* box,
+                                   int* status) QV_NOEXCEPT;
+/* The box holding both curves' boxes, as its low and high corners. */
+QV_API void QVTCTCRangeBox2d(const GTypedCurve2d* first, const GTypedCurve2d* second,
+                             GPosition2d* low, GPosition2d* high, int* status) QV_NOEXCEPT;
+/* The point halfway along the curve by length and its parameter (an ellipse: parameter pi).
+   Status 4 when the walk from the start point does not reach it. */
+QV_API void QVTypedCurveArcLengthMidPtPar2d(const GTypedCurve2d* typedCurve, GPosition2d* midPoint,
+                                            double* parameter, int* status) QV_NOEXCEPT;
+/* The point at `distance` along the curve from the point `from` (taken at its parameter), in
+   the curve's sense (direction 1) or against it (-1), and its parameter; `beyond` is 1 when
+   the point lies off the bounded curve (lines, arcs and complex strings report it; line
+   strings, rectangles and B-splines refuse such a point with their own status). Status 5 for
+   another direction; 8 for tags other than 103, 104, 105, 112, 115, 116, 127. */
+QV_API void QVFindPointAlongTypeCurve2d(const GTypedCurve2d* typedCurve, GPosition2d from,
+                                        int direction, double distance, GPosition2d* point,
+                                        double* parameter, int* beyond, int* status) QV_NOEXCEPT;
+/* The length along the curve between two of its points; on a closed curve, with useThrough
+   nonzero, the path through `through` (else the shorter parameter interval, or for a closed
+   B-spline the path through the point halfway between the two parameters). Status 8 for tags
+   other than 103, 104, 105, 112, 115, 116, 127. */
+QV_API void QVFindDistanceOfTwoPointsOnTcv2d(const GTypedCurve2d* typedCurve, GPosition2d first,
+                                             GPosition2d second, int useThrough,
+                                             GPosition2d through, double* distance,
+                                             int* status) QV_NOEXCEPT;
+/* Length of the B-spline's part from `first` through `through` to `second` (each projected onto
+   the curve): on a closed curve the part may run over the seam. 0 when the three points
+   coincide within the distance tolerance. Status 1 when the spline library fails, 6 when
+   memory runs out. */
+QV_API void QVArcLenCurve2d(const struct GBspCurve2d* curve, const GPosition2d* first,
+                            const GPosition2d* second, const GPosition2d* through, double* length,
+                            int* status) QV_NOEXCEPT;
+/* Whether the parameter interval from start to end on a closed curve passes the parameter
+   origin, and a middle parameter of it: ellipses and arcs by their angles and orientation
+   (the middle angle of the interval), other kinds when start > end on a closed curve (the
+   middle between the range start and end, or between end and the range end when end lies
+   within the knot tolerance of the start). Calls no hooks. */
+QV_API void QVTypedCurveCrossSeam2d(const GTypedCurve2d* typedCurve, double start, double end,
+                                    int* crosses, double* midParameter, int* status) QV_NOEXCEPT;
+
+/* ---- editing -------------------------------------------------------------------------------- */
+/* The kind's reversal into the target's payload (sized like the source's; may be the source's
+   own): 103, 104, 105, 115, 116, 127. Complex strings use QVGComplexString2dReverse; another
+   tag gives status 5. */
+QV_API void QVTypedCurveReverse2d(const GTypedCurve2d* source, GTypedCurve2d* target,
+                                  int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 
