@@ -9,6 +9,7 @@
 #include <kelbra/conic.h>
 #include <kelbra/distance.h>
 #include <kelbra/eval.h>
+#include <kelbra/extract.h>
 #include <kelbra/geom.h>
 #include <kelbra/hooks.h>
 #include <kelbra/memory.h>

@@ -9,6 +9,8 @@
 #include <qvgeom2d/arc.h>
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/line.h>
+#include <qvgeom2d/linestring.h>
+#include <qvgeom2d/typed.h>
 
 QV_BEGIN_C_DECLS
 
@@ -29,6 +31,30 @@ QV_API void QVMinDistInfLnPt2d(const GLine2d* line, const GPosition2d* point, in
 QV_API void QVMinDistPtBspCv2d(const GBspCurve2d* curve, int mode, const GPosition2d* point,
                                double tolerance, double* distance, GPosition2d* nearest,
                                double* par, int* status) QV_NOEXCEPT;
+
+/* Nearest point of the arc to the point: its ellipse angle, the point and the distance. With
+   `infinite` nonzero the whole ellipse counts; otherwise a nearest point off the arc is the
+   nearer end (the end point unless the start is strictly nearer), with that end's angle. An
+   angle within d / |majorAxis| of the seam is read as the arc's own seam angle. Status 13 for a
+   degenerate ellipse. */
+QV_API void QVMinDistInfArPt2d(const GArc2d* arc, const GPosition2d* point, int infinite,
+                               double* angle, GPosition2d* nearest, double* distance,
+                               int* status) QV_NOEXCEPT;
+
+/* Distance from the point to the polyline and the index of the nearest segment (the first of
+   equal ones; 0 for a string of one point). Status 5 for a string without points. */
+QV_API void QVLineStringMinDist2Pt2d(const GLineString2d* lineString, const GPosition2d* point,
+                                     int* segment, double* distance, int* status) QV_NOEXCEPT;
+
+/* Distance from the point to the bounded typed curve: 103, 104, 105, 112 (the nearest member;
+   a nested complex string gives status 5), 115, 116, 127; another tag gives status 8. */
+QV_API void QVMinDistPtTCv2d(const GTypedCurve2d* curve, const GPosition2d* point, double* distance,
+                             int* status) QV_NOEXCEPT;
+/* As QVMinDistPtTCv2d, with the nearest point and its parameter on the curve (on a complex
+   string the chain parameter, member index plus the member's ratio). */
+QV_API void QVMinDistPtTCvWithProjPoint2d(const GTypedCurve2d* curve, const GPosition2d* point,
+                                          double* distance, GPosition2d* nearest, double* par,
+                                          int* status) QV_NOEXCEPT;
 
 /* ---- projection ------------------------------------------------------------------------- */
 /* Nearest point of the ellipse and its parameter (eccentric angle) in [0, 2 pi); a value within

@@ -300,3 +300,56 @@ TEST(KbCurveInsertKnot, AllocationFailureLeavesNothing) {
       },
       {KB_E_NO_MEMORY});
 }
+
+TEST(KbCurveExtractThrough, ClosedCircleOverTheSeamAndBackInside) {
+  Record circle(3, 9, 1);
+  fill_circle(circle.get(), 2.0, 1.0, -1.0);
+  circle->closed = 1;
+  Record part(3, 9 + 2 * 3 - 1, 1);
+  int rc = -1;
+  // From 0.75 through 0.9 to 0.25: over the seam, half the circle.
+  KbCurveExtractThrough(&rc, circle.get(), 0.75, 0.9, 0.25, part.get());
+  ASSERT_EQ(rc, KB_OK);
+  EXPECT_EQ(part->num_knots, part->num_poles + 3);
+  EXPECT_EQ(part->closed, 0);
+  double length = 0.0;
+  KbCurveArcLength(part.get(), 0.0, &length, &rc);
+  ASSERT_EQ(rc, KB_OK);
+  EXPECT_NEAR(length, 2.0 * kPi, 1e-12);
+  // From 0.75 through 0.3 to 0.5: three quarters, over the seam; through 0.6: one quarter.
+  part->num_poles = 9 + 2 * 3 - 1;
+  KbCurveExtractThrough(&rc, circle.get(), 0.75, 0.3, 0.5, part.get());
+  ASSERT_EQ(rc, KB_OK);
+  KbCurveArcLength(part.get(), 0.0, &length, &rc);
+  EXPECT_NEAR(length, 3.0 * kPi, 1e-12);
+  part->num_poles = 9 + 2 * 3 - 1;
+  KbCurveExtractThrough(&rc, circle.get(), 0.75, 0.6, 0.5, part.get());
+  ASSERT_EQ(rc, KB_OK);
+  KbCurveArcLength(part.get(), 0.0, &length, &rc);
+  EXPECT_NEAR(length, kPi, 1e-12);
+}
+
+TEST(KbCurveExtractThrough, RefusesAMismatchedPartAndTooLittleRoom) {
+  Record cubic(4, 6, 0);
+  fill_cubic(cubic.get());
+  int rc = 0;
+  Record quadratic(3, 20, 0);
+  KbCurveExtractThrough(&rc, cubic.get(), 0.5, 1.0, 2.5, quadratic.get());
+  EXPECT_EQ(rc, KB_E_INVALID) << "another order";
+  Record small(4, 4, 0);
+  KbCurveExtractThrough(&rc, cubic.get(), 0.5, 1.0, 2.5, small.get());
+  EXPECT_EQ(rc, KB_E_CAPACITY);
+  KbCurveExtractThrough(&rc, cubic.get(), 0.5, 1.0, 2.5, nullptr);
+  EXPECT_EQ(rc, KB_E_INVALID);
+  Record room(4, 6 + 2 * 4 - 1, 0);
+  KbTestFailAllocation(1);
+  KbCurveExtractThrough(&rc, cubic.get(), 0.5, 1.0, 2.5, room.get());
+  KbTestFailAllocation(0);
+  EXPECT_EQ(rc, KB_E_NO_MEMORY);
+  KbCurveExtractThrough(&rc, cubic.get(), 0.5, 1.0, 2.5, room.get());
+  ASSERT_EQ(rc, KB_OK);
+  double length = 0.0, between = 0.0;
+  KbCurveArcLength(room.get(), 0.0, &length, &rc);
+  KbCurveArcLengthBetween(cubic.get(), 0.5, 2.5, 0.0, &between, &rc);
+  EXPECT_NEAR(length, between, 1e-12);
+}

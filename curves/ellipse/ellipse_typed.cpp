@@ -1,0 +1,177 @@
+// The ellipse's row of the kind table.
+#include <qvgeom2d/distance.h>
+#include <qvgeom2d/ellipse.h>
+#include <qvgeom2d/exchange.h>
+#include <qvgeom2d/rectangle.h>
+
+#include <cmath>
+#include <utility>
+
+#include "frame/tol.h"
+#include "typed/kinds.h"
+#include "typed/rules.h"
+
+namespace qv::typed {
+
+namespace {
+using Rec = GEllipse2d;
+static_assert(sizeof(Rec) <= kPayloadBytes);
+
+// A whole turn in the ellipse's own sense: [0, 2 pi] counter-clockwise, [2 pi, 0] clockwise.
+void range(const void* record, double* start, double* end, int*) noexcept {
+  const bool ccw = static_cast<const Rec*>(record)->orientation != 0;
+  *start = ccw ? 0.0 : kTwoPi;
+  *end = ccw ? kTwoPi : 0.0;
+}
+
+// A closed curve starts and ends at its parameter origin.
+void end_points(const void* record, GPosition2d* start, GPosition2d* end, int* status) noexcept {
+  QVEllipseGetPositionFromParameter2d(static_cast<const Rec*>(record), 0.0, start, status);
+  *end = *start;
+}
+
+// Either radius below the relative tolerance, or both below the distance tolerance.
+bool shrunk(const GEllipse2d& e) noexcept {
+  const double a = std::sqrt(e.majorAxis.x * e.majorAxis.x + e.majorAxis.y * e.majorAxis.y);
+  const double b = a * e.minorMajorRatio;
+  const double d = distance_tolerance(), r = relative_tolerance();
+  return a < r || b < r || (a < d && b < d);
+}
+
+void degenerate(void* record, int* degenerate, GPosition2d* point, int*) noexcept {
+  const Rec& e = *static_cast<const Rec*>(record);
+  if (!shrunk(e)) return;
+  *degenerate = 1;
+  *point = e.center;
+}
+
+void evaluate(const void* record, double t, GPosition2d* position, GVector2d d[2],
+              int* status) noexcept {
+  GEllipseEval2d ev;
+  QVEvaluateEllipse2d(static_cast<const Rec*>(record), t, &ev, status);
+  if (*status != QV_OK) return;
+  *position = ev.position;
+  d[0] = ev.tangent;
+  d[1] = ev.toCenter;
+}
+
+void tangent(const void* record, double t, GVector2d* tangent, int* status) noexcept {
+  conic_tangent(*static_cast<const Rec*>(record), t, tangent, status);
+}
+
+int normal_counter_clockwise(const void* record) noexcept {
+  return static_cast<const Rec*>(record)->orientation != 0 ? 1 : 0;
+}
+
+// The whole turn from parameter 0.
+void length(const void* record, double* length, int* status) noexcept {
+  QVArcLengthOfEllipseParameter2d(static_cast<const Rec*>(record), 0.0, kTwoPi, length, status);
+}
+
+void approx_length(const void* record, double* length, int*) noexcept {
+  *length = conic_approx_length(*static_cast<const Rec*>(record), kPi);
+}
+
+// The kind's own ratio; the caller's range is not used.
+void parameter_from_ratio(const void* record, double, double, double ratio, double* parameter,
+                          int* status) noexcept {
+  QVEllipseGetParameterFromRatio2d(static_cast<const Rec*>(record), ratio, parameter, status);
+}
+
+void knot_tolerance(const void* record, double* tolerance, int*) noexcept {
+  *tolerance = conic_knot_tolerance(*static_cast<const Rec*>(record));
+}
+
+void is_closed(const void*, int* closed, int*) noexcept { *closed = 1; }
+
+// A clockwise ellipse's range runs downwards: range[0] is its upper end.
+void parameter_in_range(const void* record, double t, double tolerance, const double range[2],
+                        int* inRange, int*) noexcept {
+  const bool out = static_cast<const Rec*>(record)->orientation != 0
+                       ? range[0] - tolerance > t || t > range[1] + tolerance
+                       : t > range[0] + tolerance || t < range[1] - tolerance;
+  *inRange = out ? 0 : 1;
+}
+
+void find_point_along(const void* record, GPosition2d from, int direction, double distance,
+                      GPosition2d* point, double* parameter, int*, int* status) noexcept {
+  QVFindPointAlongEllipse2d(static_cast<const Rec*>(record), from, direction, distance, point,
+                            parameter, status);
+}
+
+// Through a third point when asked; otherwise from the lower to the higher parameter in the
+// ellipse's running sense.
+void distance_between(const void* record, GPosition2d first, GPosition2d second, int useThrough,
+                      GPosition2d through, double* distance, int* status) noexcept {
+  const Rec* e = static_cast<const Rec*>(record);
+  if (useThrough) return QVArcLenEllipse2d(e, &first, &second, &through, distance, status);
+  double s = 0.0, r = 0.0;
+  QVEllipseGetParameterFromPosition2d(e, &first, &s, status);
+  if (*status != QV_OK) return;
+  QVEllipseGetParameterFromPosition2d(e, &second, &r, status);
+  if (*status != QV_OK) return;
+  if ((e->orientation != 0) == (s > r)) std::swap(s, r);
+  QVArcLengthOfEllipseParameter2d(e, s, r, distance, status);
+}
+
+void cross_seam(const void* record, double start, double end, int* crosses, double* mid,
+                int* status) noexcept {
+  const Rec& e = *static_cast<const Rec*>(record);
+  conic_cross_seam(e, conic_knot_tolerance(e), start, end, crosses, mid, status);
+}
+
+void project_point(const void* record, const GPosition2d* point, double* distance,
+                   GPosition2d* nearest, double* parameter, int* status) noexcept {
+  double angle = 0.0;
+  GPosition2d p;
+  QVProjectPointOntoEllipEllipse2d(point, static_cast<const Rec*>(record), &angle, &p, status);
+  if (*status != QV_OK) return;
+  *distance = static_cast<double>(OvDistance(point, &p));
+  if (nearest) *nearest = p;
+  if (parameter) *parameter = angle;
+}
+
+// Half the turn from the parameter origin.
+void mid_point(const void* record, GPosition2d* point, double* parameter, int* status) noexcept {
+  *parameter = kPi;
+  QVEllipseGetPositionFromParameter2d(static_cast<const Rec*>(record), kPi, point, status);
+}
+
+long long scope_points(const void*, GPosition2d*) noexcept { return -1; }
+
+}  // namespace
+
+extern const KindOps kEllipseOps = {
+    .tag = QV_TAG_ELLIPSE,
+    .name = "GEllipse2d",
+    .bytes = sizeof(Rec),
+    .copy = adapt<Rec, &QVEllipseCopy2d>,
+    .valid = adapt<Rec, &QVEllipseValid2d>,
+    .transform = adapt<Rec, &QVEllipseTransform2d>,
+    .reverse = adapt<Rec, &QVEllipseReverse2d>,
+    .to_exchange = adapt<Rec, &QVGEllipse2dToTAVbsp_curve>,
+    .range = range,
+    .parameter_from_position = adapt<Rec, &QVEllipseGetParameterFromPosition2d>,
+    .position_from_parameter = adapt<Rec, &QVEllipseGetPositionFromParameter2d>,
+    .evaluate = evaluate,
+    .tangent = tangent,
+    .normal_counter_clockwise = normal_counter_clockwise,
+    .length = length,
+    .approx_length = approx_length,
+    .parameter_from_ratio = parameter_from_ratio,
+    .ratio_from_parameter = adapt<Rec, &QVEllipseGetRatioFromParameter2d>,
+    .knot_tolerance = knot_tolerance,
+    .is_closed = is_closed,
+    .parameter_in_range = parameter_in_range,
+    .end_points = end_points,
+    .range_box = adapt<Rec, &QVEllipseRangeBox2d>,
+    .find_point_along = find_point_along,
+    .distance_between = distance_between,
+    .cross_seam = cross_seam,
+    .project_point = project_point,
+    .mid_point = mid_point,
+    .scope_points = scope_points,
+    .degenerate = degenerate,
+};
+
+}  // namespace qv::typed

@@ -1,0 +1,130 @@
+// The bounded line's row of the kind table.
+#include <qvgeom2d/distance.h>
+#include <qvgeom2d/exchange.h>
+#include <qvgeom2d/line.h>
+#include <qvgeom2d/rectangle.h>
+
+#include "frame/tol.h"
+#include "typed/kinds.h"
+#include "typed/points.h"
+#include "typed/rules.h"
+
+namespace qv::typed {
+
+namespace {
+using Rec = GLine2d;
+static_assert(sizeof(Rec) <= kPayloadBytes);
+
+// A line shorter than the distance tolerance is its midpoint.
+void degenerate(void* record, int* degenerate, GPosition2d* point, int* status) noexcept {
+  GPosition2d a, b;
+  QVLineGetEndPoints2d(static_cast<const Rec*>(record), &a, &b, status);
+  if (*status != QV_OK || !(OvDistance(&a, &b) < OvGetDistTol())) return;
+  *degenerate = 1;
+  *point = midpoint(a, b);
+}
+
+// The position and the unit direction (whatever the stored direction's length); no curvature.
+void evaluate(const void* record, double t, GPosition2d* position, GVector2d d[2],
+              int* status) noexcept {
+  const Rec& line = *static_cast<const Rec*>(record);
+  QVLineGetPositionFromParameter2d(&line, t, position, status);
+  GVector2d dir{line.direction.x, line.direction.y};
+  GUnitVector2d u;
+  OvUnitize(&dir, &u);
+  d[0] = {u.x, u.y};
+  d[1] = {0.0, 0.0};
+}
+
+// The stored direction, as it is.
+void tangent(const void* record, double, GVector2d* tangent, int*) noexcept {
+  const Rec& line = *static_cast<const Rec*>(record);
+  *tangent = {line.direction.x, line.direction.y};
+}
+
+void approx_length(const void* record, double* length, int*) noexcept {
+  const Rec& line = *static_cast<const Rec*>(record);
+  *length = line.end - line.start;
+}
+
+void is_closed(const void*, int* closed, int*) noexcept { *closed = 0; }
+bool never_closed(const Rec*) noexcept { return false; }
+
+// From the foot of `from` on the line, along the direction; beyond the bounded line when the
+// parameter passes an end by more than the distance tolerance.
+void find_point_along(const void* record, GPosition2d from, int direction, double distance,
+                      GPosition2d* point, double* parameter, int* beyond, int* status) noexcept {
+  const Rec& line = *static_cast<const Rec*>(record);
+  double t0 = 0.0;
+  GPosition2d foot;
+  int code = 0;
+  QVLineIsPositionOnLine2d(&line, &from, &t0, &foot, &code, status);
+  if (*status != QV_OK) return;
+  const double step = direction * distance, d = distance_tolerance();
+  *parameter = t0 + step;
+  *point = {foot.x + step * line.direction.x, foot.y + step * line.direction.y};
+  *beyond = *parameter < line.start - d || *parameter > line.end + d ? 1 : 0;
+}
+
+void project_point(const void* record, const GPosition2d* point, double* distance,
+                   GPosition2d* nearest, double* parameter, int* status) noexcept {
+  double t = 0.0;
+  GPosition2d foot;
+  QVMinDistInfLnPt2d(static_cast<const Rec*>(record), point, 0, &t, &foot, distance, status);
+  if (nearest) *nearest = foot;
+  if (parameter) *parameter = t;
+}
+
+// The line without ends.
+unsigned char unbounded(const void* record, void* scratch) noexcept {
+  Rec* copy = static_cast<Rec*>(scratch);
+  *copy = *static_cast<const Rec*>(record);
+  copy->start = -1e30;
+  copy->end = 1e30;
+  return QV_TAG_LINE;
+}
+
+// The two end points.
+long long scope_points(const void* record, GPosition2d* out) noexcept {
+  if (out) {
+    int ignored = QV_OK;
+    QVLineGetEndPoints2d(static_cast<const Rec*>(record), &out[0], &out[1], &ignored);
+  }
+  return 2;
+}
+
+}  // namespace
+
+extern const KindOps kLineOps = {
+    .tag = QV_TAG_LINE,
+    .name = "GLine2d",
+    .bytes = sizeof(Rec),
+    .copy = adapt<Rec, &QVLineCopy2d>,
+    .valid = adapt<Rec, &QVLineValid2d>,
+    .transform = adapt<Rec, &QVLineTransform2d>,
+    .reverse = adapt<Rec, &QVGLineReverse2d>,
+    .to_exchange = adapt<Rec, &QVGLine2dToTAVbsp_curve>,
+    .range = adapt<Rec, &QVLineGetParameterRange2d>,
+    .parameter_from_position = adapt<Rec, &QVLineGetParameterFromPosition2d>,
+    .position_from_parameter = adapt<Rec, &QVLineGetPositionFromParameter2d>,
+    .evaluate = evaluate,
+    .tangent = tangent,
+    .length = adapt<Rec, &QVLineGetLength2d>,
+    .approx_length = approx_length,
+    .parameter_from_ratio = linear_ratio,
+    .knot_tolerance = length_knot_tolerance,
+    .is_closed = is_closed,
+    .end_points = adapt<Rec, &QVLineGetEndPoints2d>,
+    .range_box = adapt<Rec, &QVLineRangeBox2d>,
+    .find_point_along = find_point_along,
+    .distance_between = parameter_distance<Rec, &QVLineGetParameterFromPosition2d,
+                                           &QVLineGetLength2d, &never_closed>,
+    .project_point = project_point,
+    .mid_point = mid_by_parameter<Rec, &QVLineGetParameterRange2d, &QVLineGetLength2d,
+                                  &QVLineGetPositionFromParameter2d>,
+    .unbounded = unbounded,
+    .scope_points = scope_points,
+    .degenerate = degenerate,
+};
+
+}  // namespace qv::typed

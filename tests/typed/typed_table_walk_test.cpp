@@ -1,0 +1,219 @@
+// One walk over the whole tag space: every typed operation either works on a curve of a kind
+// it takes or refuses the tag with that operation's own status, and never crashes.
+#include <gtest/gtest.h>
+#include <qvgeom2d.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/corpus.h"
+#include "tests/support/tolerance_scope.h"
+
+namespace {
+
+using qv::test::TypedCurve;
+
+struct Op {
+  std::string name;
+  std::set<int> takes;  // tags the operation works on
+  int refused;          // status for every other tag
+  std::function<int(GTypedCurve2d*)> call;
+  std::map<int, int> special = {};  // tags refused with another status
+};
+
+int with_status(const std::function<void(int*)>& f) {
+  int s = -1;
+  f(&s);
+  return s;
+}
+
+// Each operation called with arguments that work on every corpus curve it takes.
+std::vector<Op> operations() {
+  const std::set<int> curves = {103, 104, 105, 112, 115, 116, 127};
+  auto mid = [](GTypedCurve2d* c) {
+    double s = 0, e = 0;
+    int st = 0;
+    QVTypedCurveGetParameterRange2d(c, &s, &e, &st);
+    return 0.5 * (s + e);
+  };
+  std::vector<Op> ops;
+  auto add = [&](std::string name, std::set<int> takes, int refused,
+                 std::function<void(GTypedCurve2d*, int*)> f, std::map<int, int> special = {}) {
+    ops.push_back({std::move(name), std::move(takes), refused,
+                   [f](GTypedCurve2d* c) { return with_status([&](int* s) { f(c, s); }); },
+                   std::move(special)});
+  };
+  add("copy", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d target{};
+    int a = 0;
+    QVTypedCurve2dAllocWithCurve(c, &target, &a);
+    QVTypedCurveCopy2d(c, &target, s);
+    QVGTypedCurveFreeMem2d(&target, &a);
+  });
+  add("copy with allocation", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d target{};
+    int a = 0;
+    QVGTypedCurveCopyWithAlloc2d(c, &target, s);
+    QVGTypedCurveFreeMem2d(&target, &a);
+  });
+  add("transform", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GTransf2d t;
+    OvTransfIdentity(&t);
+    GTypedCurve2d target{};
+    int a = 0;
+    QVTypedCurveTransform2d(c, &t, &target, s);
+    QVGTypedCurveFreeMem2d(&target, &a);
+  });
+  add("degeneracy", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    int d = 0;
+    GPosition2d p;
+    QVTypedCurveCheckDegen2d(c, &d, &p, s);
+  });
+  add("to typed geometry", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GTypedGeometry2d g{};
+    int a = 0;
+    QVTypedCurveToTypedGeom2d(c, 0, &g, s);
+    QVGTypedGeometryFreeMem2d(&g, &a);
+  });
+  add("range", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    double a, b;
+    QVTypedCurveGetParameterRange2d(c, &a, &b, s);
+  });
+  add("position", curves, QV_E_NO_SOLUTION, [mid](GTypedCurve2d* c, int* s) {
+    GPosition2d p;
+    QVGTypedCurveGetPositionFromParameter2d(c, mid(c), &p, s);
+  });
+  add("parameter", curves, QV_E_NO_SOLUTION, [](GTypedCurve2d* c, int* s) {
+    GPosition2d p{0.5, 0.5};
+    double t;
+    QVGTypedCurveGetParameterFromPosition2d(c, &p, &t, s);
+  });
+  add("end points", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GPosition2d a, b;
+    QVGetGTypedCurve2dEndPts(c, &a, &b, s);
+  });
+  add("evaluation", curves, QV_E_INVALID_ARG, [mid](GTypedCurve2d* c, int* s) {
+    GPosition2d p;
+    GVector2d d[2];
+    QVTypedCurveEvaluation2d(c, mid(c), &p, d, s);
+  });
+  add("tangent", curves, QV_E_INVALID_ARG, [mid](GTypedCurve2d* c, int* s) {
+    GVector2d t;
+    QVTCvTanVec2d(c, mid(c), &t, s);
+  });
+  add("extended tangent", curves, QV_E_INVALID_ARG, [mid](GTypedCurve2d* c, int* s) {
+    GVector2d t;
+    QVTCTanVecEx2d(c, mid(c), 1, &t, s);
+  });
+  add("normal", curves, QV_E_INVALID_ARG, [mid](GTypedCurve2d* c, int* s) {
+    GVector2d t;
+    QVTCvNorVec2d(c, mid(c), &t, s);
+  });
+  add("extended normal", {103, 104, 112, 115, 116, 127}, QV_E_INVALID_ARG,
+      [mid](GTypedCurve2d* c, int* s) {
+        GVector2d t;
+        QVTCNorVecEx2d(c, mid(c), 1, &t, s);
+      },
+      {{105, QV_E_BAD_TYPE}});
+  add("length", curves, QV_E_BAD_TYPE, [](GTypedCurve2d* c, int* s) {
+    double l;
+    QVTypedCurveLength2d(c, &l, s);
+  });
+  add("approximate length", curves, QV_E_BAD_TYPE, [](GTypedCurve2d* c, int* s) {
+    double l;
+    QVTypedCurveApproxLength2d(c, &l, s);
+  });
+  add("parameter from ratio", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    double t;
+    QVTypedCurveGetParameterFromRatio2d(c, 0, 1, 0.5, &t, s);
+  });
+  add("ratio from parameter", curves, QV_E_INVALID_ARG, [mid](GTypedCurve2d* c, int* s) {
+    double r;
+    QVGTypedCurveGetRatioFromParameter2d(c, mid(c), &r, s);
+  });
+  std::set<int> all;
+  for (int t = 0; t < 256; ++t) all.insert(t);
+  std::set<int> tolerance_tags = all;
+  tolerance_tags.erase(QV_TAG_FIT_CURVE);
+  add("knot tolerance", tolerance_tags, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    double t;
+    QVTypedCurveGetKnotTolerance2d(c, &t, s);
+  });
+  add("closed", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    int closed;
+    QVTypedCurveIsClosed2d(c, &closed, s);
+  });
+  add("parameter in range", all, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    const double range[2] = {0.0, 1.0};
+    int in;
+    QVTypedCurveParInRange2d(c, 0.5, 1e-6, range, &in, s);
+  });
+  add("range box", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GBox2d b;
+    QVTypedCurveRangeBox2d(c, &b, s);
+  });
+  add("middle point", curves, QV_E_BAD_TYPE, [](GTypedCurve2d* c, int* s) {
+    GPosition2d p;
+    double t;
+    QVTypedCurveArcLengthMidPtPar2d(c, &p, &t, s);
+  });
+  add("point along", curves, QV_E_BAD_TYPE, [](GTypedCurve2d* c, int* s) {
+    GPosition2d a, b, p;
+    double t;
+    int beyond, e = 0;
+    QVGetGTypedCurve2dEndPts(c, &a, &b, &e);
+    QVFindPointAlongTypeCurve2d(c, a, 1, 0.1, &p, &t, &beyond, s);
+  });
+  add("distance along", curves, QV_E_BAD_TYPE, [mid](GTypedCurve2d* c, int* s) {
+    GPosition2d a, b, m;
+    int e = 0;
+    QVGetGTypedCurve2dEndPts(c, &a, &b, &e);
+    QVGTypedCurveGetPositionFromParameter2d(c, mid(c), &m, &e);
+    double d;
+    QVFindDistanceOfTwoPointsOnTcv2d(c, a, m, 0, m, &d, s);
+  });
+  add("seam crossing", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    int crosses;
+    double m;
+    QVTypedCurveCrossSeam2d(c, 0.1, 0.2, &crosses, &m, s);
+  });
+  add("reverse", {103, 104, 105, 115, 116, 127}, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d target{};
+    int a = 0;
+    QVTypedCurve2dAllocWithCurve(c, &target, &a);
+    if (!target.pCurve) target.pCurve = QVCalloc(1, 256);
+    QVTypedCurveReverse2d(c, &target, s);
+    QVGTypedCurveFreeMem2d(&target, &a);
+  });
+  return ops;
+}
+
+}  // namespace
+
+TEST(TypedTable, EveryTagEitherWorksOrIsRefusedWithTheOperationsStatus) {
+  qv::test::ToleranceScope tol(1e-6, 1e-12);
+  std::vector<qv::test::Sample> samples = qv::test::corpus();
+  std::map<int, GTypedCurve2d*> sample_of;  // one curve of every kind the corpus has
+  for (qv::test::Sample& s : samples) sample_of.emplace(s.curve->type, s.curve.get());
+  const std::vector<Op> ops = operations();
+  for (int tag = 0; tag < 256; ++tag) {
+    // A curve of the right kind where the corpus has one, else a zeroed block under the tag.
+    qv::test::Block<unsigned char> zeroed(static_cast<unsigned char*>(QVCalloc(1, 256)));
+    GTypedCurve2d stray{zeroed.get(), static_cast<unsigned char>(tag)};
+    GTypedCurve2d* curve = sample_of.count(tag) ? sample_of[tag] : &stray;
+    for (const Op& op : ops) {
+      SCOPED_TRACE(testing::Message() << "tag " << tag << ", " << op.name);
+      const int status = op.call(curve);
+      if (op.takes.count(tag) && (sample_of.count(tag) || op.takes.size() == 256)) {
+        EXPECT_EQ(status, QV_OK);
+      } else if (op.special.count(tag)) {
+        EXPECT_EQ(status, op.special.at(tag));
+      } else if (!op.takes.count(tag)) {
+        EXPECT_EQ(status, op.refused);
+      }
+    }
+  }
+}

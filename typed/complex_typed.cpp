@@ -1,0 +1,316 @@
+// The complex string's row of the kind table.
+#include <qvgeom2d/complex.h>
+#include <qvgeom2d/distance.h>
+#include <qvgeom2d/exchange.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+#include "frame/tol.h"
+#include "typed/chain.h"
+#include "typed/kinds.h"
+#include "typed/points.h"
+
+namespace qv::typed {
+
+namespace {
+using Rec = GComplexString2d;
+static_assert(sizeof(Rec) <= kPayloadBytes);
+
+void alloc_like(const void* model, void* record, int* status) noexcept {
+  const Rec& m = *static_cast<const Rec*>(model);
+  QVComplexStringAllocFrmGTypedCurve2d(m.numCurves, m.pCurves, static_cast<Rec*>(record), status);
+}
+
+// The member a chain parameter selects and its own parameter there; null (status set) when the
+// parameter lies outside the chain or the member cannot be evaluated.
+const KindOps* member_at(const Rec& cs, double p, const GTypedCurve2d** member, double* t,
+                         int* status) noexcept {
+  uint32_t m = 0;
+  double f = 0.0;
+  if (!chain_member(cs, p, &m, &f, status)) return nullptr;
+  *member = &cs.pCurves[m];
+  member_parameter(**member, f, t, status);
+  return *status == QV_OK ? find((*member)->type) : nullptr;
+}
+
+// The member's position and derivatives with respect to its own parameter.
+void evaluate(const void* record, double p, GPosition2d* position, GVector2d d[2],
+              int* status) noexcept {
+  const GTypedCurve2d* member = nullptr;
+  double t = 0.0;
+  const KindOps* k = member_at(*static_cast<const Rec*>(record), p, &member, &t, status);
+  if (!k) return;
+  if (!k->evaluate) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  k->evaluate(member->pCurve, t, position, d, status);
+}
+
+void tangent(const void* record, double p, GVector2d* tangent, int* status) noexcept {
+  const GTypedCurve2d* member = nullptr;
+  double t = 0.0;
+  const KindOps* k = member_at(*static_cast<const Rec*>(record), p, &member, &t, status);
+  if (!k) return;
+  if (!k->tangent) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  k->tangent(member->pCurve, t, tangent, status);
+}
+
+bool has_members(const Rec& cs, int* status) noexcept {
+  if (cs.numCurves > 0 && cs.pCurves) return true;
+  *status = QV_E_INVALID_ARG;
+  return false;
+}
+
+// The sum of the members' estimates; a nested chain is refused.
+void approx_length(const void* record, double* length, int* status) noexcept {
+  const Rec& cs = *static_cast<const Rec*>(record);
+  if (!has_members(cs, status)) return;
+  double sum = 0.0;
+  for (uint32_t i = 0; i < cs.numCurves; ++i) {
+    const GTypedCurve2d& m = cs.pCurves[i];
+    if (m.type == QV_TAG_COMPLEX_STRING) {
+      *status = QV_E_INVALID_ARG;
+      return;
+    }
+    double l = 0.0;
+    QVTypedCurveApproxLength2d(&m, &l, status);
+    if (*status != QV_OK) return;
+    sum += l;
+  }
+  *length = sum;
+}
+
+// The chain's own range [0, numCurves]; the caller's range is not used.
+void parameter_from_ratio(const void* record, double, double, double ratio, double* parameter,
+                          int*) noexcept {
+  *parameter = ratio * static_cast<double>(static_cast<const Rec*>(record)->numCurves);
+}
+
+// The smallest member tolerance in chain units: each member's own tolerance over the length of
+// its range (a range shorter than that tolerance counts as one tolerance long, so a member of
+// zero length gives 1, never infinity); a member of a kind without a tolerance repeats the
+// previous value.
+void knot_tolerance(const void* record, double* tolerance, int* status) noexcept {
+  const Rec& cs = *static_cast<const Rec*>(record);
+  if (!has_members(cs, status)) return;
+  double smallest = DBL_MAX, previous = DBL_MAX;
+  for (uint32_t i = 0; i < cs.numCurves; ++i) {
+    const GTypedCurve2d& m = cs.pCurves[i];
+    const KindOps* k = find(m.type);
+    double value = previous;
+    if (k && k->knot_tolerance && k->range && m.pCurve) {
+      double tol = 0.0, s = 0.0, e = 0.0;
+      k->knot_tolerance(m.pCurve, &tol, status);
+      if (*status != QV_OK) return;
+      k->range(m.pCurve, &s, &e, status);
+      if (*status != QV_OK) return;
+      value = tol / std::max(std::fabs(e - s), tol);
+    }
+    previous = value;
+    smallest = std::min(smallest, value);
+  }
+  *tolerance = smallest;
+}
+
+// form above 1; an unknown form is computed on a copy of the header (the record is kept).
+void is_closed(const void* record, int* closed, int* status) noexcept {
+  Rec header = *static_cast<const Rec*>(record);
+  if (header.form == QV_FORM_UNCLASSIFIED) {
+    QVGComplexString2dSetForm(&header, status);
+    if (*status != QV_OK) return;
+  }
+  *closed = header.form > QV_FORM_OPEN ? 1 : 0;
+}
+
+void find_point_along(const void* record, GPosition2d from, int direction, double distance,
+                      GPosition2d* point, double* parameter, int* beyond, int* status) noexcept {
+  QVFindPointAlongComplexString2d(static_cast<const Rec*>(record), &from, direction, distance,
+                                  point, parameter, beyond, status);
+}
+
+// Along the members between the two points; on a closed chain with a through point outside
+// them, the rest of the chain.
+void distance_between(const void* record, GPosition2d first, GPosition2d second, int useThrough,
+                      GPosition2d through, double* distance, int* status) noexcept {
+  const Rec& cs = *static_cast<const Rec*>(record);
+  if (!has_members(cs, status)) return;
+  int closed = 0;
+  is_closed(record, &closed, status);
+  if (*status != QV_OK) return;
+  double s = 0.0, r = 0.0;
+  QVComplexStringGetParameterFromPosition2d(&cs, &first, &s, status);
+  if (*status != QV_OK) return;
+  QVComplexStringGetParameterFromPosition2d(&cs, &second, &r, status);
+  if (*status != QV_OK) return;
+  if (s > r) {
+    std::swap(s, r);
+    std::swap(first, second);
+  }
+  const uint32_t n = cs.numCurves;
+  const uint32_t m1 = std::min(static_cast<uint32_t>(s), n - 1);
+  const uint32_t m2 = std::min(static_cast<uint32_t>(r), n - 1);
+  const double d = distance_tolerance();
+  double dist = 0.0;
+  if (m1 == m2) {
+    QVFindDistanceOfTwoPointsOnTcv2d(&cs.pCurves[m1], first, second, useThrough, through, &dist,
+                                     status);
+    if (*status != QV_OK) return;
+  } else {
+    GPosition2d a, b;
+    QVGetGTypedCurve2dEndPts(&cs.pCurves[m1], &a, &b, status);
+    if (*status != QV_OK) return;
+    double part = 0.0;
+    if (OvDistance(&first, &b) > d) {
+      QVFindDistanceOfTwoPointsOnTcv2d(&cs.pCurves[m1], first, b, 0, b, &part, status);
+      if (*status != QV_OK) return;
+      dist += part;
+    }
+    for (uint32_t i = m1 + 1; i < m2; ++i) {
+      QVTypedCurveLength2d(&cs.pCurves[i], &part, status);
+      if (*status != QV_OK) return;
+      dist += part;
+    }
+    QVGetGTypedCurve2dEndPts(&cs.pCurves[m2], &a, &b, status);
+    if (*status != QV_OK) return;
+    if (OvDistance(&a, &second) > d) {
+      QVFindDistanceOfTwoPointsOnTcv2d(&cs.pCurves[m2], a, second, 0, a, &part, status);
+      if (*status != QV_OK) return;
+      dist += part;
+    }
+  }
+  if (useThrough && (closed || m1 != m2)) {
+    double t = 0.0;
+    QVComplexStringGetParameterFromPosition2d(&cs, &through, &t, status);
+    if (*status != QV_OK) return;
+    if (t < s || t > r) {
+      double total = 0.0;
+      QVArcLengthComplexString2d(&cs, &total, status);
+      if (*status != QV_OK) return;
+      dist = total - dist;
+    }
+  }
+  *distance = dist;
+}
+
+// The nearest member (strictly nearer wins); the chain parameter is its index plus the
+// member's ratio, at most numCurves.
+void project_point(const void* record, const GPosition2d* point, double* distance,
+                   GPosition2d* nearest, double* parameter, int* status) noexcept {
+  const Rec& cs = *static_cast<const Rec*>(record);
+  if (!has_members(cs, status)) return;
+  const bool with_projection = nearest || parameter;
+  double best = DBL_MAX, best_t = 0.0;
+  uint32_t best_i = 0;
+  GPosition2d best_p{};
+  for (uint32_t i = 0; i < cs.numCurves; ++i) {
+    const GTypedCurve2d& m = cs.pCurves[i];
+    if (m.type == QV_TAG_COMPLEX_STRING) {
+      *status = QV_E_INVALID_ARG;
+      return;
+    }
+    double dist = 0.0, t = 0.0;
+    GPosition2d p;
+    if (with_projection)
+      QVMinDistPtTCvWithProjPoint2d(&m, point, &dist, &p, &t, status);
+    else
+      QVMinDistPtTCv2d(&m, point, &dist, status);
+    if (*status != QV_OK) return;
+    if (dist < best) {
+      best = dist;
+      best_i = i;
+      best_t = t;
+      best_p = p;
+    }
+  }
+  *distance = best;
+  if (nearest) *nearest = best_p;
+  if (!parameter) return;
+  double p = 0.0;
+  chain_parameter(cs.pCurves[best_i], best_i, best_t, &p, status);
+  if (*status == QV_OK) *parameter = std::min(p, static_cast<double>(cs.numCurves));
+}
+
+// A one-member chain: the member's middle; otherwise half the chain's length along from its
+// start.
+void mid_point(const void* record, GPosition2d* point, double* parameter, int* status) noexcept {
+  const Rec& cs = *static_cast<const Rec*>(record);
+  if (!has_members(cs, status)) return;
+  if (cs.numCurves == 1) {
+    double t = 0.0;
+    QVTypedCurveArcLengthMidPtPar2d(&cs.pCurves[0], point, &t, status);
+    if (*status == QV_OK) chain_parameter(cs.pCurves[0], 0, t, parameter, status);
+    return;
+  }
+  double length = 0.0;
+  QVArcLengthComplexString2d(&cs, &length, status);
+  if (*status != QV_OK) return;
+  GPosition2d start, end;
+  QVGetGComplexString2dEndPts(&cs, &start, &end, status);
+  if (*status != QV_OK) return;
+  int beyond = 0;
+  QVFindPointAlongComplexString2d(&cs, &start, 1, 0.5 * length, point, parameter, &beyond, status);
+  if (*status == QV_OK && beyond) *status = QV_E_NO_SOLUTION;
+}
+
+// A fresh target (no members yet) gets its members allocated like the source's.
+void transform(const void* source, const GTransf2d* transf, void* target, int* status) noexcept {
+  const Rec* s = static_cast<const Rec*>(source);
+  Rec* t = static_cast<Rec*>(target);
+  if (t != s && !t->pCurves) return QVComplexStringTransform2d(s, transf, 0, t, status);
+  QVComplexStringTransformNoAlloc2d(s, transf, t, status);
+}
+
+// A chain whose scope is a point (computed and kept when unknown) is the midpoint of its ends.
+void degenerate(void* record, int* degenerate, GPosition2d* point, int* status) noexcept {
+  Rec& cs = *static_cast<Rec*>(record);
+  if (cs.scope == QV_SCOPE_UNCLASSIFIED) {
+    QVGComplexString2dSetScope(&cs, status);
+    if (*status != QV_OK) return;
+  }
+  if (cs.scope != QV_SCOPE_POINT) return;
+  GPosition2d a, b;
+  QVGetGComplexString2dEndPts(&cs, &a, &b, status);
+  if (*status != QV_OK) return;
+  *degenerate = 1;
+  *point = midpoint(a, b);
+}
+
+}  // namespace
+
+extern const KindOps kComplexStringOps = {
+    .tag = QV_TAG_COMPLEX_STRING,
+    .name = "GComplexString2d",
+    .bytes = sizeof(Rec),
+    .alloc_like = alloc_like,
+    .free_inner = adapt<Rec, &QVGComplexStringFreeMem2d>,
+    .copy = adapt<Rec, &QVGComplexStringCopyNoAlloc2d>,
+    .valid = adapt<Rec, &QVGComplexStringValid2d>,
+    .transform = transform,
+    .to_exchange = adapt<Rec, &QVGComplexString2dToTAVbsp_curve>,
+    .range = adapt<Rec, &QVComplexStringGetParameterRange2d>,
+    .parameter_from_position = adapt<Rec, &QVComplexStringGetParameterFromPosition2d>,
+    .position_from_parameter = adapt<Rec, &QVComplexStringGetPositionFromParameter2d>,
+    .evaluate = evaluate,
+    .tangent = tangent,
+    .length = adapt<Rec, &QVArcLengthComplexString2d>,
+    .approx_length = approx_length,
+    .parameter_from_ratio = parameter_from_ratio,
+    .knot_tolerance = knot_tolerance,
+    .is_closed = is_closed,
+    .end_points = adapt<Rec, &QVGetGComplexString2dEndPts>,
+    .range_box = adapt<Rec, &QVComplexStringRangeBox2d>,
+    .find_point_along = find_point_along,
+    .distance_between = distance_between,
+    .project_point = project_point,
+    .mid_point = mid_point,
+    .degenerate = degenerate,
+};
+
+}  // namespace qv::typed
