@@ -19,6 +19,9 @@ function(qv_defaults target)
     -fno-fast-math)                     # NaN tests are behaviour
   if(QV_LIBRARY)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+    # An exported function called from inside its own library is called directly, not through
+    # the PLT: the libraries do not support replacing their own functions by interposition.
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "SHARED_LIBRARY")
       target_link_options(${target} PRIVATE -Wl,--no-undefined)

@@ -16,8 +16,8 @@ using qv::typed::KindOps;
 namespace {
 
 // The members a chain's length sums.
-constexpr std::initializer_list<unsigned char> kMeasured = {
-    QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_ELLIPSE, QV_TAG_ARC, QV_TAG_BSPLINE};
+constexpr qv::typed::TagSet kMeasured = {QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE,
+                                         QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_BSPLINE};
 
 // The members of a chain, or false (status 5) for a chain without them.
 bool members(qv::Frame& frame, const GComplexString2d* cs) noexcept {

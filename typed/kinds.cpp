@@ -35,13 +35,6 @@ const KindOps* find(unsigned char tag) noexcept {
   }
 }
 
-const KindOps* accept(unsigned char tag, std::initializer_list<unsigned char> tags) noexcept {
-  for (const unsigned char t : tags) {
-    if (t == tag) return find(tag);
-  }
-  return nullptr;
-}
-
 std::span<const KindOps* const> rows() noexcept {
   static const KindOps* const all[] = {&kLineOps,          &kLineStringOps, &kRectangleOps,
                                        &kComplexStringOps, &kEllipseOps,    &kArcOps,

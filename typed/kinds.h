@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 
@@ -127,11 +128,26 @@ struct KindOps {
                      int* status) noexcept = nullptr;
 };
 
+// The tags an operation takes, as a set fixed at compile time: membership is one bit test.
+class TagSet {
+ public:
+  consteval TagSet(std::initializer_list<unsigned char> tags) {
+    for (const unsigned char t : tags) bits_[t >> 6] |= std::uint64_t{1} << (t & 63);
+  }
+  [[nodiscard]] constexpr bool has(unsigned char tag) const noexcept {
+    return ((bits_[tag >> 6] >> (tag & 63)) & 1) != 0;
+  }
+
+ private:
+  std::uint64_t bits_[4] = {0, 0, 0, 0};
+};
+
 // The row of a tag, or null for a tag no kind has.
 [[nodiscard]] const KindOps* find(unsigned char tag) noexcept;
 // The row of a tag when the tag is one of `tags`, else null.
-[[nodiscard]] const KindOps* accept(unsigned char tag,
-                                    std::initializer_list<unsigned char> tags) noexcept;
+[[nodiscard]] inline const KindOps* accept(unsigned char tag, const TagSet& tags) noexcept {
+  return tags.has(tag) ? find(tag) : nullptr;
+}
 // Every row, in tag order (for tests that walk the table).
 [[nodiscard]] std::span<const KindOps* const> rows() noexcept;
 

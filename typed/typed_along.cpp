@@ -16,9 +16,9 @@ using qv::typed::payload_of;
 
 namespace {
 
-constexpr std::initializer_list<unsigned char> kAlong = {
-    QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
-    QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_BSPLINE};
+constexpr qv::typed::TagSet kAlong = {QV_TAG_LINE,           QV_TAG_LINE_STRING, QV_TAG_RECTANGLE,
+                                      QV_TAG_COMPLEX_STRING, QV_TAG_ELLIPSE,     QV_TAG_ARC,
+                                      QV_TAG_BSPLINE};
 
 // An exchange record released with KbCurveFree when it goes out of scope; a failed release
 // turns a success into status 1.

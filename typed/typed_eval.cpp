@@ -12,7 +12,7 @@ using qv::typed::payload_of;
 namespace {
 
 // The kinds with a parameterization of their own.
-constexpr std::initializer_list<unsigned char> kEvaluated = {
+constexpr qv::typed::TagSet kEvaluated = {
     QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
     QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_BSPLINE};
 

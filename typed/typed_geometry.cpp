@@ -10,11 +10,11 @@ using qv::typed::KindOps;
 namespace {
 
 // The kinds a typed geometry copies (a point and the curve kinds with a row of their own).
-constexpr std::initializer_list<unsigned char> kCopyTags = {
+constexpr qv::typed::TagSet kCopyTags = {
     QV_TAG_POINT,   QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
     QV_TAG_ELLIPSE, QV_TAG_ARC,  QV_TAG_BSPLINE,     QV_TAG_FIT_CURVE};
 // The curve kinds whose payload a typed curve may share.
-constexpr std::initializer_list<unsigned char> kSharedTags = {
+constexpr qv::typed::TagSet kSharedTags = {
     QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
     QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_BSPLINE,   QV_TAG_FIT_CURVE};
 

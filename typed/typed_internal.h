@@ -10,10 +10,10 @@
 namespace qv::typed {
 
 // The tags a typed curve may carry, and those of a typed geometry.
-inline constexpr std::initializer_list<unsigned char> kCurveTags = {
+inline constexpr qv::typed::TagSet kCurveTags = {
     QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING, QV_TAG_ELLIPSE,
     QV_TAG_ARC,  QV_TAG_BSPLINE,     QV_TAG_FIT_CURVE, QV_TAG_MODEL_SERIES,   QV_TAG_PAR_SERIES};
-inline constexpr std::initializer_list<unsigned char> kGeometryTags = {
+inline constexpr qv::typed::TagSet kGeometryTags = {
     QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING, QV_TAG_ELLIPSE,
     QV_TAG_ARC,  QV_TAG_BSPLINE,     QV_TAG_POINT,     QV_TAG_FIT_CURVE};
 

@@ -11,15 +11,9 @@ using qv::typed::payload_of;
 
 namespace {
 
-constexpr std::initializer_list<unsigned char> kMeasured = {
+constexpr qv::typed::TagSet kMeasured = {
     QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
     QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_BSPLINE};
-
-bool listed(unsigned char tag, std::initializer_list<unsigned char> tags) noexcept {
-  for (const unsigned char t : tags)
-    if (t == tag) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -81,10 +75,10 @@ QV_EXPORT void QVTypedCurveGetKnotTolerance2d(const GTypedCurve2d* typedCurve, d
                                               int* status) noexcept {
   qv::Frame frame("QVTCKtTl2d", status);
   if (!frame.nonnull(typedCurve, tolerance, payload_of(typedCurve))) return;
-  const std::initializer_list<unsigned char> own = {
-      QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
-      QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_BSPLINE,   QV_TAG_FIT_CURVE};
-  if (!listed(typedCurve->type, own)) {  // kinds without a parameter of their own
+  constexpr qv::typed::TagSet own = {QV_TAG_LINE,           QV_TAG_LINE_STRING, QV_TAG_RECTANGLE,
+                                     QV_TAG_COMPLEX_STRING, QV_TAG_ELLIPSE,     QV_TAG_ARC,
+                                     QV_TAG_BSPLINE,        QV_TAG_FIT_CURVE};
+  if (!own.has(typedCurve->type)) {  // kinds without a parameter of their own
     *tolerance = qv::distance_tolerance() / 0.001;
     return;
   }
