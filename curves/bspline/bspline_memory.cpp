@@ -2,6 +2,7 @@
 // knots, weights) and its associated curve; every array comes from QVAlloc.
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/memory.h>
+#include <qvgeom2d/typed.h>
 
 #include <cstring>
 
@@ -30,10 +31,28 @@ void carry_associated(const GBspCurve2d& from, GBspCurve2d* to, Frame& frame) no
     to->pCurve = nullptr;
     return;
   }
-  // The associated curve goes into the destination's own associated record; copying a typed
-  // curve is not available here, so a destination that has one cannot be completed.
-  if (!frame.require(to->pCurve != nullptr)) return;
-  frame.fail(QV_E_FAILED);
+  if (to->pCurve == from.pCurve) return;  // a copy onto itself
+  if (to->pCurve && to->pCurve->pCurve) {
+    // The destination's own associated record, sized like the source's by its caller.
+    QVTypedCurveCopy2d(from.pCurve, to->pCurve, frame.status());
+    return;
+  }
+  // No associated record yet, or an empty one: the copy gets a fresh one of its own, released
+  // again when the copy fails.
+  GTypedCurve2d* made = nullptr;
+  if (!to->pCurve) {
+    made = static_cast<GTypedCurve2d*>(QVCalloc(1, sizeof(GTypedCurve2d)));
+    if (!frame.allocated(made)) return;
+    to->pCurve = made;
+  }
+  QVGTypedCurveCopyWithAlloc2d(from.pCurve, to->pCurve, frame.status());
+  if (frame.ok()) return;
+  int ignored = QV_OK;
+  QVGTypedCurveFreeMem2d(to->pCurve, &ignored);
+  if (made) {
+    QVFree(made);
+    to->pCurve = nullptr;
+  }
 }
 
 }  // namespace qv::bspline

@@ -63,8 +63,10 @@ QV_API void QVGBspCurveFreeMem2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
 /* Copies into a destination that owns arrays large enough (status 5, nothing copied, when it
    lacks poles or knots, or weights for a rational source). A polynomial source leaves the
    destination without weights: a weights array the destination held is released unless it is
-   the source's own. An associated curve of the source needs one in the destination (status 5
-   without); copying it into one is not available in this build and gives status 1. */
+   the source's own. An associated curve of the source is copied into the destination's
+   associated record (QVTypedCurveCopy2d, arrays sized by the caller); a destination without
+   one, or with an empty one, gets a fresh copy of its own (QVGTypedCurveCopyWithAlloc2d). A
+   source without one leaves the destination without one. */
 QV_API void QVBspCurveCopy2d(const GBspCurve2d* src, GBspCurve2d* dst, int* status) QV_NOEXCEPT;
 /* allocate nonzero: first QVGBspCurve2dAllocMem for the source's sizes; then the copy. */
 QV_API void QVBspCurveCopyWithOption2d(const GBspCurve2d* src, GBspCurve2d* dst, int allocate,
@@ -100,7 +102,8 @@ QV_API void QVGBspCurveSetProperties2d(GBspCurve2d* curve, int periodic, int* st
 /* *valid 1 or 0, with one "GBspCurve2d: ..." message per failed check. Missing arrays stop the
    checks at "GBspCurve2d: NULL pointer" (no dump). The knot check runs only when numKnots equals
    order + numPoles and order is at least 1 (otherwise the knot count is unknown). An associated
-   curve cannot be checked in this build: status 1, verdict from the other checks. */
+   curve is validated as a typed curve (its own messages); an invalid one makes the curve
+   invalid. */
 QV_API void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status) QV_NOEXCEPT;
 
 /* ---- evaluation ----------------------------------------------------------------------------- */

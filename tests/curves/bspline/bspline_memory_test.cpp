@@ -8,6 +8,7 @@
 
 #include "tests/curves/bspline/bspline_fixture.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/corpus.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
@@ -202,20 +203,55 @@ TEST(BspMemory, CopyOfAPolynomialCurveReleasesTheDestinationWeights) {
   EXPECT_EQ(target.pWeights, nullptr);
 }
 
+// The associated curve travels with a copy: into the destination's own associated record
+// when it has one, else into a fresh one the copy makes (and releases when it fails).
 TEST(BspMemory, CopyOfAnAssociatedCurve) {
-  SplineData d = rational_quadratic();
-  GTypedCurve2d assoc{nullptr, QV_TAG_LINE};
-  GBspCurve2d src = d.record();
-  src.pCurve = &assoc;
-  qv::test::OwnedSpline dst(d);
-  int status = -1;
-  QVBspCurveCopy2d(&src, dst.get(), &status);  // the destination has no associated record
-  EXPECT_EQ(status, QV_E_INVALID_ARG);
-  GTypedCurve2d target{nullptr, 0};
-  dst->pCurve = &target;
-  QVBspCurveCopy2d(&src, dst.get(), &status);  // typed copies are not available here
-  EXPECT_EQ(status, QV_E_FAILED);
-  dst->pCurve = nullptr;
+  qv::test::TypedCurve src = qv::test::bspline(2, {{0, 0}, {4, 0}}, {0, 0, 1, 1});
+  qv::test::TypedCurve assoc = qv::test::line({1, 1}, {2, 3});
+  auto* holder = static_cast<GTypedCurve2d*>(QVCalloc(1, sizeof(GTypedCurve2d)));
+  *holder = *assoc.get();
+  *assoc.get() = GTypedCurve2d{};
+  src.as<GBspCurve2d>().pCurve = holder;
+  qv::test::TypedCurve dst = qv::test::make_typed(QV_TAG_BSPLINE, 2, 2, 0);
+  GBspCurve2d& d = dst.as<GBspCurve2d>();
+  qv::test::for_each_allocation_failure(
+      [&](int* status) {
+        QVBspCurveCopy2d(&src.as<GBspCurve2d>(), &d, status);
+        if (*status != QV_OK) {
+          EXPECT_EQ(d.pCurve, nullptr);  // nothing half made stays behind
+          return;
+        }
+        ASSERT_NE(d.pCurve, nullptr);
+        EXPECT_NE(d.pCurve, holder);
+        EXPECT_TRUE(qv::test::same_curve(*d.pCurve, *holder, 0.0));
+        // Copied again into the associated record it now has.
+        GTypedCurve2d* copied = d.pCurve;
+        int s = -1;
+        QVBspCurveCopy2d(&src.as<GBspCurve2d>(), &d, &s);
+        EXPECT_EQ(s, QV_OK);
+        EXPECT_EQ(d.pCurve, copied);
+        QVGTypedCurveFreeAll2d(copied, &s);  // for the next run, and the leak check
+        d.pCurve = nullptr;
+      },
+      {QV_E_NO_MEMORY, QV_E_FAILED});
+}
+
+// An associated curve is validated with the spline: its messages, and its verdict.
+TEST(BspMemory, AnInvalidAssociatedCurveMakesTheSplineInvalid) {
+  qv::test::ValidationScope on(true, false);
+  qv::test::TypedCurve src = qv::test::bspline(2, {{0, 0}, {4, 0}}, {0, 0, 1, 1});
+  qv::test::TypedCurve assoc = qv::test::line({1, 1}, {2, 3});
+  assoc.as<GLine2d>().start = 5;  // start > end
+  auto* holder = static_cast<GTypedCurve2d*>(QVCalloc(1, sizeof(GTypedCurve2d)));
+  *holder = *assoc.get();
+  *assoc.get() = GTypedCurve2d{};
+  src.as<GBspCurve2d>().pCurve = holder;
+  qv::test::MessageCapture messages;
+  int valid = -1, status = -1;
+  QVBspCurveValid2d(&src.as<GBspCurve2d>(), &valid, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(messages.messages(), std::vector<std::string>{"GLine2d: start > end"});
 }
 
 TEST(BspMemory, CopyWithOptionAllocatesWhenAsked) {
