@@ -214,6 +214,19 @@ TEST(BspMemory, CopyOfAnAssociatedCurve) {
   src.as<GBspCurve2d>().pCurve = holder;
   qv::test::TypedCurve dst = qv::test::make_typed(QV_TAG_BSPLINE, 2, 2, 0);
   GBspCurve2d& d = dst.as<GBspCurve2d>();
+  int s = -1;
+  QVBspCurveCopy2d(&src.as<GBspCurve2d>(), &d, &s);
+  ASSERT_EQ(s, QV_OK);
+  ASSERT_NE(d.pCurve, nullptr);
+  EXPECT_NE(d.pCurve, holder);
+  EXPECT_TRUE(qv::test::same_curve(*d.pCurve, *holder, 0.0));
+  // Copied again into the associated record it now has.
+  GTypedCurve2d* copied = d.pCurve;
+  QVBspCurveCopy2d(&src.as<GBspCurve2d>(), &d, &s);
+  EXPECT_EQ(s, QV_OK);
+  EXPECT_EQ(d.pCurve, copied);
+  QVGTypedCurveFreeAll2d(copied, &s);
+  d.pCurve = nullptr;
   qv::test::for_each_allocation_failure(
       [&](int* status) {
         QVBspCurveCopy2d(&src.as<GBspCurve2d>(), &d, status);
@@ -221,16 +234,8 @@ TEST(BspMemory, CopyOfAnAssociatedCurve) {
           EXPECT_EQ(d.pCurve, nullptr);  // nothing half made stays behind
           return;
         }
-        ASSERT_NE(d.pCurve, nullptr);
-        EXPECT_NE(d.pCurve, holder);
-        EXPECT_TRUE(qv::test::same_curve(*d.pCurve, *holder, 0.0));
-        // Copied again into the associated record it now has.
-        GTypedCurve2d* copied = d.pCurve;
-        int s = -1;
-        QVBspCurveCopy2d(&src.as<GBspCurve2d>(), &d, &s);
-        EXPECT_EQ(s, QV_OK);
-        EXPECT_EQ(d.pCurve, copied);
-        QVGTypedCurveFreeAll2d(copied, &s);  // for the next run, and the leak check
+        int ignored = -1;
+        QVGTypedCurveFreeAll2d(d.pCurve, &ignored);
         d.pCurve = nullptr;
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
