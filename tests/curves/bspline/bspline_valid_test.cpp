@@ -217,18 +217,20 @@ TEST(BspValid, ReentryGuardSkipsTheChecks) {
   EXPECT_EQ(valid, 0);
 }
 
-TEST(BspValid, AssociatedCurveCannotBeCheckedHere) {
+// The associated curve is validated as a typed curve: an empty one is invalid, and so is the
+// spline that carries it.
+TEST(BspValid, AssociatedCurveIsValidatedAsATypedCurve) {
   qv::test::ValidationScope on(true, false);
   SplineData d = valid_cubic();
   GTypedCurve2d assoc{nullptr, QV_TAG_LINE};
   GBspCurve2d c = d.record();
   c.pCurve = &assoc;
-  qv::test::HookRecorder hooks;
+  qv::test::MessageCapture messages;
   int valid = -1, status = -1;
   QVBspCurveValid2d(&c, &valid, &status);
-  EXPECT_EQ(status, QV_E_FAILED);
-  EXPECT_EQ(valid, 1);
-  EXPECT_EQ(hooks.errors().back(), (qv::test::Error{QV_E_FAILED, "QVCvVal2d"}));
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(messages.messages(), std::vector<std::string>{"GTypedCurve2d: zero pointer"});
 }
 
 TEST(BspValid, InvalidCurveIsDumpedOnlyWhenItsArraysExist) {
