@@ -43,15 +43,16 @@ def _mark_style(kind, colour):
     return style
 
 
-def plot(*curves, ax=None, labels=None, legend=True, title=None):
+def plot(*curves, ax=None, labels=None, colours=None, legend=True, title=None):
     """Draws curves (and point arrays of shape (2,) or (n, 2)) into `ax`, or into a new figure's
-    axes, at one scale in x and y; returns the axes. `labels` replace the legend texts of the
-    items given, in order."""
+    axes, at one scale in x and y; returns the axes. `labels` and `colours` replace the legend
+    texts and inks of the items given, in order (None: the default); items of one label share
+    its legend entry."""
     plt = _pyplot()
     from matplotlib.lines import Line2D
     from matplotlib.legend_handler import HandlerTuple
 
-    scene = _scene.build(curves, labels)
+    scene = _scene.build(curves, labels, colours)
     if ax is None:
         fig, ax = plt.subplots(figsize=(6.4, 5.4))
         fig.set_facecolor(_style.BACKGROUND)

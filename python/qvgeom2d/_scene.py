@@ -37,7 +37,8 @@ class Scene:
     marks: list = field(default_factory=list)
 
     def stroke(self, points, colour, legend="", **options):
-        self.strokes.append(Stroke(np.asarray(points, dtype=float).reshape(-1, 2), colour, legend, **options))
+        points = np.asarray(points, dtype=float).reshape(-1, 2)
+        self.strokes.append(Stroke(points, colour, legend, **options))
 
     def mark(self, point, kind, colour, legend=""):
         self.marks.append(Mark(np.asarray(point, dtype=float), kind, colour, legend))
@@ -112,7 +113,8 @@ def _arc(scene, arc, colour, legend):
 
 @drawer(_core.Ellipse)
 def _ellipse(scene, ellipse, colour, legend):
-    scene.stroke(ellipse.point_at(np.linspace(0.0, 2 * math.pi, 181)), colour, legend, closed=True)
+    points = ellipse.point_at(np.linspace(0.0, 2 * math.pi, 181))
+    scene.stroke(points, colour, legend, closed=True)
     _centre(scene, ellipse.center)
 
 
@@ -142,7 +144,8 @@ def _bspline(scene, curve, colour, legend):
             scene.mark(p, kind, pole_colour, text)
     spans = max(1, len(np.unique(curve.knots)) - 1)
     a, b = curve.range
-    scene.stroke(curve.point_at(np.linspace(a, b, min(20000, max(200, 16 * spans)))), colour, legend)
+    samples = min(20000, max(200, 16 * spans))
+    scene.stroke(curve.point_at(np.linspace(a, b, samples)), colour, legend)
     if not curve.closed:
         _ends(scene, curve, colour)
 
@@ -151,24 +154,33 @@ def default_legend(curve):
     return f"{type(curve).__name__}: length {curve.length:.4g}"
 
 
-def build(items, labels=None):
-    """The scene of the curves and point arrays given: curves take the palette's inks in turn;
-    an array of shape (2,) or (n, 2) is drawn as marked points."""
+def build(items, labels=None, colours=None):
+    """The scene of the curves and point arrays given: curves take the palette's inks in turn
+    (or the colour given for them); an array of shape (2,) or (n, 2) is drawn as marked points.
+    Items given the same label share its legend entry."""
     scene = Scene()
     labels = list(labels) if labels is not None else []
+    colours = list(colours) if colours is not None else []
     colour_index = 0
     for i, item in enumerate(items):
         label = labels[i] if i < len(labels) else None
+        given = colours[i] if i < len(colours) else None
         draw = DRAWERS.get(type(item))
         if draw is None:
-            points = np.asarray(item, dtype=float)
+            try:
+                points = np.asarray(item, dtype=float)
+            except (TypeError, ValueError):
+                points = np.zeros(0)
             if points.ndim == 0 or points.shape[-1] != 2:
-                raise TypeError(f"cannot draw {type(item).__name__}: give curves or points (..., 2)")
+                raise TypeError(f"cannot draw {type(item).__name__}: give curves or points "
+                                "(..., 2)")
             kind, colour, text = _style.POINTS
             for p in points.reshape(-1, 2):
-                scene.mark(p, kind, colour, label if label is not None else text)
+                scene.mark(p, kind, given or colour, label if label is not None else text)
             continue
-        colour = _style.PALETTE[colour_index % len(_style.PALETTE)]
-        colour_index += 1
+        colour = given
+        if colour is None:
+            colour = _style.PALETTE[colour_index % len(_style.PALETTE)]
+            colour_index += 1
         draw(scene, item, colour, label if label is not None else default_legend(item))
     return scene

@@ -160,6 +160,7 @@ def render(scene, title=""):
     return "".join(out)
 
 
-def svg(*curves, labels=None, title=""):
-    """An SVG picture of curves (and point arrays), in the command-line tool's look."""
-    return render(_scene.build(curves, labels), title)
+def svg(*curves, labels=None, colours=None, title=""):
+    """An SVG picture of curves (and point arrays), in the command-line tool's look; labels and
+    colours as for plot()."""
+    return render(_scene.build(curves, labels, colours), title)

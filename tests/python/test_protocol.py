@@ -60,7 +60,10 @@ def test_parameter_of_finds_the_points_again(name):
 def test_length_is_that_of_a_dense_polyline(name):
     c = sample_curves()[name]
     if isinstance(c, (qv.Rectangle, qv.LineString)):
-        vertices = np.vstack([c.corners, c.corners[:1]]) if isinstance(c, qv.Rectangle) else c.points
+        if isinstance(c, qv.Rectangle):
+            vertices = np.vstack([c.corners, c.corners[:1]])
+        else:
+            vertices = c.points
         assert c.length == pytest.approx(np.sum(np.hypot(*np.diff(vertices, axis=0).T)), rel=1e-12)
         return
     p = c.point_at(parameters_along(c, 20001))
