@@ -35,7 +35,8 @@ print(f"profile of {len(pieces)} pieces: perimeter {perimeter:.6f}, "
       f"box ({low[0]:g}, {low[1]:g}) to ({high[0]:g}, {high[1]:g})")
 for p in pieces:
     (x0, y0), (x1, y1) = p.start_point, p.end_point
-    print(f"  {type(p).__name__:<8} length {p.length:9.6f}  from ({x0:g}, {y0:g}) to ({x1:g}, {y1:g})")
+    print(f"  {type(p).__name__:<8} length {p.length:9.6f}  "
+          f"from ({x0:g}, {y0:g}) to ({x1:g}, {y1:g})")
 print(f"hole: circle of perimeter {hole.length:.6f}; slot: perimeter {slot.length:.6f}")
 
 # A brace across the bracket, against every piece the library intersects it with (lines, today).

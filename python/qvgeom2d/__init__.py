@@ -26,6 +26,14 @@ from ._svg import svg
 
 __version__ = _core.version()
 
+# The package's classes show under its own name (qvgeom2d.Line, qvgeom2d.InvalidArgument).
+for _cls in (Arc, Box, BSpline, Ellipse, ExchangeRecord, Line, LineString, Rectangle, Transform,
+             Error, Failed, OutOfRange, NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType,
+             Parallel, OutsideDomain, NotOnCurve, Degenerate, ValidationWarning, Nearest,
+             Intersections, Conic):
+    _cls.__module__ = __name__
+del _cls
+
 
 @contextlib.contextmanager
 def tolerance_scope(**tolerances_to_set):

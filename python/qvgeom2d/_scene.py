@@ -46,19 +46,12 @@ class Scene:
     def legend(self):
         """Legend entries in order of appearance: (text, [samples]), a sample being
         ("stroke", colour, dashed) or ("mark", kind, colour); each distinct sample once."""
+        samples = [(s.legend, ("stroke", s.colour, s.dashed)) for s in self.strokes]
+        samples += [(m.legend, ("mark", m.kind, m.colour)) for m in self.marks]
         entries = {}
-        for s in self.strokes:
-            if s.legend:
-                entries.setdefault(s.legend, [])
-                sample = ("stroke", s.colour, s.dashed)
-                if sample not in entries[s.legend]:
-                    entries[s.legend].append(sample)
-        for m in self.marks:
-            if m.legend:
-                entries.setdefault(m.legend, [])
-                sample = ("mark", m.kind, m.colour)
-                if sample not in entries[m.legend]:
-                    entries[m.legend].append(sample)
+        for text, sample in samples:
+            if text and sample not in entries.setdefault(text, []):
+                entries[text].append(sample)
         return list(entries.items())
 
     def bounds(self):

@@ -106,24 +106,27 @@ def render(scene, title=""):
     y0, y1 = cy - 0.5 * _PLOT_HEIGHT / scale, cy + 0.5 * _PLOT_HEIGHT / scale
     bottom, right = plot_y + _PLOT_HEIGHT, plot_x + _PLOT_WIDTH
     out.append(f'<g class="axes" font-size="{_px(_TICK_FONT)}" fill="{_style.TICK_TEXT}">\n')
-    t = math.ceil(x0 / step) * step
-    while t <= x1:
+
+    def ticks(low, high):
+        t = math.ceil(low / step) * step
+        while t <= high:
+            yield t
+            t += step
+
+    for t in ticks(x0, x1):
         x = sx(t)
         out.append(f'<path d="M{_px(x)} {_px(plot_y)}V{_px(bottom)}" stroke="{_style.GRID}" '
                    'fill="none"/>\n')
         out.append(f'<path d="M{_px(x)} {_px(bottom)}v4" stroke="{_style.TICKS}" fill="none"/>\n')
         out.append(f'<text class="tick-x" x="{_px(x)}" y="{_px(bottom + 14)}" '
                    f'text-anchor="middle">{_tick_text(t, step)}</text>\n')
-        t += step
-    t = math.ceil(y0 / step) * step
-    while t <= y1:
+    for t in ticks(y0, y1):
         y = sy(t)
         out.append(f'<path d="M{_px(plot_x)} {_px(y)}H{_px(right)}" stroke="{_style.GRID}" '
                    'fill="none"/>\n')
         out.append(f'<path d="M{_px(plot_x)} {_px(y)}h-4" stroke="{_style.TICKS}" fill="none"/>\n')
         out.append(f'<text class="tick-y" x="{_px(plot_x - 6)}" y="{_px(y + 3.5)}" '
                    f'text-anchor="end">{_tick_text(t, step)}</text>\n')
-        t += step
     out.append(f'<rect class="plot-area" x="{_px(plot_x)}" y="{_px(plot_y)}" '
                f'width="{_px(_PLOT_WIDTH)}" height="{_px(_PLOT_HEIGHT)}" fill="none" '
                f'stroke="{_style.AXES}"/>\n</g>\n')

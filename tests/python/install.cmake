@@ -44,8 +44,9 @@ site, libdir = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
 assert os.path.realpath(qv.__file__).startswith(site + os.sep), qv.__file__
 line = qv.Line.through((0, 0), (3, 4))
 assert line.length == 5.0, line.length
-maps = [l.split()[-1] for l in open('/proc/self/maps') if 'libqvgeom2d' in l or 'libkelbra' in l]
-assert maps, 'the libraries are not loaded'
+names = ('libqvgeom2d', 'libkelbra', 'liborvex')
+maps = {l.split()[-1] for l in open('/proc/self/maps') if any(n in l for n in names)}
+assert len(maps) == 3, maps
 for path in maps:
     assert os.path.realpath(path).startswith(libdir + os.sep), path + ' is not the installed one'
 print('qvgeom2d', qv.__version__, 'from', os.path.dirname(qv.__file__))
