@@ -1,0 +1,67 @@
+"""qvgeom2d: two-dimensional curve geometry, a Python layer over the library's C interface.
+
+Curves are objects of the library's record kinds (Line, Ellipse, Arc, Rectangle, LineString,
+BSpline) that own their records; NumPy arrays go in and out; a nonzero status of the library
+raises qvgeom2d.Error; validation messages are ValidationWarning; plot() and svg() draw in the
+look of the command-line tool.
+
+    >>> import qvgeom2d as qv
+    >>> qv.Line.through((0, 0), (3, 4)).length
+    5.0
+"""
+
+import contextlib
+
+from ._errors import (BadType, Degenerate, Error, Failed, InvalidArgument, NoSolution, NotOnCurve,
+                      OutOfMemory, OutOfRange, OutsideDomain, Overflow, Parallel,
+                      ValidationWarning, error_from_status)
+from . import _core
+from ._core import (Arc, Box, BSpline, Ellipse, ExchangeRecord, Line, LineString, Rectangle,
+                    Transform, set_tolerances, set_validation, status_text, tolerances,
+                    validation)
+from ._results import Conic, Intersections, Nearest
+from ._capabilities import KINDS, distance, intersect
+from ._plot import plot
+from ._svg import svg
+
+__version__ = _core.version()
+
+# The package's classes show under its own name (qvgeom2d.Line, qvgeom2d.InvalidArgument).
+for _cls in (Arc, Box, BSpline, Ellipse, ExchangeRecord, Line, LineString, Rectangle, Transform,
+             Error, Failed, OutOfRange, NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType,
+             Parallel, OutsideDomain, NotOnCurve, Degenerate, ValidationWarning, Nearest,
+             Intersections, Conic):
+    _cls.__module__ = __name__
+del _cls
+
+
+@contextlib.contextmanager
+def tolerance_scope(**tolerances_to_set):
+    """Sets tolerances (distance=, relative=, fit=) for the block and restores them after it."""
+    before = tolerances()
+    set_tolerances(**tolerances_to_set)
+    try:
+        yield
+    finally:
+        set_tolerances(**before)
+
+
+@contextlib.contextmanager
+def validation_scope(on=None, post=None):
+    """Sets the validation switches for the block and restores them after it."""
+    before = validation()
+    set_validation(on=on, post=post)
+    try:
+        yield
+    finally:
+        set_validation(**before)
+
+
+__all__ = [
+    "Arc", "BSpline", "BadType", "Box", "Conic", "Degenerate", "Ellipse", "Error",
+    "ExchangeRecord", "Failed", "Intersections", "InvalidArgument", "KINDS", "Line", "LineString",
+    "Nearest", "NoSolution", "NotOnCurve", "OutOfMemory", "OutOfRange", "OutsideDomain",
+    "Overflow", "Parallel", "Rectangle", "Transform", "ValidationWarning", "distance",
+    "error_from_status", "intersect", "plot", "set_tolerances", "set_validation", "status_text",
+    "svg", "tolerance_scope", "tolerances", "validation", "validation_scope",
+]

@@ -1,0 +1,179 @@
+"""What a picture of curves holds: strokes and marks with their legend texts, made once per curve
+kind by a drawer registered here and rendered by plot() (matplotlib) and svg() alike.
+
+A new kind of curve gets its picture with one function decorated @drawer(Kind).
+"""
+
+from dataclasses import dataclass, field
+import math
+
+import numpy as np
+
+from . import _core
+from . import _style
+
+
+@dataclass
+class Stroke:
+    points: np.ndarray  # (n, 2)
+    colour: str
+    legend: str = ""
+    dashed: bool = False
+    closed: bool = False
+    width: float = _style.PEN_WIDTH
+
+
+@dataclass
+class Mark:
+    point: np.ndarray  # (2,)
+    kind: str  # one of _style.MARKS
+    colour: str
+    legend: str = ""
+
+
+@dataclass
+class Scene:
+    strokes: list = field(default_factory=list)
+    marks: list = field(default_factory=list)
+
+    def stroke(self, points, colour, legend="", **options):
+        points = np.asarray(points, dtype=float).reshape(-1, 2)
+        self.strokes.append(Stroke(points, colour, legend, **options))
+
+    def mark(self, point, kind, colour, legend=""):
+        self.marks.append(Mark(np.asarray(point, dtype=float), kind, colour, legend))
+
+    def legend(self):
+        """Legend entries in order of appearance: (text, [samples]), a sample being
+        ("stroke", colour, dashed) or ("mark", kind, colour); each distinct sample once."""
+        samples = [(s.legend, ("stroke", s.colour, s.dashed)) for s in self.strokes]
+        samples += [(m.legend, ("mark", m.kind, m.colour)) for m in self.marks]
+        entries = {}
+        for text, sample in samples:
+            if text and sample not in entries.setdefault(text, []):
+                entries[text].append(sample)
+        return list(entries.items())
+
+    def bounds(self):
+        points = [s.points for s in self.strokes] + [m.point.reshape(1, 2) for m in self.marks]
+        if not points:
+            return np.zeros(2), np.ones(2)
+        allp = np.concatenate(points)
+        allp = allp[np.all(np.isfinite(allp), axis=1)]
+        if len(allp) == 0:
+            return np.zeros(2), np.ones(2)
+        return allp.min(axis=0), allp.max(axis=0)
+
+
+DRAWERS = {}
+
+
+def drawer(kind):
+    """Registers the function that puts a curve of `kind` into a scene:
+    f(scene, curve, colour, legend)."""
+
+    def register(f):
+        DRAWERS[kind] = f
+        return f
+
+    return register
+
+
+def _ends(scene, curve, colour):
+    kind, text = _style.END_POINTS
+    scene.mark(curve.start_point, kind, colour, text)
+    scene.mark(curve.end_point, kind, colour, text)
+
+
+def _centre(scene, center):
+    kind, colour, text = _style.CENTRES
+    scene.mark(center, kind, colour, text)
+
+
+@drawer(_core.Line)
+def _line(scene, line, colour, legend):
+    scene.stroke([line.start_point, line.end_point], colour, legend)
+    _ends(scene, line, colour)
+
+
+@drawer(_core.Arc)
+def _arc(scene, arc, colour, legend):
+    n = max(16, int(math.ceil(arc.sweep / (2 * math.pi) * 180)) + 1)
+    scene.stroke(arc.point_at_ratio(np.linspace(0.0, 1.0, n)), colour, legend)
+    _ends(scene, arc, colour)
+    _centre(scene, arc.center)
+
+
+@drawer(_core.Ellipse)
+def _ellipse(scene, ellipse, colour, legend):
+    points = ellipse.point_at(np.linspace(0.0, 2 * math.pi, 181))
+    scene.stroke(points, colour, legend, closed=True)
+    _centre(scene, ellipse.center)
+
+
+@drawer(_core.Rectangle)
+def _rectangle(scene, rectangle, colour, legend):
+    corners = rectangle.corners
+    scene.stroke(corners, colour, legend, closed=True)
+    kind, text = _style.FIRST_CORNER
+    scene.mark(corners[0], kind, colour, text)
+
+
+@drawer(_core.LineString)
+def _linestring(scene, string, colour, legend):
+    scene.stroke(string.points, colour, legend)
+    if not string.closed:
+        _ends(scene, string, colour)
+
+
+@drawer(_core.BSpline)
+def _bspline(scene, curve, colour, legend):
+    poles = curve.poles
+    if len(poles) <= 60:
+        polygon_colour, polygon_text = _style.CONTROL_POLYGON
+        scene.stroke(poles, polygon_colour, polygon_text, dashed=True)
+        kind, pole_colour, text = _style.POLES
+        for p in poles:
+            scene.mark(p, kind, pole_colour, text)
+    spans = max(1, len(np.unique(curve.knots)) - 1)
+    a, b = curve.range
+    samples = min(20000, max(200, 16 * spans))
+    scene.stroke(curve.point_at(np.linspace(a, b, samples)), colour, legend)
+    if not curve.closed:
+        _ends(scene, curve, colour)
+
+
+def default_legend(curve):
+    return f"{type(curve).__name__}: length {curve.length:.4g}"
+
+
+def build(items, labels=None, colours=None):
+    """The scene of the curves and point arrays given: curves take the palette's inks in turn
+    (or the colour given for them); an array of shape (2,) or (n, 2) is drawn as marked points.
+    Items given the same label share its legend entry."""
+    scene = Scene()
+    labels = list(labels) if labels is not None else []
+    colours = list(colours) if colours is not None else []
+    colour_index = 0
+    for i, item in enumerate(items):
+        label = labels[i] if i < len(labels) else None
+        given = colours[i] if i < len(colours) else None
+        draw = DRAWERS.get(type(item))
+        if draw is None:
+            try:
+                points = np.asarray(item, dtype=float)
+            except (TypeError, ValueError):
+                points = np.zeros(0)
+            if points.ndim == 0 or points.shape[-1] != 2:
+                raise TypeError(f"cannot draw {type(item).__name__}: give curves or points "
+                                "(..., 2)")
+            kind, colour, text = _style.POINTS
+            for p in points.reshape(-1, 2):
+                scene.mark(p, kind, given or colour, label if label is not None else text)
+            continue
+        colour = given
+        if colour is None:
+            colour = _style.PALETTE[colour_index % len(_style.PALETTE)]
+            colour_index += 1
+        draw(scene, item, colour, label if label is not None else default_legend(item))
+    return scene

@@ -1,0 +1,132 @@
+#include "common.h"
+
+#include <kelbra/record.h>
+
+#include <string>
+
+namespace qvpy {
+
+namespace {
+
+// The exception a warning filter made of a validation message while a library call ran; the
+// call cannot be unwound through the C interface, so it is raised when the call has returned.
+struct Pending {
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+};
+Pending g_pending;
+PyObject* g_validation_warning = nullptr;
+
+void message_sink(const char* text, void*) noexcept {
+  if (g_pending.type || !g_validation_warning) return;
+  // The GIL is held: every library call is made from Python without releasing it.
+  if (PyErr_WarnEx(g_validation_warning, text, 1) < 0)
+    PyErr_Fetch(&g_pending.type, &g_pending.value, &g_pending.traceback);
+}
+
+}  // namespace
+
+void raise_pending() {
+  if (!g_pending.type) return;
+  PyErr_Restore(g_pending.type, g_pending.value, g_pending.traceback);
+  g_pending = Pending{};
+  throw py::error_already_set();
+}
+
+void raise_status(int status, const char* function, py::ssize_t index) {
+  raise_pending();
+  static const py::handle make = package_attr("_errors", "error_from_status");
+  py::object index_object = index < 0 ? py::object(py::none()) : py::object(py::int_(index));
+  py::object error = make(status, QVStatusText(status), function, index_object);
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+  throw py::error_already_set();
+}
+
+void check(int status, const char* function, py::ssize_t index) {
+  if (status != 0) raise_status(status, function, index);
+  raise_pending();
+}
+
+void install_message_sink(py::module_&) {
+  g_validation_warning = package_attr("_errors", "ValidationWarning").ptr();
+  OvSetMessageSink(message_sink, nullptr);
+}
+
+py::handle package_attr(const char* module, const char* name) {
+  // Kept for the life of the process: released at exit, after the interpreter, is too late.
+  py::object value = py::module_::import((std::string("qvgeom2d.") + module).c_str()).attr(name);
+  return value.release();
+}
+
+PointsView points_view(const py::handle& points) {
+  PointsView view{Doubles::ensure(points), {}};
+  if (!view.array) {
+    PyErr_Clear();
+    throw py::type_error("expected a point (x, y) or an array of points of shape (..., 2)");
+  }
+  const py::ssize_t nd = view.array.ndim();
+  if (nd < 1 || view.array.shape(nd - 1) != 2)
+    throw py::value_error("expected a point (x, y) or an array of points of shape (..., 2)");
+  view.shape.assign(view.array.shape(), view.array.shape() + nd - 1);
+  return view;
+}
+
+py::array_t<double> positions_array(const std::vector<py::ssize_t>& shape) {
+  std::vector<py::ssize_t> full(shape);
+  full.push_back(2);
+  return py::array_t<double>(full);
+}
+
+py::array_t<double> positions_array(const GPosition2d* points, py::ssize_t count) {
+  py::array_t<double> out({count, py::ssize_t{2}});
+  auto* dst = reinterpret_cast<GPosition2d*>(out.mutable_data());
+  for (py::ssize_t i = 0; i < count; ++i) dst[i] = points[i];
+  return out;
+}
+
+py::array_t<double> doubles_array(const double* values, py::ssize_t count) {
+  py::array_t<double> out(count);
+  double* dst = out.mutable_data();
+  for (py::ssize_t i = 0; i < count; ++i) dst[i] = values[i];
+  return out;
+}
+
+py::object scalar_or_array(py::array_t<double> a) {
+  if (a.ndim() == 0) return py::float_(*a.data());
+  return a;
+}
+
+LineString::~LineString() {
+  int status = 0;
+  QVLineStringFreePoints2d(&rec, &status);
+}
+
+BSpline::~BSpline() {
+  int status = 0;
+  QVGBspCurveFreeMem2d(&rec, &status);
+}
+
+Exchange::~Exchange() {
+  int rc = 0;
+  KbCurveFree(rec, &rc);
+}
+
+BSpline bspline_from_exchange(const TAVbsp_curve* record) {
+  BSpline b;
+  QVPY_CALL(QVTAVbsp_curveToGBspCurve2d, record, &b.rec);
+  return b;
+}
+
+py::object from_typed_curve(const GTypedCurve2d& curve) {
+  switch (curve.type) {
+    case QV_TAG_LINE:
+      return py::cast(*static_cast<const GLine2d*>(curve.pCurve));
+    case QV_TAG_ARC:
+      return py::cast(*static_cast<const GArc2d*>(curve.pCurve));
+    default:
+      raise_status(QV_E_BAD_TYPE, "typed curve");
+  }
+}
+
+}  // namespace qvpy
