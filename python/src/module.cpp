@@ -1,7 +1,6 @@
 // The extension module qvgeom2d._core: the curve kinds, the value types and the library's
 // settings. The package (qvgeom2d/__init__.py) re-exports it with its pure Python parts.
 #include "common.h"
-#include "platform/kelbra/api/kelbra_testing.h"
 
 namespace {
 
@@ -53,13 +52,6 @@ PYBIND11_MODULE(_core, m) {
       py::kw_only(), py::arg("on") = py::none(), py::arg("post") = py::none(),
       "Switches validation (the ...Valid2d checks) and post-validation (constructors check their "
       "result) on or off.");
-
-  // For the package's own tests: the allocator's live blocks and allocation-failure injection.
-  py::module_ testing = m.def_submodule("_testing", "Allocator checks for the package's tests.");
-  testing.def("live_blocks", &KbTestLiveBlocks, "Blocks of the library's allocator alive now.");
-  testing.def("fail_allocation", &KbTestFailAllocation, py::arg("n"),
-              "The n-th allocation from now fails (0: none).");
-  testing.def("allocation_failed", [] { return KbTestAllocationFailed() != 0; });
 
   qvpy::bind_transform(m);
   qvpy::bind_line(m);

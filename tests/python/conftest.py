@@ -6,6 +6,8 @@ import os
 
 import pytest
 
+# The test controls first: their counting heap must serve every block the library makes.
+from qvgeom2d import _testing  # noqa: E402  (the build tree only)
 import qvgeom2d as qv
 
 _build = os.environ.get("QVGEOM2D_PYTHON_DIR")
@@ -28,9 +30,9 @@ def library_blocks_released(request):
     gone: records own their memory and release it with the object. (A failed test's traceback
     keeps its objects alive: it is not checked.)"""
     gc.collect()
-    before = qv._core._testing.live_blocks()
+    before = _testing.live_blocks()
     yield
-    qv._core._testing.fail_allocation(0)
+    _testing.fail_allocation(0)
     gc.collect()
     if not getattr(request.node, "call_failed", False):
-        assert qv._core._testing.live_blocks() == before, "library blocks left alive"
+        assert _testing.live_blocks() == before, "library blocks left alive"

@@ -8,8 +8,7 @@ import numpy as np
 import pytest
 
 import qvgeom2d as qv
-
-testing = qv._core._testing
+from qvgeom2d import _testing as testing
 
 POINTS = [(0, 0), (1, 2), (3, 3), (4, 1), (6, 2), (7, 0)]
 
