@@ -1,6 +1,14 @@
 /* orvex: the vector library of the qvgeom2d family. Two-dimensional value types, the three
    global tolerances, the validation switches and their message channel, and vector arithmetic.
 
+   Null pointers: no function reads or writes through a null pointer, and a null argument is
+   answered before anything is read. An operation with an `rc` argument refuses a null pointer
+   it needs with rc nonzero, its outputs unchanged (a null rc is accepted: the code is then not
+   reported). An operation without rc given a null pointer writes nothing and returns a harmless
+   value: NaN for a distance, length, product or coordinate; 0 for a test (OvUnitize included);
+   null for a function that returns its result pointer or a coordinate reference. Only what a
+   comment below says "may be null" is optional.
+
    Numbers: every result declared long double is computed in double and widened exactly, so a
    result narrowed back with a cast is bit-for-bit the double computation on every platform.
 
@@ -81,24 +89,30 @@ OV_API void OvTypeCheckLeave(unsigned char tag) OV_NOEXCEPT;
 
 /* Emits `count` copies (normally 1) of one validation message. With a null stream the message
    goes to the message sink; the default sink writes the text and a newline to standard error.
-   With a stream, the text and a newline are written to it. */
+   With a stream, the text and a newline are written to it. `stream` may be null, as above; a
+   null text emits nothing. A null sink restores the default one. */
 typedef void (*OvMessageSink)(const char* text, void* context);
 OV_API void OvReportMessage(FILE* stream, const char* text, int count) OV_NOEXCEPT;
 OV_API void OvSetMessageSink(OvMessageSink sink, void* context) OV_NOEXCEPT;
 
 /* The validation log: a stream (default none) and a level (default 0). Records that fail
    validation are dumped to it when its level is 3 or more. The getter writes the stream and
-   returns the level; `request` is the level the caller is about to write at. */
+   returns the level; `request` is the level the caller is about to write at. The getter's
+   `stream` may be null: only the level is returned then. */
 OV_API int OvGetValidationLog(FILE** stream, int request) OV_NOEXCEPT;
 OV_API void OvSetValidationLog(FILE* stream, int level) OV_NOEXCEPT;
 
-/* ---- arithmetic -------------------------------------------------------------------------------
- */
+/* ---- arithmetic ----------------------------------------------------------------------------
+   Lengths and distances are sqrt(x * x + y * y) in double: with coordinates beyond about 1e154
+   they overflow to inf, below about 1e-154 they underflow to 0 (both far outside the working
+   domain). */
 OV_API long double OvDistance(const GPosition2d* a, const GPosition2d* b) OV_NOEXCEPT;
 OV_API long double OvDot(const GVector2d* a, const GVector2d* b) OV_NOEXCEPT;
 OV_API long double OvCross(const GVector2d* a, const GVector2d* b) OV_NOEXCEPT; /* z of a x b */
 OV_API long double OvLength(const GVector2d* v) OV_NOEXCEPT;
-/* Direction of v. A zero vector (or one with NaN) gives (0, 0) and returns 0; otherwise 1. */
+/* Direction of v. A zero vector (or one with a coordinate that is not finite) gives (0, 0) and
+   returns 0; any other gives its direction and 1, also when its length is too small or too
+   large for the length functions. */
 OV_API int OvUnitize(const GVector2d* v, GUnitVector2d* unit) OV_NOEXCEPT;
 OV_API GVector2d* OvVectorMake(GVector2d* result, double x, double y) OV_NOEXCEPT;
 OV_API GPosition2d* OvPointPlusVector(GPosition2d* result, const GPosition2d* a,
@@ -125,8 +139,8 @@ OV_API int OvVectorsPerpendicular(const GVector2d* a, const GVector2d* b) OV_NOE
 /* Length below the distance tolerance. */
 OV_API int OvIsZeroVector(const GVector2d* v) OV_NOEXCEPT;
 
-/* Smallest box holding the positions. With no positions the box is empty: low = +inf,
-   high = -inf. */
+/* Smallest box holding the positions. With no positions (count 0 or negative) the box is
+   empty: low = +inf, high = -inf, and `positions` is not read. */
 OV_API GBox2d* OvBoxOfPositions(GBox2d* result, int count,
                                 const GPosition2d* positions) OV_NOEXCEPT;
 

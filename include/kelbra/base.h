@@ -1,5 +1,12 @@
 /* Export macro and result codes of the spline library. Every operation with an `rc` argument
-   writes 0 there on success and one of the codes below on failure. */
+   writes 0 there on success and one of the codes below on failure.
+
+   Null pointers, the rule of every header of the library: no operation reads or writes through
+   a null pointer. One with an `rc` argument refuses a null pointer it needs with KB_E_INVALID
+   (a record it checks first may give its own code before; a null rc is accepted: the code is
+   then not reported), and one that also returns a value returns NaN for a distance, length or
+   product, 0 otherwise. One without rc says what a null pointer does. Only what a comment says
+   "may be null" is optional. */
 #ifndef KELBRA_BASE_H
 #define KELBRA_BASE_H
 

@@ -1,5 +1,5 @@
 /* Spline library: point-set classification, local frames and angles about an axis.
-   Vectors and points have three coordinates. */
+   Vectors and points have three coordinates. Null pointers: KB_E_INVALID (kelbra/base.h). */
 #ifndef KELBRA_CLASSIFY_H
 #define KELBRA_CLASSIFY_H
 

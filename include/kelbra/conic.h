@@ -2,7 +2,8 @@
    the join of records end to end, and conic operations.
 
    Records are exchange records (kelbra/record.h): three coordinates a pole, poles stored
-   weighted when rational. Every operation writes 0 to *rc on success. */
+   weighted when rational. Every operation writes 0 to *rc on success. Null pointers: KB_E_INVALID
+   (kelbra/base.h). */
 #ifndef KELBRA_CONIC_H
 #define KELBRA_CONIC_H
 

@@ -1,6 +1,6 @@
 /* Spline library: the point of a curve nearest to a given point (the global minimum of the
    distance over the bounded curve; a foot beyond an end gives that end; on a tie the smaller
-   parameter). */
+   parameter). Null pointers: KB_E_INVALID (kelbra/base.h). */
 #ifndef KELBRA_DISTANCE_H
 #define KELBRA_DISTANCE_H
 

@@ -6,7 +6,8 @@
    codes: KB_E_INVALID for a null or inconsistent record (order < 1, num_poles < order,
    num_knots != order + num_poles, a missing array, an empty domain) or a bad argument;
    KB_E_ORDER for an order above 50; KB_E_WEIGHT_SUM when the weighted basis sum of a rational
-   record is not positive at a parameter that is needed. */
+   record is not positive at a parameter that is needed. Null pointers: KB_E_INVALID
+   (kelbra/base.h). */
 #ifndef KELBRA_EVAL_H
 #define KELBRA_EVAL_H
 

@@ -1,4 +1,5 @@
-/* Spline library: elementary constructions (line crossings, circles through two points). */
+/* Spline library: elementary constructions (line crossings, circles through two points).
+   A null pointer: KB_E_INVALID before anything is read, nothing written (kelbra/base.h). */
 #ifndef KELBRA_GEOM_H
 #define KELBRA_GEOM_H
 

@@ -5,7 +5,10 @@
    Threads: the hooks are process-wide settings. Install them before other threads start
    calling the library; a hook is then called on the thread of the call that exits or fails, so
    a hook used while several threads run must itself be safe to call from them at once. The
-   last failure is kept per thread. */
+   last failure is kept per thread.
+
+   Null pointers (kelbra/base.h): a null trace name is handed on as it is, a null hook removes
+   the hook, and KbLastError's `traceName` may be null. */
 #ifndef KELBRA_HOOKS_H
 #define KELBRA_HOOKS_H
 

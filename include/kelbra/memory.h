@@ -9,7 +9,9 @@
    under a lock). The diagnostics set-up (KbDiagSetTableSize, KbDiagSetTableGrowth, writing or
    resetting the exported fields, kbDebugLevel) and KbSetMemoryFunctions are process-wide
    settings: make them before other threads start calling the library, and read the table while
-   no other thread allocates. */
+   no other thread allocates.
+
+   Null pointers (kelbra/base.h): as each function below says; nothing is read through one. */
 #ifndef KELBRA_MEMORY_H
 #define KELBRA_MEMORY_H
 
@@ -39,7 +41,7 @@ KB_API void* KbRealloc(void* block, int bytes) KB_NOEXCEPT; /* null block: as Kb
 KB_API int KbFree(void* block) KB_NOEXCEPT;
 
 /* Tracked work arrays: blocks of the same allocator, for large temporaries that the
-   diagnostics must see. */
+   diagnostics must see. KbWorkFree of a null block does nothing (no null-free flag). */
 KB_API void* KbWorkAlloc(int bytes) KB_NOEXCEPT;
 KB_API void KbWorkFree(void* block) KB_NOEXCEPT;
 

@@ -3,7 +3,8 @@
    Poles are three-dimensional, x y z one after another (24 bytes a pole). A rational record
    stores its poles weighted: pole i holds (w_i x_i, w_i y_i, w_i z_i) and `weights` the w_i.
    The record has num_poles + order knots. The field order and types are fixed; on a 32-bit
-   target the record is 44 bytes with the offsets noted. */
+   target the record is 44 bytes with the offsets noted.
+   Null pointers: KB_E_INVALID (kelbra/base.h). */
 #ifndef KELBRA_RECORD_H
 #define KELBRA_RECORD_H
 

@@ -9,6 +9,8 @@
         at rounding), so lengths are typically exact to about 1e-14 relative whatever the
         tolerance.
 
+   No operation here takes a pointer but rc, and a null rc is accepted (kelbra/base.h).
+
    The record is a process-wide setting: change it before other threads start calling the
    library, not while they run. */
 #ifndef KELBRA_SETTINGS_H

@@ -1,4 +1,5 @@
-/* Spline library: sort operations. */
+/* Spline library: sort operations.
+   A null pointer: KB_E_INVALID before anything is read, nothing written (kelbra/base.h). */
 #ifndef KELBRA_SORT_H
 #define KELBRA_SORT_H
 
@@ -11,7 +12,8 @@ KB_BEGIN_C_DECLS
    distance from the centre, then by input order; z is carried along. A point closer than the
    distance tolerance (settings number 1) to the centre has no angle and is dropped, and so is a
    point closer than that to one already kept. The kept points go to sorted3 (room for count
-   points, not overlapping pts3); their count is written to numOut and returned.
+   points, not overlapping pts3); their count is written to numOut and returned. `numOut` may
+   be null: the count is also the result.
    rc: KB_OK; KB_E_FEWER when fewer than 3 points are kept (the output still holds them);
    KB_E_INVALID (nothing written, 0 returned) for count < 2, a null array or a coordinate that
    is not finite; KB_E_NO_MEMORY when the work array cannot be obtained. */

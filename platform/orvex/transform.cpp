@@ -3,15 +3,19 @@
 
 #include <cmath>
 
+#include "null_args.h"
+
 extern "C" {
 
 OV_API GTransf2d* OvTransfIdentity(GTransf2d* result) noexcept {
+  if (!result) return nullptr;
   *result = GTransf2d{{1.0, 0.0, 0.0, 1.0}, {0.0, 0.0}, 1.0, {0, 0, 0}};
   return result;
 }
 
 OV_API GTransf2d* OvTransfRotation(GTransf2d* result, const GPosition2d* centre,
                                    double angle) noexcept {
+  if (ov::any_null(result, centre)) return nullptr;
   const double c = std::cos(angle), s = std::sin(angle);
   // p' = R (p - centre) + centre, with R = [c -s; s c] stored column-wise as (a, b, c, d).
   const GMatrix2d m{c, s, -s, c};
@@ -22,6 +26,10 @@ OV_API GTransf2d* OvTransfRotation(GTransf2d* result, const GPosition2d* centre,
 }
 
 OV_API void OvTransfInverse(const GTransf2d* t, GTransf2d* result, int* rc) noexcept {
+  if (ov::any_null(t, result)) {
+    if (rc) *rc = 1;
+    return;
+  }
   const GMatrix2d& m = t->matrix;
   const double det = m.a * m.d - m.b * m.c;
   if (!(det != 0.0) || !(t->scale != 0.0) || !std::isfinite(det) || !std::isfinite(t->scale)) {
@@ -40,6 +48,7 @@ OV_API void OvTransfInverse(const GTransf2d* t, GTransf2d* result, int* rc) noex
 
 OV_API GPosition2d* OvTransfApply(GPosition2d* result, const GTransf2d* t,
                                   const GPosition2d* p) noexcept {
+  if (ov::any_null(result, t, p)) return nullptr;
   const GMatrix2d& m = t->matrix;
   const GPosition2d q{t->scale * (m.a * p->x + m.c * p->y) + t->translation.x,
                       t->scale * (m.b * p->x + m.d * p->y) + t->translation.y};

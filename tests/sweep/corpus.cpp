@@ -320,6 +320,11 @@ int context_word = 0;
 void noop_sink(const char*, void*) noexcept {}
 void noop_trace(const char*, const int*, void*) noexcept {}
 void noop_error(int, const char*, void*) noexcept {}
+// A heap that is the C library's: the spline library refuses a heap once it has chosen one (the
+// corpus allocates before every call), but a call that took it must still get a working heap.
+void* heap_malloc(size_t bytes) noexcept { return std::malloc(bytes); }
+void* heap_realloc(void* block, size_t bytes) noexcept { return std::realloc(block, bytes); }
+void heap_free(void* block) noexcept { std::free(block); }
 
 }  // namespace
 
@@ -458,6 +463,9 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     case Kind::MessageSink:
     case Kind::TraceHook:
     case Kind::ErrorHook:
+    case Kind::MallocFunction:
+    case Kind::ReallocFunction:
+    case Kind::FreeFunction:
       return nullptr;  // passed by value, not built
     case Kind::PositionValue:
       return one(nan ? GPosition2d{kNaN, kNaN} : circle_point(k, 0));
@@ -599,6 +607,12 @@ void (*hook(Kind kind) noexcept)() {
       return reinterpret_cast<void (*)()>(&noop_trace);
     case Kind::ErrorHook:
       return reinterpret_cast<void (*)()>(&noop_error);
+    case Kind::MallocFunction:
+      return reinterpret_cast<void (*)()>(&heap_malloc);
+    case Kind::ReallocFunction:
+      return reinterpret_cast<void (*)()>(&heap_realloc);
+    case Kind::FreeFunction:
+      return reinterpret_cast<void (*)()>(&heap_free);
     default:
       return nullptr;
   }

@@ -47,13 +47,16 @@ KB_API void KbPointCurveMinDist(int degree, int numPoles, int dim, int rational,
                                 double* nearest, double* parameter, int* rc) noexcept {
   int local = KB_OK;
   if (!rc) rc = &local;
-  if (degree + 1 > kelbra::kMaxOrder) {
+  if (!poles || !knots || !point || !distance || !nearest || !parameter) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  if (degree >= kelbra::kMaxOrder) {  // order degree + 1 above the limit (no overflow at INT_MAX)
     *rc = KB_E_ORDER;
     return;
   }
-  if (mode != 1 || degree < 0 || numPoles <= degree || (dim != 2 && dim != 3) || !poles || !knots ||
-      !point || !distance || !nearest || !parameter || !std::isfinite(tolerance) ||
-      tolerance < 0.0) {
+  if (mode != 1 || degree < 0 || numPoles <= degree || (dim != 2 && dim != 3) ||
+      !std::isfinite(tolerance) || tolerance < 0.0) {
     *rc = KB_E_INVALID;
     return;
   }

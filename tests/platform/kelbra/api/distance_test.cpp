@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <kelbra.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -93,6 +94,7 @@ TEST(KbPointCurveMinDist, Refusals) {
       {"negative tolerance", 2, 9, 2, 1, -1.0, KB_E_INVALID},
       {"NaN tolerance", 2, 9, 2, 1, std::nan(""), KB_E_INVALID},
       {"order above 50", 50, 9, 2, 1, 1e-6, KB_E_ORDER},
+      {"largest degree (its order does not fit an int)", INT_MAX, 9, 2, 1, 1e-6, KB_E_ORDER},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
