@@ -27,6 +27,8 @@ extern const KindOps kComplexStringOps = {
     .valid = adapt<Rec, &QVGComplexStringValid2d>,
     .to_exchange = adapt<Rec, &QVGComplexString2dToTAVbsp_curve>,
     .end_points = adapt<Rec, &QVGetGComplexString2dEndPts>,
+    .write = adapt<Rec, &QVGComplexStringWriteToStream2d>,
+    .read = adapt<Rec, &QVGComplexStringReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -64,6 +64,8 @@ extern const KindOps kArcOps = {
     .end_points = adapt<Rec, &QVArcGetEndPoints2d>,
     .range_box = adapt<Rec, &QVArcRangeBox2d>,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGArcWriteToStream2d>,
+    .read = adapt<Rec, &QVGArcReadFromStream2d>,
 };
 
 }  // namespace qv::typed

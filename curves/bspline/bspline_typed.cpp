@@ -83,6 +83,8 @@ extern const KindOps kBspCurveOps = {
     .end_points = adapt<Rec, &QVGBspCurveGetEndPoints2d>,
     .range_box = adapt<Rec, &QVBspCurveRangeBox2d>,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGBspCurveWriteToStream2d>,
+    .read = adapt<Rec, &QVGBspCurveReadFromStream2d>,
 };
 
 }  // namespace qv::typed

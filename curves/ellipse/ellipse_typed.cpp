@@ -59,6 +59,8 @@ extern const KindOps kEllipseOps = {
     .end_points = end_points,
     .range_box = adapt<Rec, &QVEllipseRangeBox2d>,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGEllipseWriteToStream2d>,
+    .read = adapt<Rec, &QVGEllipseReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -39,6 +39,8 @@ extern const KindOps kLineOps = {
     .end_points = adapt<Rec, &QVLineGetEndPoints2d>,
     .range_box = adapt<Rec, &QVLineRangeBox2d>,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGLineWriteToStream2d>,
+    .read = adapt<Rec, &QVGLineReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -59,6 +59,8 @@ extern const KindOps kLineStringOps = {
     .end_points = adapt<Rec, &QVLineStringGetEndPoints2d>,
     .range_box = adapt<Rec, &QVLineStringRangeBox2d>,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGLineStringWriteToStream2d>,
+    .read = adapt<Rec, &QVGLineStringReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -46,6 +46,8 @@ extern const KindOps kRectangleOps = {
     .end_points = end_points,
     .range_box = adapt<Rec, &QVRectangleRangeBox2d>,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGRectangleWriteToStream2d>,
+    .read = adapt<Rec, &QVGRectangleReadFromStream2d>,
 };
 
 }  // namespace qv::typed
