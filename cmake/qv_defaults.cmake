@@ -20,7 +20,9 @@ function(qv_defaults target)
   if(QV_LIBRARY)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "SHARED_LIBRARY")
+    # Under clang's sanitizers (the fuzz build) a shared library takes the runtime's symbols
+    # from the program that loads it.
+    if(type STREQUAL "SHARED_LIBRARY" AND NOT QVGEOM2D_FUZZ)
       target_link_options(${target} PRIVATE -Wl,--no-undefined)
     endif()
   endif()
