@@ -8,8 +8,9 @@
    next; a typed curve carries its own one-byte type tag. The functions below say each layout.
 
    Stream access: every item moves with one Read or Write call of exactly its width; an array
-   moves in one call (a reader takes an array above 64 KiB in calls of at most its doubling
-   size, so that a short stream fails before memory is claimed for data it does not hold). A call
+   moves in one call, except that a reader takes an array above 64 KiB in several calls, claiming
+   memory only as its bytes arrive (a block that doubles), so that a short stream fails before
+   memory is claimed for data it does not hold; such an array is attached once complete. A call
    that returns nonzero, or does fewer bytes than asked, gives status 4 and the function stops.
    A writer that fails leaves the items written so far in the stream.
 

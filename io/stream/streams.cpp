@@ -25,7 +25,7 @@ int file_write(void* context, const void* buffer, uint32_t count, uint32_t* done
 
 int memory_read(void* context, void* buffer, uint32_t count, uint32_t* done) {
   auto* m = static_cast<QVMemoryStream*>(context);
-  const std::size_t left = m->size - m->position;
+  const std::size_t left = m->position < m->size ? m->size - m->position : 0;
   const std::size_t take = count < left ? count : left;
   if (take > 0) std::memcpy(buffer, m->data + m->position, take);
   m->position += take;

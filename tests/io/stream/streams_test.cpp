@@ -164,6 +164,9 @@ TEST(MemoryStream, OverTheCallersBytesIsBoundedAndReadOnly) {
   EXPECT_EQ(got[4], 5);
   EXPECT_EQ(do_read(s, got, 1, &done), 0);
   EXPECT_EQ(done, 0u);
+  m.position = 100;  // a position past the end, set by the host, reads nothing
+  EXPECT_EQ(do_read(s, got, 1, &done), 0);
+  EXPECT_EQ(done, 0u);
   // A writer refuses a stream without Write before writing anything.
   GPosition2d p{0, 0};
   QVGPositionWriteToStream2d(&s, &p, &status);
