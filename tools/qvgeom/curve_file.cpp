@@ -330,13 +330,13 @@ int command_draw(int argc, char** argv) {
     sample(records[i].curve, &pieces);
     const std::string legend = "#" + std::to_string(i + 1) + " " + kind_name(records[i].curve.type);
     for (const auto& piece : pieces) {
-      svg.curve(piece, {kColours[i % 8]}, legend, false, pieces.size() == 1 ? 0.5 : 0);
+      // Past eight curves the colours come round again, dashed.
+      svg.curve(piece, {kColours[i % 8], (i / 8) % 2 == 1}, legend, false,
+                pieces.size() == 1 ? 0.5 : 0);
       ++drawn;
     }
   }
-  svg.caption("qvgeom draw " + std::string(path) +
-              ": every curve drawn through points the library "
-              "evaluated on it; axes in drawing units, one scale in x and y");
+  svg.caption("qvgeom draw " + std::string(path) + ": points the library evaluated on each curve");
   if (!svg.write(svg_path)) {
     say("cannot write %s: %s", svg_path.c_str(), std::strerror(errno));
     return kExitInput;
