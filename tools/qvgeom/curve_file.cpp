@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "tools/qvgeom/input.h"
 #include "tools/qvgeom/svg.h"
@@ -49,6 +51,13 @@ struct CountingFile {
     return rc;
   }
 };
+
+// The parts, appended (g++ 12 at -O3 reads a false overlap into literal + string).
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out.append(part);
+  return out;
+}
 
 const char* kind_name(unsigned char tag) {
   switch (tag) {
@@ -142,16 +151,16 @@ std::string range_text(const GTypedCurve2d& c) {
   double start = 0, end = 0;
   int status = 0;
   QVTypedCurveGetParameterRange2d(&c, &start, &end, &status);
-  if (status != QV_OK) return std::string("no parameter range (") + QVStatusText(status) + ")";
-  return "range [" + number(start) + ", " + number(end) + "]";
+  if (status != QV_OK) return cat({"no parameter range (", QVStatusText(status), ")"});
+  return cat({"range [", number(start), ", ", number(end), "]"});
 }
 
 std::string ends_text(const GTypedCurve2d& c) {
   GPosition2d start{}, end{};
   int status = 0;
   QVGetGTypedCurve2dEndPts(&c, &start, &end, &status);
-  if (status != QV_OK) return std::string("no end points (") + QVStatusText(status) + ")";
-  return "from " + point_text(start) + " to " + point_text(end);
+  if (status != QV_OK) return cat({"no end points (", QVStatusText(status), ")"});
+  return cat({"from ", point_text(start), " to ", point_text(end)});
 }
 
 // What the kind holds, in a few words.
@@ -165,7 +174,7 @@ std::string contents(const GTypedCurve2d& c) {
       const auto& cs = *static_cast<const GComplexString2d*>(c.pCurve);
       std::string text = std::to_string(cs.numCurves) + " members:";
       for (uint32_t i = 0; i < cs.numCurves && i < 8; ++i)
-        text += std::string(i ? ", " : " ") + kind_name(cs.pCurves[i].type);
+        text.append(i ? ", " : " ").append(kind_name(cs.pCurves[i].type));
       if (cs.numCurves > 8) text += ", ...";
       return text;
     }
@@ -177,9 +186,9 @@ std::string contents(const GTypedCurve2d& c) {
                                                                        : "clockwise";
     case QV_TAG_BSPLINE: {
       const auto& b = *static_cast<const GBspCurve2d*>(c.pCurve);
-      std::string text = "order " + std::to_string(b.order) + ", " + std::to_string(b.numPoles) +
-                         " poles, " + (b.rational ? "rational" : "polynomial");
-      if (b.pCurve) text += std::string(", associated ") + kind_name(b.pCurve->type);
+      std::string text = cat({"order ", std::to_string(b.order), ", ", std::to_string(b.numPoles),
+                              " poles, ", b.rational ? "rational" : "polynomial"});
+      if (b.pCurve) text.append(", associated ").append(kind_name(b.pCurve->type));
       return text;
     }
     default:
@@ -323,12 +332,13 @@ int command_draw(int argc, char** argv) {
   static const char* const kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728",
                                          "#9467bd", "#8c564b", "#e377c2", "#17becf"};
   Svg svg;
-  svg.panel(std::string(path) + ": " + std::to_string(records.size()) + " curves");
+  svg.panel(cat({path, ": ", std::to_string(records.size()), " curves"}));
   int drawn = 0;
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::vector<std::vector<GPosition2d>> pieces;
     sample(records[i].curve, &pieces);
-    const std::string legend = "#" + std::to_string(i + 1) + " " + kind_name(records[i].curve.type);
+    const std::string legend =
+        cat({"#", std::to_string(i + 1), " ", kind_name(records[i].curve.type)});
     for (const auto& piece : pieces) {
       // Past eight curves the colours come round again, dashed.
       svg.curve(piece, {kColours[i % 8], (i / 8) % 2 == 1}, legend, false,
@@ -336,7 +346,7 @@ int command_draw(int argc, char** argv) {
       ++drawn;
     }
   }
-  svg.caption("qvgeom draw " + std::string(path) + ": points the library evaluated on each curve");
+  svg.caption(cat({"qvgeom draw ", path, ": points the library evaluated on each curve"}));
   if (!svg.write(svg_path)) {
     say("cannot write %s: %s", svg_path.c_str(), std::strerror(errno));
     return kExitInput;
