@@ -23,7 +23,9 @@ function(qv_defaults target)
     # the PLT: the libraries do not support replacing their own functions by interposition.
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "SHARED_LIBRARY")
+    # Under clang's sanitizers (the fuzz build) a shared library takes the runtime's symbols
+    # from the program that loads it.
+    if(type STREQUAL "SHARED_LIBRARY" AND NOT QVGEOM2D_FUZZ)
       target_link_options(${target} PRIVATE -Wl,--no-undefined)
     endif()
   endif()

@@ -311,6 +311,8 @@ extern const KindOps kComplexStringOps = {
     .project_point = project_point,
     .mid_point = mid_point,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGComplexStringWriteToStream2d>,
+    .read = adapt<Rec, &QVGComplexStringReadFromStream2d>,
 };
 
 }  // namespace qv::typed

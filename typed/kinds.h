@@ -16,6 +16,7 @@
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/stream.h>
 #include <qvgeom2d/typed.h>
 
 #include <algorithm>
@@ -126,6 +127,12 @@ struct KindOps {
   // it had to compute, as the record's classification.
   void (*degenerate)(void* record, int* degenerate, GPosition2d* point,
                      int* status) noexcept = nullptr;
+
+  // ---- binary stream ----
+  // The record in its stream layout (after the type tag).
+  void (*write)(IStream* stream, const void* record, int* status) noexcept = nullptr;
+  // Fills a fresh, zeroed payload from the stream; on failure what it allocated stays attached.
+  void (*read)(IStream* stream, void* record, int* status) noexcept = nullptr;
 };
 
 // The tags an operation takes, as a set fixed at compile time: membership is one bit test.

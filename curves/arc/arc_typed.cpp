@@ -163,6 +163,8 @@ extern const KindOps kArcOps = {
     .unbounded = unbounded,
     .scope_points = scope_points,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGArcWriteToStream2d>,
+    .read = adapt<Rec, &QVGArcReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -180,6 +180,8 @@ extern const KindOps kBspCurveOps = {
     .project_point = project_point,
     .scope_points = scope_points,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGBspCurveWriteToStream2d>,
+    .read = adapt<Rec, &QVGBspCurveReadFromStream2d>,
 };
 
 }  // namespace qv::typed

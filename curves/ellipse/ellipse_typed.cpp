@@ -172,6 +172,8 @@ extern const KindOps kEllipseOps = {
     .mid_point = mid_point,
     .scope_points = scope_points,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGEllipseWriteToStream2d>,
+    .read = adapt<Rec, &QVGEllipseReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -125,6 +125,8 @@ extern const KindOps kLineOps = {
     .unbounded = unbounded,
     .scope_points = scope_points,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGLineWriteToStream2d>,
+    .read = adapt<Rec, &QVGLineReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -149,6 +149,8 @@ extern const KindOps kLineStringOps = {
                                   &QVLineStringGetPositionFromParameter2d>,
     .scope_points = scope_points,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGLineStringWriteToStream2d>,
+    .read = adapt<Rec, &QVGLineStringReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -121,6 +121,8 @@ extern const KindOps kRectangleOps = {
                                   &QVRectangleGetPositionFromParameter2d>,
     .scope_points = scope_points,
     .degenerate = degenerate,
+    .write = adapt<Rec, &QVGRectangleWriteToStream2d>,
+    .read = adapt<Rec, &QVGRectangleReadFromStream2d>,
 };
 
 }  // namespace qv::typed

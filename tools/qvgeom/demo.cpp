@@ -17,6 +17,10 @@ bool Demo::check(int status, const char* what) {
   return false;
 }
 
+void Demo::keep(unsigned char tag, const void* record) {
+  if (!kept.add_copy(tag, record)) check(QV_E_FAILED, "QVGTypedCurveCopyWithAlloc2d");
+}
+
 std::string text(const char* format, ...) {
   char buffer[512];
   std::va_list args;
@@ -26,7 +30,7 @@ std::string text(const char* format, ...) {
   return buffer;
 }
 
-int run_demo(const std::string& svg_path) {
+int run_demo(const std::string& svg_path, const std::string& save_path) {
   // A picture that cannot be written is refused before anything is computed.
   if (std::FILE* f = std::fopen(svg_path.c_str(), "w")) {
     std::fclose(f);
@@ -34,7 +38,7 @@ int run_demo(const std::string& svg_path) {
     say("cannot write %s: %s", svg_path.c_str(), std::strerror(errno));
     return kExitInput;
   }
-  Demo d{stdout, {}, 0};
+  Demo d{stdout, {}, 0, {}};
   std::fprintf(d.out, "qvgeom demo: curves built, measured and drawn by qvgeom2d %s\n\n",
                QVGEOM2D_VERSION);
   using Section = void (*)(Demo&);
@@ -49,6 +53,10 @@ int run_demo(const std::string& svg_path) {
     return kExitInput;
   }
   std::fprintf(d.out, "\npicture written to %s\n", svg_path.c_str());
+  if (!save_path.empty()) {
+    if (const int code = save_curves(save_path, d.kept); code != kExitOk) return code;
+    std::fprintf(d.out, "%zu curves written to %s\n", d.kept.curves().size(), save_path.c_str());
+  }
   return d.failures == 0 ? kExitOk : kExitGeometry;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/qvgeom/curve_file.h"
 #include "tools/qvgeom/svg.h"
 
 namespace qvgeom {
@@ -28,8 +29,11 @@ struct Demo {
   std::FILE* out;
   Svg svg;
   int failures = 0;
+  CurveList kept;  // copies of the curves built, for `demo --save`
   // Reports a failed library call in the summary and counts it.
   bool check(int status, const char* what);
+  // Keeps a copy of a curve of kind `tag` that a section built.
+  void keep(unsigned char tag, const void* record);
 };
 
 // printf into a string, for legend texts and labels.
@@ -41,7 +45,8 @@ void demo_arcs(Demo& d);
 void demo_polylines(Demo& d);
 void demo_conversions(Demo& d);
 
-// Runs every section; returns the process exit code.
-int run_demo(const std::string& svg_path);
+// Runs every section and, when `save_path` is not empty, writes the curves the sections built
+// there as a file of typed curves; returns the process exit code.
+int run_demo(const std::string& svg_path, const std::string& save_path);
 
 }  // namespace qvgeom

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "tools/qvgeom/demo.h"
@@ -117,6 +118,9 @@ void demo_arcs(Demo& d) {
   d.check(status, "QVEllipseByCtrMajRatOr2d");
   const GArc2d whole{el, 0.0, 2 * std::numbers::pi};
 
+  for (const GArc2d* a :
+       {&std::as_const(three), &std::as_const(tangent), &std::as_const(radial), &whole})
+    d.keep(QV_TAG_ARC, a);
   report(d, "3-point", three);
   report(d, "tangent", tangent);
   report(d, "radius", radial);

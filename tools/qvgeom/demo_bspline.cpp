@@ -33,6 +33,7 @@ void demo_bspline(Demo& d) {
   int status = 0;
   QVGBspCurveByOrPts2d(&status, &curve, 4, 6, &p0, &p1, &p2, &p3, &p4, &p5);
   if (!d.check(status, "QVGBspCurveByOrPts2d")) return;
+  d.keep(QV_TAG_BSPLINE, &curve);
 
   double length = 0, polygon = 0;
   QVArcLengthGBspline2d(&curve, &length, &status);

@@ -64,6 +64,7 @@ void arc_to_bspline(Demo& d) {
   int status = 0;
   QVGArc2dToGBspCurve2d(&arc, &b, &status);
   if (!d.check(status, "QVGArc2dToGBspCurve2d")) return;
+  d.keep(QV_TAG_BSPLINE, &b);
   std::fprintf(d.out, "  arc radius 2, 45 to 315 deg counter-clockwise: %u poles, order %d\n",
                b.numPoles, b.order);
   for (uint32_t i = 0; i < b.numPoles; ++i)
@@ -110,6 +111,9 @@ void bspline_to_arcs(Demo& d) {
   GTypedCurve2d* pieces = nullptr;
   QVApproxGBspCurveByArcLine2d(&curve, tol, &count, &pieces, &status);
   if (!d.check(status, "QVApproxGBspCurveByArcLine2d")) return;
+  d.keep(QV_TAG_BSPLINE, &curve);
+  const GComplexString2d chain{pieces, static_cast<uint32_t>(count), QV_FORM_OPEN, QV_SCOPE_PLANAR};
+  d.keep(QV_TAG_COMPLEX_STRING, &chain);
   int arcs = 0;
   std::vector<std::vector<GPosition2d>> drawn;
   for (int i = 0; i < count; ++i) {

@@ -70,6 +70,7 @@ void demo_lines(Demo& d) {
   QVLineTransform2d(&base, &rotation, &rotated, &status);
   d.check(status, "QVLineTransform2d");
 
+  for (const GLine2d* l : {&base, &polar, &extended, &reversed, &rotated}) d.keep(QV_TAG_LINE, l);
   report(d, "base", base);
   report(d, "polar", polar);
   report(d, "extended", extended);

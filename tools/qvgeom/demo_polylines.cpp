@@ -28,6 +28,7 @@ void rectangle(Demo& d) {
   const GPosition2d anchor{-7, -1};
   QVRectByPtWidthHeightAngle2d(&r, &anchor, 4.0, -2.0, std::numbers::pi / 7, &status);
   d.check(status, "QVRectByPtWidthHeightAngle2d");
+  d.keep(QV_TAG_RECTANGLE, &r);
   GPosition2d c[4];
   QVRectGetCorners2d(&r, c, &status);
   double start = 0, perimeter = 0, width = 0, height = 0;
@@ -65,6 +66,7 @@ void polyline(Demo& d) {
   QVLineStringByNumPtsPts2d(&ls, static_cast<int>(pts.size()), pts.data(), &status);
   d.check(status, "QVLineStringByNumPtsPts2d");
   if (status != 0) return;
+  d.keep(QV_TAG_LINE_STRING, &ls);
   double length = 0;
   QVLineStringGetLength2d(&ls, &length, &status);
   GBox2d box;
@@ -103,6 +105,7 @@ void arc(Demo& d) {
   QVArcByStEndPtOn2d(&s, &e, &on, &a, &status);
   d.check(status, "QVArcByStEndPtOn2d");
   if (status != 0) return;
+  d.keep(QV_TAG_ARC, &a);
   GBox2d tight, full;
   QVArcRangeBox2d(&a, &tight, &status);
   d.check(status, "QVArcRangeBox2d");

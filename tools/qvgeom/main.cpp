@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/qvgeom/commands.h"
+#include "tools/qvgeom/curve_file.h"
 #include "tools/qvgeom/demo.h"
 #include "tools/qvgeom/input.h"
 
@@ -17,8 +18,10 @@ constexpr const char* kUsage =
     "Two-dimensional curve geometry from the shell.\n"
     "\n"
     "commands:\n"
-    "  demo [--svg FILE]   build, measure and draw the built-in example curves;\n"
+    "  demo [--svg FILE] [--save FILE]\n"
+    "                      build, measure and draw the built-in example curves;\n"
     "                      prints a summary and writes the picture (default demo.svg)\n"
+    "                      and, with --save, the curves as a stream file\n"
     "  arc X1 Y1 X2 Y2 X3 Y3 [--bspline]\n"
     "                      the circular arc through three points: centre, radius,\n"
     "                      sweep, length, box; its exact B-spline form\n"
@@ -28,23 +31,29 @@ constexpr const char* kUsage =
     "  bspline [--order K] [--samples N] [--nearest X Y] [FILE]\n"
     "                      the B-spline with those points as control points: range,\n"
     "                      length, box, sampled points, nearest points\n"
+    "  info FILE           each record of a stream file of typed curves: kind, size,\n"
+    "                      range, end points\n"
+    "  draw FILE [--svg OUT]\n"
+    "                      the curves of a stream file drawn into an SVG picture\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
     "  --version           the library version\n";
 
 constexpr const char* kDemoUsage =
-    "usage: qvgeom demo [--svg FILE]\n"
+    "usage: qvgeom demo [--svg FILE] [--save FILE]\n"
     "\n"
     "Builds the built-in example curves with the library, prints what it measured\n"
     "(lengths, angles, centres, boxes) and draws every curve into an SVG picture:\n"
     "one panel a topic, with axes in drawing units and a legend for every colour\n"
     "and mark.\n"
     "\n"
-    "  --svg FILE   where to write the picture (default demo.svg)\n";
+    "  --svg FILE   where to write the picture (default demo.svg)\n"
+    "  --save FILE  also write the curves as a file of typed curves in the binary\n"
+    "               stream layout (read it with `qvgeom info` and `qvgeom draw`)\n";
 
 int demo(int argc, char** argv) {
-  std::string svg = "demo.svg";
+  std::string svg = "demo.svg", save;
   for (int i = 0; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::fputs(kDemoUsage, stdout);
@@ -56,9 +65,14 @@ int demo(int argc, char** argv) {
       svg = argv[++i];
       continue;
     }
+    if (!std::strcmp(argv[i], "--save")) {
+      if (i + 1 >= argc) return qvgeom::usage_error(kDemoUsage, "--save needs a file name");
+      save = argv[++i];
+      continue;
+    }
     return qvgeom::usage_error(kDemoUsage, "unknown option '%s'", argv[i]);
   }
-  return qvgeom::run_demo(svg);
+  return qvgeom::run_demo(svg, save);
 }
 
 }  // namespace
@@ -79,5 +93,7 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "arc")) return qvgeom::command_arc(argc - 2, argv + 2);
   if (!std::strcmp(command, "polyline")) return qvgeom::command_polyline(argc - 2, argv + 2);
   if (!std::strcmp(command, "bspline")) return qvgeom::command_bspline(argc - 2, argv + 2);
+  if (!std::strcmp(command, "info")) return qvgeom::command_info(argc - 2, argv + 2);
+  if (!std::strcmp(command, "draw")) return qvgeom::command_draw(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }

@@ -1,0 +1,358 @@
+// qvgeom info | draw, and the file behind `demo --save`: typed curves in the binary stream
+// layout, read one after another until the end of the file. A damaged file is named with the
+// byte where its reading failed.
+#include "tools/qvgeom/curve_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
+#include "tools/qvgeom/input.h"
+#include "tools/qvgeom/svg.h"
+
+namespace qvgeom {
+
+namespace {
+
+constexpr const char* kInfoUsage =
+    "usage: qvgeom info FILE\n"
+    "\n"
+    "Reads a file of typed curves in the library's binary stream layout (one record\n"
+    "after another until the end, as `qvgeom demo --save` writes them) and prints\n"
+    "each record's byte offset, kind and size, its parameter range and end points,\n"
+    "and what its kind holds (points, members, order and poles, associated curve).\n"
+    "A damaged file is named with the byte where reading failed.\n";
+
+constexpr const char* kDrawUsage =
+    "usage: qvgeom draw FILE [--svg OUT]\n"
+    "\n"
+    "Reads a file of typed curves as `qvgeom info` does and draws every curve into an\n"
+    "SVG picture, each in its own colour with its number and kind in the legend.\n"
+    "\n"
+    "  --svg OUT   where to write the picture (default curves.svg)\n";
+
+// The file stream, counting the bytes it moved and where the last call began: on a failure the
+// offset of the item that could not be read.
+struct CountingFile {
+  IStream file{};
+  long long offset = 0;
+  long long last_call = 0;
+  IStream stream() { return IStream{read, nullptr, this}; }
+
+ private:
+  static int read(void* self, void* buffer, uint32_t count, uint32_t* done) {
+    auto& c = *static_cast<CountingFile*>(self);
+    c.last_call = c.offset;
+    const int rc = c.file.Read(c.file.context, buffer, count, done);
+    c.offset += *done;
+    return rc;
+  }
+};
+
+// The parts, appended (g++ 12 at -O3 reads a false overlap into literal + string).
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out.append(part);
+  return out;
+}
+
+const char* kind_name(unsigned char tag) {
+  switch (tag) {
+    case QV_TAG_LINE:
+      return "line";
+    case QV_TAG_LINE_STRING:
+      return "line string";
+    case QV_TAG_RECTANGLE:
+      return "rectangle";
+    case QV_TAG_COMPLEX_STRING:
+      return "complex string";
+    case QV_TAG_ELLIPSE:
+      return "ellipse";
+    case QV_TAG_ARC:
+      return "arc";
+    case QV_TAG_BSPLINE:
+      return "B-spline curve";
+    case QV_TAG_FIT_CURVE:
+      return "fit curve";
+    default:
+      return "unknown kind";
+  }
+}
+
+struct Record {
+  GTypedCurve2d curve;
+  long long offset;
+  long long bytes;
+};
+
+// Reads every record of the file into `curves`; on a damaged file says where and returns
+// kExitInput.
+int read_file(const char* path, CurveList* curves, std::vector<Record>* records) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    say("cannot open %s: %s", path, std::strerror(errno));
+    return kExitInput;
+  }
+  CountingFile counter;
+  int status = 0;
+  QVStreamOnFile(f, &counter.file, &status);
+  IStream s = counter.stream();
+  int code = kExitOk;
+  for (int number = 1;; ++number) {
+    const int next = std::fgetc(f);
+    if (next == EOF) {
+      if (std::ferror(f)) {
+        say("cannot read %s: %s", path, std::strerror(errno));
+        code = kExitInput;
+      }
+      break;
+    }
+    std::ungetc(next, f);
+    const long long start = counter.offset;
+    GTypedCurve2d curve{};
+    QVGTypedCurveReadFromStream2d(&s, &curve, &status);
+    if (status == QV_OK) {
+      curves->adopt(curve);
+      records->push_back({curve, start, counter.offset - start});
+      continue;
+    }
+    int ignored = 0;
+    QVGTypedCurveFreeMem2d(&curve, &ignored);  // what the failed read allocated
+    code = kExitInput;
+    if (status == QV_E_INVALID_ARG) {
+      say("%s: record %d at byte %lld: type tag %d has no stream layout", path, number, start,
+          curve.type);
+    } else if (status == QV_E_NO_SOLUTION && std::feof(f)) {
+      say("%s: record %d at byte %lld: the file ends inside the record, reading failed at byte "
+          "%lld",
+          path, number, start, counter.last_call);
+    } else if (status == QV_E_NO_SOLUTION && std::ferror(f)) {
+      say("%s: record %d at byte %lld: reading failed at byte %lld: %s", path, number, start,
+          counter.last_call, std::strerror(errno));
+    } else if (status == QV_E_NO_SOLUTION) {
+      say("%s: record %d at byte %lld: reading failed at byte %lld: the bytes there are no "
+          "valid record (a count beyond the limits or disagreeing with the others, or curves "
+          "nested too deep)",
+          path, number, start, counter.last_call);
+    } else {
+      say("%s: record %d at byte %lld: reading failed at byte %lld: %s", path, number, start,
+          counter.last_call, QVStatusText(status));
+    }
+    break;
+  }
+  std::fclose(f);
+  return code;
+}
+
+std::string range_text(const GTypedCurve2d& c) {
+  double start = 0, end = 0;
+  int status = 0;
+  QVTypedCurveGetParameterRange2d(&c, &start, &end, &status);
+  if (status != QV_OK) return cat({"no parameter range (", QVStatusText(status), ")"});
+  return cat({"range [", number(start), ", ", number(end), "]"});
+}
+
+std::string ends_text(const GTypedCurve2d& c) {
+  GPosition2d start{}, end{};
+  int status = 0;
+  QVGetGTypedCurve2dEndPts(&c, &start, &end, &status);
+  if (status != QV_OK) return cat({"no end points (", QVStatusText(status), ")"});
+  return cat({"from ", point_text(start), " to ", point_text(end)});
+}
+
+// What the kind holds, in a few words.
+std::string contents(const GTypedCurve2d& c) {
+  switch (c.type) {
+    case QV_TAG_LINE_STRING: {
+      const auto& ls = *static_cast<const GLineString2d*>(c.pCurve);
+      return std::to_string(ls.numPoints) + " points";
+    }
+    case QV_TAG_COMPLEX_STRING: {
+      const auto& cs = *static_cast<const GComplexString2d*>(c.pCurve);
+      std::string text = std::to_string(cs.numCurves) + " members:";
+      for (uint32_t i = 0; i < cs.numCurves && i < 8; ++i)
+        text.append(i ? ", " : " ").append(kind_name(cs.pCurves[i].type));
+      if (cs.numCurves > 8) text += ", ...";
+      return text;
+    }
+    case QV_TAG_ELLIPSE:
+      return static_cast<const GEllipse2d*>(c.pCurve)->orientation ? "counter-clockwise"
+                                                                   : "clockwise";
+    case QV_TAG_ARC:
+      return static_cast<const GArc2d*>(c.pCurve)->ellipse.orientation ? "counter-clockwise"
+                                                                       : "clockwise";
+    case QV_TAG_BSPLINE: {
+      const auto& b = *static_cast<const GBspCurve2d*>(c.pCurve);
+      std::string text = cat({"order ", std::to_string(b.order), ", ", std::to_string(b.numPoles),
+                              " poles, ", b.rational ? "rational" : "polynomial"});
+      if (b.pCurve) text.append(", associated ").append(kind_name(b.pCurve->type));
+      return text;
+    }
+    default:
+      return "";
+  }
+}
+
+// Points of the curve to draw: a line string through its points, a complex string member by
+// member, any other kind sampled over its parameter range.
+void sample(const GTypedCurve2d& c, std::vector<std::vector<GPosition2d>>* pieces) {
+  if (c.type == QV_TAG_LINE_STRING) {
+    const auto& ls = *static_cast<const GLineString2d*>(c.pCurve);
+    if (ls.numPoints > 0 && ls.pPoints) pieces->emplace_back(ls.pPoints, ls.pPoints + ls.numPoints);
+    return;
+  }
+  if (c.type == QV_TAG_COMPLEX_STRING) {
+    const auto& cs = *static_cast<const GComplexString2d*>(c.pCurve);
+    for (uint32_t i = 0; i < cs.numCurves; ++i) sample(cs.pCurves[i], pieces);
+    return;
+  }
+  double start = 0, end = 0;
+  int status = 0;
+  QVTypedCurveGetParameterRange2d(&c, &start, &end, &status);
+  if (status != QV_OK || !std::isfinite(start) || !std::isfinite(end)) return;
+  constexpr int kSamples = 256;
+  std::vector<GPosition2d> points;
+  for (int i = 0; i <= kSamples; ++i) {
+    GPosition2d p;
+    QVGTypedCurveGetPositionFromParameter2d(&c, start + (end - start) * i / kSamples, &p, &status);
+    if (status == QV_OK && std::isfinite(p.x) && std::isfinite(p.y)) points.push_back(p);
+  }
+  if (!points.empty()) pieces->push_back(std::move(points));
+}
+
+bool is_help(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
+
+}  // namespace
+
+CurveList::~CurveList() {
+  for (GTypedCurve2d& c : curves_) {
+    int status = 0;
+    QVGTypedCurveFreeMem2d(&c, &status);
+  }
+}
+
+bool CurveList::add_copy(unsigned char tag, const void* record) {
+  GTypedCurve2d source{const_cast<void*>(record), tag}, copy{};
+  int status = 0;
+  QVGTypedCurveCopyWithAlloc2d(&source, &copy, &status);
+  if (status != QV_OK) {
+    int ignored = 0;
+    QVGTypedCurveFreeMem2d(&copy, &ignored);
+    return false;
+  }
+  curves_.push_back(copy);
+  return true;
+}
+
+int save_curves(const std::string& path, const CurveList& curves) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    say("cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return kExitInput;
+  }
+  IStream s{};
+  int status = 0;
+  QVStreamOnFile(f, &s, &status);
+  int code = kExitOk;
+  int number = 0;
+  for (const GTypedCurve2d& c : curves.curves()) {
+    ++number;
+    QVGTypedCurveWriteToStream2d(&s, &c, &status);
+    if (status != QV_OK) break;
+  }
+  if (std::fclose(f) != 0 && status == QV_OK) status = QV_E_NO_SOLUTION;
+  if (status == QV_E_NO_SOLUTION) {
+    say("cannot write %s: %s", path.c_str(), std::strerror(errno));
+    code = kExitInput;
+  } else if (status != QV_OK) {
+    say("curve %d cannot be written: %s", number, QVStatusText(status));
+    code = kExitGeometry;
+  }
+  return code;
+}
+
+int command_info(int argc, char** argv) {
+  if (argc == 1 && is_help(argv[0])) {
+    std::fputs(kInfoUsage, stdout);
+    print_rules(stdout, false);
+    return kExitOk;
+  }
+  if (argc != 1)
+    return usage_error(kInfoUsage, argc == 0 ? "info needs a file" : "info takes one file");
+  if (argv[0][0] == '-' && argv[0][1] != '\0')
+    return usage_error(kInfoUsage, "unknown option '%s'", argv[0]);
+  CurveList curves;
+  std::vector<Record> records;
+  const int code = read_file(argv[0], &curves, &records);
+  if (code != kExitOk) return code;  // the message names the record and byte; no results
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    std::printf("#%zu at byte %lld: %s (tag %d), %lld bytes\n", i + 1, r.offset,
+                kind_name(r.curve.type), r.curve.type, r.bytes);
+    const std::string what = contents(r.curve);
+    if (!what.empty()) std::printf("  %s\n", what.c_str());
+    std::printf("  %s\n  %s\n", range_text(r.curve).c_str(), ends_text(r.curve).c_str());
+  }
+  const long long total = records.empty() ? 0 : records.back().offset + records.back().bytes;
+  std::printf("%zu record%s, %lld bytes\n", records.size(), records.size() == 1 ? "" : "s", total);
+  return kExitOk;
+}
+
+int command_draw(int argc, char** argv) {
+  const char* path = nullptr;
+  std::string svg_path = "curves.svg";
+  for (int i = 0; i < argc; ++i) {
+    if (is_help(argv[i])) {
+      std::fputs(kDrawUsage, stdout);
+      print_rules(stdout, false);
+      return kExitOk;
+    }
+    if (!std::strcmp(argv[i], "--svg")) {
+      if (i + 1 >= argc) return usage_error(kDrawUsage, "--svg needs a file name");
+      svg_path = argv[++i];
+      continue;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != '\0')
+      return usage_error(kDrawUsage, "unknown option '%s'", argv[i]);
+    if (path) return usage_error(kDrawUsage, "more than one file: '%s' and '%s'", path, argv[i]);
+    path = argv[i];
+  }
+  if (!path) return usage_error(kDrawUsage, "draw needs a file");
+  CurveList curves;
+  std::vector<Record> records;
+  const int code = read_file(path, &curves, &records);
+  if (code != kExitOk) return code;
+  if (records.empty()) {
+    say("%s holds no curves to draw", path);
+    return kExitGeometry;
+  }
+  static const char* const kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728",
+                                         "#9467bd", "#8c564b", "#e377c2", "#17becf"};
+  Svg svg;
+  svg.panel(cat({path, ": ", std::to_string(records.size()), " curves"}));
+  int drawn = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::vector<std::vector<GPosition2d>> pieces;
+    sample(records[i].curve, &pieces);
+    const std::string legend =
+        cat({"#", std::to_string(i + 1), " ", kind_name(records[i].curve.type)});
+    for (const auto& piece : pieces) {
+      // Past eight curves the colours come round again, dashed.
+      svg.curve(piece, {kColours[i % 8], (i / 8) % 2 == 1}, legend, false,
+                pieces.size() == 1 ? 0.5 : 0);
+      ++drawn;
+    }
+  }
+  svg.caption(cat({"qvgeom draw ", path, ": points the library evaluated on each curve"}));
+  if (!svg.write(svg_path)) {
+    say("cannot write %s: %s", svg_path.c_str(), std::strerror(errno));
+    return kExitInput;
+  }
+  std::printf("%zu curves drawn into %s\n", records.size(), svg_path.c_str());
+  return drawn > 0 ? kExitOk : kExitGeometry;
+}
+
+}  // namespace qvgeom
