@@ -163,6 +163,18 @@ std::string ends_text(const GTypedCurve2d& c) {
   return cat({"from ", point_text(start), " to ", point_text(end)});
 }
 
+std::string measure_text(const GTypedCurve2d& c) {
+  double length = 0;
+  GBox2d box{};
+  int status = 0;
+  QVTypedCurveLength2d(&c, &length, &status);
+  const std::string len = status == QV_OK ? cat({"length ", number(length)})
+                                          : cat({"no length (", QVStatusText(status), ")"});
+  QVTypedCurveRangeBox2d(&c, &box, &status);
+  if (status != QV_OK) return cat({len, ", no box (", QVStatusText(status), ")"});
+  return cat({len, ", box ", point_text(box.low), " to ", point_text(box.high)});
+}
+
 // What the kind holds, in a few words.
 std::string contents(const GTypedCurve2d& c) {
   switch (c.type) {
@@ -294,7 +306,8 @@ int command_info(int argc, char** argv) {
                 kind_name(r.curve.type), r.curve.type, r.bytes);
     const std::string what = contents(r.curve);
     if (!what.empty()) std::printf("  %s\n", what.c_str());
-    std::printf("  %s\n  %s\n", range_text(r.curve).c_str(), ends_text(r.curve).c_str());
+    std::printf("  %s\n  %s\n  %s\n", measure_text(r.curve).c_str(), range_text(r.curve).c_str(),
+                ends_text(r.curve).c_str());
   }
   const long long total = records.empty() ? 0 : records.back().offset + records.back().bytes;
   std::printf("%zu record%s, %lld bytes\n", records.size(), records.size() == 1 ? "" : "s", total);
