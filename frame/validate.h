@@ -28,6 +28,8 @@ class Checks {
     *valid_ = 0;
     OvReportMessage(nullptr, message, 1);
   }
+  // A part found invalid by its own validation, which reported its messages itself.
+  void mark_invalid() noexcept { *valid_ = 0; }
   // For checks that call other exported functions: their status, and whether to go on.
   [[nodiscard]] int* status() const noexcept { return frame_.status(); }
   [[nodiscard]] bool ok() const noexcept { return frame_.ok(); }

@@ -135,6 +135,22 @@ OV_API void OvTransfInverse(const GTransf2d* t, GTransf2d* result, int* rc) OV_N
 /* scale * (matrix * p) + translation. */
 OV_API GPosition2d* OvTransfApply(GPosition2d* result, const GTransf2d* t,
                                   const GPosition2d* p) OV_NOEXCEPT;
+/* scale * (matrix * v): a direction or difference of positions, without the translation. */
+OV_API GVector2d* OvTransfApplyVector(GVector2d* result, const GTransf2d* t,
+                                      const GVector2d* v) OV_NOEXCEPT;
+
+/* 4x4 matrices: 16 doubles in row order, m[4 r + c], applied to row vectors, so (x, y) maps to
+   (X / W, Y / W) with X = x m[0] + y m[4] + m[12], Y = x m[1] + y m[5] + m[13] and
+   W = x m[3] + y m[7] + 1. */
+/* The image of p. rc nonzero, result unchanged, when |W| < 2^-52 (the point maps to
+   infinity) or a value is not finite. */
+OV_API void OvTransf4x4Apply(const double m[16], const GPosition2d* p, GPosition2d* result,
+                             int* rc) OV_NOEXCEPT;
+/* The 2-D transformation of a matrix whose linear part is a similarity (rows of equal length
+   and orthogonal, no perspective: the caller tests that): its linear part divided by its scale,
+   the scale, the translation (m[12], m[13]), flags[1] set for a mirroring. rc nonzero, result
+   unchanged, for a linear part of zero or non-finite scale. */
+OV_API void OvTransfFrom4x4(const double m[16], GTransf2d* result, int* rc) OV_NOEXCEPT;
 
 #ifdef __cplusplus
 }

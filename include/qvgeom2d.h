@@ -7,6 +7,7 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/convert.h>
+#include <qvgeom2d/fitcurve.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>

@@ -7,6 +7,7 @@
 
 #include "frame/frame.h"
 #include "frame/scratch.h"
+#include "typed/kinds.h"
 
 namespace qv::exchange {
 
@@ -116,28 +117,10 @@ QV_EXPORT void QVGTypedCurve2dToTAVbsp_curve(const GTypedCurve2d* typedCurve, TA
   qv::Frame frame("QVGTC2dIcv", status);
   if (!frame.require(typedCurve && record)) return;
   *record = nullptr;
-  const void* p = typedCurve->pCurve;
-  if (!frame.require(p != nullptr)) return;
-  switch (typedCurve->type) {
-    case QV_TAG_LINE:
-      return QVGLine2dToTAVbsp_curve(static_cast<const GLine2d*>(p), record, frame.status());
-    case QV_TAG_LINE_STRING:
-      return QVGLineString2dToTAVbsp_curve(static_cast<const GLineString2d*>(p), record,
-                                           frame.status());
-    case QV_TAG_RECTANGLE:
-      return QVGRectangle2dToTAVbsp_curve(static_cast<const GRectangle2d*>(p), record,
-                                          frame.status());
-    case QV_TAG_COMPLEX_STRING:
-      return QVGComplexString2dToTAVbsp_curve(static_cast<const GComplexString2d*>(p), record,
-                                              frame.status());
-    case QV_TAG_ELLIPSE:
-      return QVGEllipse2dToTAVbsp_curve(static_cast<const GEllipse2d*>(p), record, frame.status());
-    case QV_TAG_ARC:
-      return QVGArc2dToTAVbsp_curveOpt(static_cast<const GArc2d*>(p), 1, record, frame.status());
-    case QV_TAG_BSPLINE:
-      return QVGBspCurve2dToTAVbsp_curve(static_cast<const GBspCurve2d*>(p), record,
-                                         frame.status());
-    default:  // fit curves, series, points and unknown tags
-      return frame.fail(QV_E_INVALID_ARG);
-  }
+  if (!frame.require(typedCurve->pCurve != nullptr)) return;
+  const qv::typed::KindOps* k = qv::typed::accept(
+      typedCurve->type, {QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
+                         QV_TAG_ELLIPSE, QV_TAG_ARC, QV_TAG_BSPLINE});
+  if (!frame.require(k != nullptr)) return;  // fit curves, series, points and unknown tags
+  k->to_exchange(typedCurve->pCurve, record, frame.status());
 }

@@ -22,6 +22,13 @@ KB_API void KbCirclesThrough2Points(int* rc, const double p1[3], const double p2
                                     const double normal[3], int* numCentres,
                                     double centres[2][3]) KB_NOEXCEPT;
 
+/* The two extreme points of a curve that lies on a straight line, along that line (the line
+   from the first pole towards the pole farthest from it; the lower extreme first): the curve's
+   true extent, turning points included, not its poles'. Poles that coincide give their point
+   twice. rc KB_E_INVALID for an unusable record or null outputs. */
+KB_API void KbCurveLinearExtent(int* rc, const TAVbsp_curve* curve, double p0[3],
+                                double p1[3]) KB_NOEXCEPT;
+
 KB_END_C_DECLS
 
 #endif

@@ -254,6 +254,22 @@ QV_API void QVGBspCurveFreeBezierPoles2d(GPosition2d** poles, int* status) QV_NO
 QV_API void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d* result,
                                        int* status) QV_NOEXCEPT;
 
+/* ---- reversal and transformation --------------------------------------------------------------
+ */
+/* Reverses the direction: poles and weights in reverse order, knots K'[i] = e - K[numKnots-1-i]
+   with e the end of the range, so the result runs over [0, e - start]. result may be the curve
+   (reversed in place) or a record with arrays for the curve's sizes, which receives the counts
+   and classification and no associated curve. Status 5 for a curve without its arrays or a
+   result without arrays. */
+QV_API void QVBspCurveReverse2d(GBspCurve2d* curve, GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* The affine image: every pole mapped by the transformation, weights and knots copied, scope
+   and form classified again (periodic stays periodic). result may be the curve; a result
+   without poles gets fresh arrays, one with poles must be sized like the curve. An associated
+   curve is transformed into the result's (created when the result has none). On failure what
+   this call allocated is released again. */
+QV_API void QVBspCurveTransform2d(const GBspCurve2d* curve, const GTransf2d* transf,
+                                  GBspCurve2d* result, int* status) QV_NOEXCEPT;
+
 /* ---- points --------------------------------------------------------------------------------- */
 /* Consecutive duplicates among numPoints points of dim (1..3) doubles each: points closer than
    the distance tolerance to their predecessor in the input. compact 0: *hasDuplicates tells

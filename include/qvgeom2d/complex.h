@@ -1,5 +1,14 @@
-/* Complex strings: an ordered chain of typed curves, each member starting where the previous
-   one ends. The chain parameter runs over [0, numCurves]; member i covers [i, i + 1]. */
+/* Complex strings and boundaries. A complex string is an ordered chain of typed curves, each
+   member starting where the previous one ends; a boundaries record is a list of complex strings
+   that together bound a region (an outer loop and its holes).
+
+   The chain parameter runs over [0, numCurves]: member i covers [i, i + 1]. A chain parameter p
+   selects member m = trunc(p) (the last member when p equals numCurves); a parameter whose
+   member index falls below 0 or above numCurves is refused with status 5 wherever it is used.
+
+   A complex string owns its member array and every member's payload; a boundaries record owns
+   its loops. Members are never complex strings themselves. A null required pointer gives
+   status 5. */
 #ifndef QVGEOM2D_COMPLEX_H
 #define QVGEOM2D_COMPLEX_H
 
@@ -12,6 +21,84 @@ typedef struct GComplexString2d {
   unsigned char form;  /* 0 not known, 1 open, 2 closed, 3 closed with the same tangent */
   unsigned char scope; /* 0 not known, 1 planar, 2 linear, 3 a single point */
 } GComplexString2d;
+
+typedef struct GBoundaries2d {
+  GComplexString2d* pBoundaries; /* numBoundaries loops; owned */
+  uint32_t numBoundaries;
+} GBoundaries2d;
+
+/* ---- allocation, copies and release --------------------------------------------------------- */
+/* A member array of numCurves typed curves, member i of tag types[i] with a fresh payload. The
+   argument arrays are consumed in member order, each only by the members that need it: counts
+   by line strings (points) and B-splines (poles), orders and rationals by B-splines; fitWithPars
+   and fitNumKnots are reserved for fit-curve members and may be null. Status 5 for a complex
+   string member, 6 when memory runs out; on any failure nothing stays allocated. */
+QV_API void QVComplexStringAlloc2d(unsigned numCurves, const unsigned char types[],
+                                   const int counts[], const int orders[], const int rationals[],
+                                   const int fitWithPars[], const int fitNumKnots[],
+                                   GComplexString2d* complexString, int* status) QV_NOEXCEPT;
+/* Members shaped like the model's: each a zeroed payload of the model's tag, with the points of
+   a line string and the arrays of a B-spline sized like the model's. Status 5 for a complex
+   string or fit-curve member, 6 when memory runs out; on failure nothing stays allocated. */
+QV_API void QVComplexStringAllocFrmGTypedCurve2d(unsigned numCurves, const GTypedCurve2d model[],
+                                                 GComplexString2d* complexString,
+                                                 int* status) QV_NOEXCEPT;
+/* count complex strings (QVCalloc; release each with QVGComplexStringFreeMem2d, then the array
+   with QVFree), each shaped like models[i]. Stops at the first failure. */
+QV_API void QVBoundariesAllocFrmComplexStrings2d(unsigned count, const GComplexString2d models[],
+                                                 GComplexString2d** loops, int* status) QV_NOEXCEPT;
+/* A full copy: fresh member array and payloads. Stops at the first failure, leaving what it
+   made attached to the target for QVGComplexStringFreeMem2d. */
+QV_API void QVGComplexStringCopy2d(const GComplexString2d* source, GComplexString2d* target,
+                                   int* status) QV_NOEXCEPT;
+/* Into a target whose members are already allocated like the source's (status 5 without a
+   member array). */
+QV_API void QVGComplexStringCopyNoAlloc2d(const GComplexString2d* source, GComplexString2d* target,
+                                          int* status) QV_NOEXCEPT;
+/* Every member's payload, then the member array; pCurves null and numCurves 0. The status is
+   the last nonzero member status. */
+QV_API void QVGComplexStringFreeMem2d(GComplexString2d* complexString, int* status) QV_NOEXCEPT;
+
+/* ---- validation, form and scope ------------------------------------------------------------- */
+/* At least one member, no nested complex string, every member valid, member i starting where
+   member i - 1 ends, form and scope in range. */
+QV_API void QVGComplexStringValid2d(const GComplexString2d* complexString, int* valid,
+                                    int* status) QV_NOEXCEPT;
+QV_API void QVGComplexString2dSetForm(GComplexString2d* complexString, int* status) QV_NOEXCEPT;
+QV_API void QVGComplexString2dSetScope(GComplexString2d* complexString, int* status) QV_NOEXCEPT;
+
+/* ---- evaluation ---------------------------------------------------------------------------- */
+/* The start of the first member and the end of the last. */
+QV_API void QVGetGComplexString2dEndPts(const GComplexString2d* complexString, GPosition2d* start,
+                                        GPosition2d* end, int* status) QV_NOEXCEPT;
+
+/* ---- transformation ------------------------------------------------------------------------- */
+/* targetAllocated 0: the target's members are first allocated like the source's. Each member
+   is transformed into the target's; scope and form are computed again. */
+QV_API void QVComplexStringTransform2d(const GComplexString2d* source, const GTransf2d* transf,
+                                       int targetAllocated, GComplexString2d* target,
+                                       int* status) QV_NOEXCEPT;
+/* Into a target whose members exist (source and target may be the same record). */
+QV_API void QVComplexStringTransformNoAlloc2d(const GComplexString2d* source,
+                                              const GTransf2d* transf, GComplexString2d* target,
+                                              int* status) QV_NOEXCEPT;
+
+/* ---- boundaries ----------------------------------------------------------------------------- */
+/* numBoundaries copied, loops array from QVCalloc (status 6), each loop by
+   QVGComplexStringCopy2d. */
+QV_API void QVGBoundariesCopy2d(const GBoundaries2d* source, GBoundaries2d* target,
+                                int* status) QV_NOEXCEPT;
+/* Into a target whose loops exist (status 5 without a loops array). */
+QV_API void QVGBoundariesCopyNoAlloc2d(const GBoundaries2d* source, GBoundaries2d* target,
+                                       int* status) QV_NOEXCEPT;
+/* Each loop released (the status is the last nonzero one), then the array; pBoundaries null,
+   numBoundaries 0. */
+QV_API void QVGBoundariesFreeMem2d(GBoundaries2d* boundaries, int* status) QV_NOEXCEPT;
+/* A null loops array with a nonzero count, or a zero count with an array, is invalid
+   ("GBoundaries2d: no boundaries"); an empty record with a null array is valid; each loop is
+   validated. */
+QV_API void QVGBoundariesValid2dRegion(const GBoundaries2d* boundaries, int* valid,
+                                       int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 

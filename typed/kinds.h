@@ -1,0 +1,151 @@
+// The kind table: one row of operations per record kind, looked up by type tag. The lookup in
+// kinds.cpp holds the only switch on a tag; each kind defines its row in its own folder
+// (curves/<kind>/<kind>_typed.cpp, typed/complex_typed.cpp, typed/point_typed.cpp), adapting
+// the kind's exported functions with `qv::typed::adapt`. A typed operation names the tags it
+// accepts (`accept`) and calls through the row. A null column means the kind has no such
+// operation; a typed operation never lists a tag whose column is null (a test walks the table).
+// Columns default to null, so a row names only the operations its kind has.
+#pragma once
+
+#include <kelbra/record.h>
+#include <qvgeom2d/arc.h>
+#include <qvgeom2d/bspline.h>
+#include <qvgeom2d/complex.h>
+#include <qvgeom2d/ellipse.h>
+#include <qvgeom2d/line.h>
+#include <qvgeom2d/linestring.h>
+#include <qvgeom2d/memory.h>
+#include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/typed.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+
+namespace qv::typed {
+
+// The block behind every payload the library allocates: room for the largest record of any
+// kind on this platform. Each row asserts that its record fits.
+inline constexpr std::size_t kPayloadBytes = std::max(
+    {sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d), sizeof(GComplexString2d),
+     sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d), sizeof(GPoint2d)});
+
+// A fresh payload, zero-filled (every array pointer null), from QVCalloc; null when memory runs
+// out.
+[[nodiscard]] inline void* new_payload() noexcept {
+  return QVCalloc(1, static_cast<int>(kPayloadBytes));
+}
+
+struct KindOps {
+  unsigned char tag = 0;
+  const char* name = nullptr;  // the record's name, as validation messages spell it ("GArc2d")
+  std::size_t bytes = 0;       // sizeof the record; never more than kPayloadBytes
+
+  // ---- records and their memory ----
+  // Inner arrays for `count` points (104) or `count` poles of `order` (127).
+  void (*alloc_sized)(int count, int order, int rational, void* record,
+                      int* status) noexcept = nullptr;
+  // Inner arrays shaped like the model's; the record is a fresh, zeroed payload.
+  void (*alloc_like)(const void* model, void* record, int* status) noexcept = nullptr;
+  // Releases the inner arrays and leaves the record itself.
+  void (*free_inner)(void* record, int* status) noexcept = nullptr;
+  // Copies into a record whose arrays are already sized like the source's.
+  void (*copy)(const void* source, void* target, int* status) noexcept = nullptr;
+  void (*valid)(const void* record, int* valid, int* status) noexcept = nullptr;
+  // Into a target that is either the kind's fresh zeroed record (arrays allocated as needed)
+  // or one with arrays sized like the source's; source and target may be the same record.
+  void (*transform)(const void* source, const GTransf2d* transf, void* target,
+                    int* status) noexcept = nullptr;
+  // Into a target sized like the source (or the source itself, where the kind allows).
+  void (*reverse)(const void* source, void* target, int* status) noexcept = nullptr;
+  // The exact B-spline form as a fresh exchange record.
+  void (*to_exchange)(const void* record, TAVbsp_curve** out, int* status) noexcept = nullptr;
+
+  // ---- evaluation and parameterization ----
+  void (*range)(const void* record, double* start, double* end, int* status) noexcept = nullptr;
+  void (*parameter_from_position)(const void* record, const GPosition2d* position,
+                                  double* parameter, int* status) noexcept = nullptr;
+  void (*position_from_parameter)(const void* record, double parameter, GPosition2d* position,
+                                  int* status) noexcept = nullptr;
+  // Position, first and second derivatives with respect to the kind's parameter.
+  void (*evaluate)(const void* record, double parameter, GPosition2d* position,
+                   GVector2d derivatives[2], int* status) noexcept = nullptr;
+  // The unit tangent (the stored direction, for a line); status 14 when it vanishes.
+  void (*tangent)(const void* record, double parameter, GVector2d* tangent,
+                  int* status) noexcept = nullptr;
+  // Nonzero when the normal is the tangent turned counter-clockwise; null: always.
+  int (*normal_counter_clockwise)(const void* record) noexcept = nullptr;
+  void (*length)(const void* record, double* length, int* status) noexcept = nullptr;
+  void (*approx_length)(const void* record, double* length, int* status) noexcept = nullptr;
+  // The parameter at a ratio along the curve; `start` and `end` are the caller's range, which
+  // kinds parameterized by their own ratio ignore.
+  void (*parameter_from_ratio)(const void* record, double start, double end, double ratio,
+                               double* parameter, int* status) noexcept = nullptr;
+  // Null: the ratio within the range, snapped to the ends by the knot tolerance.
+  void (*ratio_from_parameter)(const void* record, double parameter, double* ratio,
+                               int* status) noexcept = nullptr;
+  void (*knot_tolerance)(const void* record, double* tolerance, int* status) noexcept = nullptr;
+  void (*is_closed)(const void* record, int* closed, int* status) noexcept = nullptr;
+  // Null: the parameter against [range[0] - tolerance, range[1] + tolerance].
+  void (*parameter_in_range)(const void* record, double parameter, double tolerance,
+                             const double range[2], int* inRange, int* status) noexcept = nullptr;
+  void (*end_points)(const void* record, GPosition2d* start, GPosition2d* end,
+                     int* status) noexcept = nullptr;
+  void (*range_box)(const void* record, GBox2d* box, int* status) noexcept = nullptr;
+  // The point at `distance` along the curve from the point `from`, in the curve's sense
+  // (direction 1) or against it (-1); `beyond` set when it lies off the bounded curve.
+  void (*find_point_along)(const void* record, GPosition2d from, int direction, double distance,
+                           GPosition2d* point, double* parameter, int* beyond,
+                           int* status) noexcept = nullptr;
+  // The distance along the curve between two of its points (on a closed curve, the path
+  // through `through` when `useThrough` is nonzero).
+  void (*distance_between)(const void* record, GPosition2d first, GPosition2d second,
+                           int useThrough, GPosition2d through, double* distance,
+                           int* status) noexcept = nullptr;
+  // Seam crossing of closed kinds with an angular parameter; null: the common rule.
+  void (*cross_seam)(const void* record, double start, double end, int* crosses,
+                     double* midParameter, int* status) noexcept = nullptr;
+  // The nearest point of the bounded curve to a point, with its parameter.
+  void (*project_point)(const void* record, const GPosition2d* point, double* distance,
+                        GPosition2d* nearest, double* parameter, int* status) noexcept = nullptr;
+  // Degenerate: collapses to a point within the tolerances (then `point`). May store a scope
+  // it had to compute, as the record's classification.
+  void (*degenerate)(void* record, int* degenerate, GPosition2d* point,
+                     int* status) noexcept = nullptr;
+};
+
+// The row of a tag, or null for a tag no kind has.
+[[nodiscard]] const KindOps* find(unsigned char tag) noexcept;
+// The row of a tag when the tag is one of `tags`, else null.
+[[nodiscard]] const KindOps* accept(unsigned char tag,
+                                    std::initializer_list<unsigned char> tags) noexcept;
+// Every row, in tag order (for tests that walk the table).
+[[nodiscard]] std::span<const KindOps* const> rows() noexcept;
+
+// ---- adapting a kind's exported functions into columns ----
+// A parameter of the kind's record type becomes `const void*` / `void*`; every other parameter
+// is passed through unchanged, so `adapt<GArc2d, &QVArcCopy2d>` fits the `copy` column.
+template <class Record, class T>
+struct Erased {
+  using type = T;
+};
+template <class Record>
+struct Erased<Record, const Record*> {
+  using type = const void*;
+};
+template <class Record>
+struct Erased<Record, Record*> {
+  using type = void*;
+};
+
+template <class Record, auto F>
+struct Adapt;
+template <class Record, class R, class... A, R (*F)(A...) noexcept>
+struct Adapt<Record, F> {
+  static R call(typename Erased<Record, A>::type... a) noexcept { return F(static_cast<A>(a)...); }
+};
+template <class Record, auto F>
+inline constexpr auto adapt = &Adapt<Record, F>::call;
+
+}  // namespace qv::typed

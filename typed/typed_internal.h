@@ -1,0 +1,54 @@
+// Steps shared by the typed-curve, typed-geometry and complex-string operations.
+#pragma once
+
+#include <qvgeom2d/bspline.h>
+#include <qvgeom2d/typed.h>
+
+#include "frame/frame.h"
+#include "typed/kinds.h"
+
+namespace qv::typed {
+
+// The tags a typed curve may carry, and those of a typed geometry.
+inline constexpr std::initializer_list<unsigned char> kCurveTags = {
+    QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING, QV_TAG_ELLIPSE,
+    QV_TAG_ARC,  QV_TAG_BSPLINE,     QV_TAG_FIT_CURVE, QV_TAG_MODEL_SERIES,   QV_TAG_PAR_SERIES};
+inline constexpr std::initializer_list<unsigned char> kGeometryTags = {
+    QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING, QV_TAG_ELLIPSE,
+    QV_TAG_ARC,  QV_TAG_BSPLINE,     QV_TAG_POINT,     QV_TAG_FIT_CURVE};
+
+// The payload a typed curve or typed geometry holds, or null (also for a null record), for the
+// frame's pointer check: `frame.nonnull(source, payload_of(source))`.
+[[nodiscard]] inline const void* payload_of(const GTypedCurve2d* c) noexcept {
+  return c ? c->pCurve : nullptr;
+}
+[[nodiscard]] inline const void* payload_of(const GTypedGeometry2d* g) noexcept {
+  return g ? g->pGeometry : nullptr;
+}
+
+// A fresh payload in *slot with inner arrays shaped like `model` (a record of the kind `k`;
+// null: a bare payload). The payload stays attached on a failure after it was made, for the
+// caller's free.
+void alloc_payload_like(Frame& frame, const KindOps& k, const void* model, void** slot) noexcept;
+
+// Inner memory of a payload of kind `k` (when it has any), then the payload; *slot null.
+// A payload of a tag without a row is released as a bare block.
+void free_payload(Frame& frame, const KindOps* k, void** slot) noexcept;
+
+// A B-spline record of temporary arrays, released (status ignored) when it goes out of scope.
+class TempSpline {
+ public:
+  TempSpline() noexcept = default;
+  ~TempSpline() {
+    int ignored = QV_OK;
+    QVGBspCurveFreeMem2d(&record_, &ignored);
+  }
+  TempSpline(const TempSpline&) = delete;
+  TempSpline& operator=(const TempSpline&) = delete;
+  [[nodiscard]] GBspCurve2d* get() noexcept { return &record_; }
+
+ private:
+  GBspCurve2d record_{};
+};
+
+}  // namespace qv::typed
