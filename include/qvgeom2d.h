@@ -7,10 +7,10 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/convert.h>
-#include <qvgeom2d/fitcurve.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/fitcurve.h>
 #include <qvgeom2d/intersect.h>
 #include <qvgeom2d/library.h>
 #include <qvgeom2d/line.h>
