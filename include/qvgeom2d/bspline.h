@@ -114,6 +114,16 @@ QV_API void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status)
    evaluation cannot be obtained (a huge nDer). No validation. */
 QV_API void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition2d* out,
                              int* status) QV_NOEXCEPT;
+/* Point and derivatives 1..nDer at each of `count` parameters: out holds count * (nDer + 1)
+   entries, parameter i's point at out[i * (nDer + 1)] and its derivatives after it, each as
+   QVBspCurveEval2d gives them. Ascending parameters are the fast path (the spans are walked, not
+   searched); any order is accepted. count 0 writes nothing. Status 5 for count < 0, nDer outside
+   0..50, null params or out with count > 0, and for a record whose arrays do not match its
+   counts; 50 for an order above 50; 1 for a curve without poles, with fewer poles than its
+   order or an empty range, and for a parameter that is not finite (the entries before it are
+   written); 20 when a rational weight sum is not positive. No validation. */
+QV_API void QVBspCurveEvalMany2d(const GBspCurve2d* curve, int count, const double* params,
+                                 int nDer, GPosition2d* out, int* status) QV_NOEXCEPT;
 /* Point, first and second derivative at u. */
 QV_API void QVBspCurvePtDrvs2d(const GBspCurve2d* curve, double u, GPosition2d* point,
                                GVector2d* first, GVector2d* second, int* status) QV_NOEXCEPT;
