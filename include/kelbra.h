@@ -8,6 +8,7 @@
 #include <kelbra/classify.h>
 #include <kelbra/conic.h>
 #include <kelbra/distance.h>
+#include <kelbra/edit.h>
 #include <kelbra/eval.h>
 #include <kelbra/geom.h>
 #include <kelbra/hooks.h>

@@ -264,6 +264,50 @@ QV_API void QVGBspCurveFreeBezierPoles2d(GPosition2d** poles, int* status) QV_NO
 QV_API void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d* result,
                                        int* status) QV_NOEXCEPT;
 
+/* ---- knots and order ------------------------------------------------------------------------ */
+/* Inserts u (byPoint nonzero: the parameter of the curve's point nearest to `point`, whose
+   failure status is passed on) until it has `multiplicity` (1 .. order - 1) in total, knots
+   within 1e-10 of u counting as u (the new knots take that knot's value). The result is another
+   record with room for numPoles + multiplicity poles (and weights) and that count + order
+   knots; it gets the curve's order, rational flag, form, scope, properties and length (the
+   shape is the same) and no associated curve. When u already has the multiplicity the result
+   is QVBspCurveCopy2d of the curve. Status 5 for u not strictly inside the range, a
+   multiplicity outside 1 .. order - 1, or a result without arrays (or the curve itself). */
+QV_API void QVBspCurveAddKnot2d(const GBspCurve2d* curve, int byPoint, double u, GPosition2d point,
+                                int multiplicity, GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Maps the knots onto [0, 1] in place: the first order knots 0, the last order knots 1, the
+   others (K - K[order-1]) / (K[numPoles] - K[order-1]); the poles stay. Status 5 (knots
+   unchanged) for a range shorter than 2^-52 or not finite. */
+QV_API void QVKnotsNormalize2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* *isMax 1 when every interior run of knots (neighbours closer than the curve's knot tolerance)
+   has multiplicity order - 1, else 0. Status 5 for a run longer than that. */
+QV_API void QVBspCurveMultIsMax2d(const GBspCurve2d* curve, int* isMax, int* status) QV_NOEXCEPT;
+/* The same curve of order newOrder (at least the curve's; equal: a copy) in a cleared result
+   with fresh arrays (QVGBspCurveFreeMem2d): every interior breakpoint's multiplicity raised by
+   newOrder - order, the ends clamped (a periodic curve comes back clamped), no associated
+   curve, length -1. Status 5 for a lower order; 1 when the spline library fails (an order
+   above 50); 6 when the work record cannot be had. */
+QV_API void QVBspCurveIncOrder2d(const GBspCurve2d* curve, unsigned char newOrder,
+                                 GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* The curve raised to the next even order (an even order is kept) and brought to piecewise
+   Bezier form: (numPoles - order) (D - 1) + 2 D poles (D the even order) are enough. A result
+   with arrays is filled (sized by the caller); one without poles is cleared and given fresh
+   arrays. Status 1 when the spline library fails. */
+QV_API void QVBspCurveIncOrderKnotsToDeg2d(const GBspCurve2d* curve, GBspCurve2d* result,
+                                           int* status) QV_NOEXCEPT;
+/* Removes every interior knot that can go without changing the curve (a move below 1e-12 of
+   the poles' box) into the result, whose arrays hold at least the curve's sizes. */
+QV_API void QVBspCurveRemKnotsNoChange2d(const GBspCurve2d* curve, GBspCurve2d* result,
+                                         int* status) QV_NOEXCEPT;
+/* Clamps both ends in place (end knots of multiplicity order, the same curve over the same
+   range, the same pole count) on fresh arrays; the associated curve and properties stay,
+   length -1, a periodic form becomes 3. */
+QV_API void QVGBspCurve2dMultEndKnots(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Swaps x and y of every pole, into the same record or into another with arrays for the
+   curve's sizes, which gets the counts, length, order, form, scope, properties, rational flag,
+   knots and weights and no associated curve. Calls no hooks. */
+QV_API void QVBspCurveExchuv2d(GBspCurve2d* src, GBspCurve2d* dst, int* status) QV_NOEXCEPT;
+
 /* ---- reversal and transformation --------------------------------------------------------------
  */
 /* Reverses the direction: poles and weights in reverse order, knots K'[i] = e - K[numKnots-1-i]

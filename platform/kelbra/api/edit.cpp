@@ -1,0 +1,193 @@
+// Record rebuilds: order elevation, Bezier form, clamping and knot removal on exchange records.
+// New poles are computed into work arrays of this library's allocator and then copied into the
+// record, whose arrays the caller sized.
+#include <kelbra/edit.h>
+#include <kelbra/memory.h>
+
+#include <climits>
+#include <cstring>
+
+#include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/core/refine.h"
+#include "platform/kelbra/core/remove.h"
+
+namespace {
+
+// Work arrays for `poles` poles of three coordinates, their weights and `knots` knots.
+class Work {
+ public:
+  Work(long long poles, long long knots) noexcept {
+    if (poles < 1 || knots < 1 || poles > INT_MAX / 32 || knots > INT_MAX / 8) return;
+    block_ = static_cast<double*>(KbWorkAlloc(
+        static_cast<int>((4 * poles + knots) * static_cast<long long>(sizeof(double)))));
+    if (!block_) return;
+    poles_ = block_;
+    weights_ = block_ + 3 * poles;
+    knots_ = weights_ + poles;
+  }
+  ~Work() {
+    if (block_) KbWorkFree(block_);
+  }
+  Work(const Work&) = delete;
+  Work& operator=(const Work&) = delete;
+  [[nodiscard]] bool ok() const noexcept { return block_ != nullptr; }
+  double* poles() noexcept { return poles_; }
+  double* weights() noexcept { return weights_; }
+  double* knots() noexcept { return knots_; }
+
+ private:
+  double* block_ = nullptr;
+  double* poles_ = nullptr;
+  double* weights_ = nullptr;
+  double* knots_ = nullptr;
+};
+
+// Writes order, sizes and arrays of a rebuilt curve into the record.
+void write_back(TAVbsp_curve* curve, int order, std::size_t num_poles, const double* poles,
+                const double* weights, const double* knots) noexcept {
+  std::memcpy(curve->poles, poles, 3 * num_poles * sizeof(double));
+  if (curve->rational) std::memcpy(curve->weights, weights, num_poles * sizeof(double));
+  std::memcpy(curve->knots, knots, (num_poles + static_cast<std::size_t>(order)) * sizeof(double));
+  curve->order = static_cast<int16_t>(order);
+  curve->num_poles = static_cast<int32_t>(num_poles);
+  curve->num_knots = static_cast<int32_t>(num_poles) + order;
+  curve->periodic = 0;
+}
+
+// Rebuilds `curve` on `knots` of `order` (refit_poles) into itself.
+int rebuild_in_place(TAVbsp_curve* curve, const kelbra::CurveView& view, int order,
+                     const double* knots, std::size_t num_knots) noexcept {
+  const std::size_t n = num_knots - static_cast<std::size_t>(order);
+  Work out(static_cast<long long>(n), static_cast<long long>(num_knots));
+  if (!out.ok()) return KB_E_NO_MEMORY;
+  const kelbra::PoleOut po{out.poles(), view.weights ? out.weights() : nullptr};
+  if (const int rc = kelbra::refit_poles(view, order, {knots, num_knots}, po); rc != KB_OK)
+    return rc;
+  write_back(curve, order, n, out.poles(), out.weights(), knots);
+  return KB_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+KB_API void KbCurveRaiseDegree(int* rc, TAVbsp_curve* curve, int newDegree, int capacity) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(curve, &view);
+  if (*rc != KB_OK) return;
+  if (newDegree + 1 > kelbra::kMaxOrder) {
+    *rc = KB_E_ORDER;
+    return;
+  }
+  if (newDegree < curve->order - 1 || capacity < curve->num_poles) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  if (newDegree == curve->order - 1) return;
+  const int times = newDegree + 1 - curve->order;
+  const std::size_t count = kelbra::elevated_knot_count(view, times);
+  if (count - static_cast<std::size_t>(newDegree + 1) > static_cast<std::size_t>(capacity)) {
+    *rc = KB_E_CAPACITY;
+    return;
+  }
+  Work knots(1, static_cast<long long>(count));
+  if (!knots.ok()) {
+    *rc = KB_E_NO_MEMORY;
+    return;
+  }
+  (void)kelbra::elevated_knots(view, times, knots.knots());
+  *rc = rebuild_in_place(curve, view, newDegree + 1, knots.knots(), count);
+}
+
+KB_API void KbCurveToBezierForm(int* rc, const TAVbsp_curve* source,
+                                TAVbsp_curve* target) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(source, &view);
+  if (*rc != KB_OK) return;
+  if (!target || !target->poles || !target->knots || target->order != source->order ||
+      (source->rational && !target->weights)) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  const std::size_t count = kelbra::bezier_knot_count(view);
+  const std::size_t n = count - static_cast<std::size_t>(source->order);
+  if (target->num_poles < 0 || n > static_cast<std::size_t>(target->num_poles)) {
+    *rc = KB_E_CAPACITY;
+    return;
+  }
+  Work out(static_cast<long long>(n), static_cast<long long>(count));
+  if (!out.ok()) {
+    *rc = KB_E_NO_MEMORY;
+    return;
+  }
+  (void)kelbra::bezier_knots(view, out.knots());
+  const kelbra::PoleOut po{out.poles(), view.weights ? out.weights() : nullptr};
+  *rc = kelbra::refit_poles(view, source->order, {out.knots(), count}, po);
+  if (*rc != KB_OK) return;
+  target->rational = source->rational;
+  target->non_uniform = source->non_uniform;
+  target->planar = source->planar;
+  target->closed = source->closed;
+  write_back(target, source->order, n, out.poles(), out.weights(), out.knots());
+}
+
+KB_API void KbCurveClampEnds(int* rc, TAVbsp_curve* curve) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(curve, &view);
+  if (*rc != KB_OK) return;
+  Work knots(1, curve->num_knots);
+  if (!knots.ok()) {
+    *rc = KB_E_NO_MEMORY;
+    return;
+  }
+  const std::size_t count = kelbra::clamped_knots(view, knots.knots());
+  if (std::memcmp(knots.knots(), curve->knots, count * sizeof(double)) == 0) {
+    curve->periodic = 0;
+    return;
+  }
+  *rc = rebuild_in_place(curve, view, curve->order, knots.knots(), count);
+}
+
+KB_API void KbCurveRemoveKnots(int* rc, const TAVbsp_curve* source, double tol,
+                               TAVbsp_curve* target) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(source, &view);
+  if (*rc != KB_OK) return;
+  if (!target || !target->poles || !target->knots || (source->rational && !target->weights) ||
+      target->num_poles < 0) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  if (target->num_poles < source->num_poles) {
+    *rc = KB_E_CAPACITY;
+    return;
+  }
+  Work out(source->num_poles, source->num_knots);
+  if (!out.ok()) {
+    *rc = KB_E_NO_MEMORY;
+    return;
+  }
+  kelbra::CurveArrays arrays;
+  arrays.capacity = static_cast<std::size_t>(source->num_poles);
+  arrays.poles = out.poles();
+  arrays.weights = view.weights ? out.weights() : nullptr;
+  arrays.knots = out.knots();
+  *rc = kelbra::remove_knots(view, tol, &arrays);
+  if (*rc != KB_OK) return;
+  target->rational = source->rational;
+  target->non_uniform = source->non_uniform;
+  target->planar = source->planar;
+  target->closed = source->closed;
+  write_back(target, source->order, arrays.num_poles, arrays.poles, arrays.weights, arrays.knots);
+  target->periodic = source->periodic;
+}
+
+}  // extern "C"
