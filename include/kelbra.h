@@ -7,6 +7,7 @@
 #include <kelbra/base.h>
 #include <kelbra/classify.h>
 #include <kelbra/conic.h>
+#include <kelbra/continuity.h>
 #include <kelbra/distance.h>
 #include <kelbra/edit.h>
 #include <kelbra/eval.h>

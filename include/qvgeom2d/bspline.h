@@ -18,6 +18,7 @@
 #ifndef QVGEOM2D_BSPLINE_H
 #define QVGEOM2D_BSPLINE_H
 
+#include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/typed.h>
 QV_BEGIN_C_DECLS
 
@@ -307,6 +308,80 @@ QV_API void QVGBspCurve2dMultEndKnots(GBspCurve2d* curve, int* status) QV_NOEXCE
    curve's sizes, which gets the counts, length, order, form, scope, properties, rational flag,
    knots and weights and no associated curve. Calls no hooks. */
 QV_API void QVBspCurveExchuv2d(GBspCurve2d* src, GBspCurve2d* dst, int* status) QV_NOEXCEPT;
+
+/* ---- splitting and joining ----------------------------------------------------------------- */
+/* The curve cut at u into two new curves (both cleared first, fresh arrays): u inserted to
+   multiplicity order - 1, the first piece over [start, u] ending at the junction pole, the
+   second over [u, end] starting at it; both clamped at u, the parameter kept. Within 1e-10 of
+   the start the first piece is empty and the second a copy (QVBspCurveCopyWithOption2d), within
+   1e-10 of the end the other way round. Status 5 for u outside the range or not finite; on
+   failure neither piece holds arrays. */
+QV_API void QVGBspCurveSplitInTwo2d(const GBspCurve2d* curve, double u, GBspCurve2d* first,
+                                    GBspCurve2d* second, int* status) QV_NOEXCEPT;
+/* The piece between two parameters (either order) as a new curve: status 5 for parameters closer
+   than 1e-10 or outside the range. */
+QV_API void QVGBspCurveSplitAct2d(const GBspCurve2d* curve, double u1, double u2,
+                                  GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Joins two curves that share an end point (within the distance tolerance) into a cleared
+   result with fresh arrays: the lower order raised, unclamped ends clamped, the curves taken in
+   the order their ends meet (end of c1 to start of c2; else end to end, c2 reversed; start of
+   c1 to end of c2, c2 first; start to start, c1 reversed), a junction of multiplicity
+   order - 1 at the leading curve's end parameter, the trailing weights scaled to meet the
+   leading curve's (all divided by the largest when it exceeds 1), rational when either is.
+   length -1, properties of c1, scope and form classified. The inputs are left as they were
+   given (a reversed input is reversed back). Status 5 when no ends meet. */
+QV_API void QVGBspCurveMergenn2d(GBspCurve2d* c1, GBspCurve2d* c2, GBspCurve2d* result,
+                                 int* status) QV_NOEXCEPT;
+/* QVGBspCurveMergenn2d, then the knots prepared by the spline library (KbKnotsPrepare: mapped
+   onto [0, 1]); status 4 when that fails. */
+QV_API void QVGBspCurveMerge22d(GBspCurve2d* c1, GBspCurve2d* c2, GBspCurve2d* result,
+                                int* status) QV_NOEXCEPT;
+/* The `count` curves joined left to right (each join as QVGBspCurveMergenn2d), then the knots
+   prepared (status 4 when that fails). Status 5 for fewer than two curves. */
+QV_API void QVGBspCurveMerge2d(int count, GBspCurve2d* curves, GBspCurve2d* result,
+                               int* status) QV_NOEXCEPT;
+
+/* ---- pole edits and local properties --------------------------------------------------------- */
+/* Replaces pole `index` (compared as 16-bit values, below numPoles): scope classified again,
+   length -1, and form classified again (not periodic) unless the curve is periodic or the pole
+   is one of 3 .. numPoles - 3, which cannot change the seam. */
+QV_API void QVGBspCurveSetPole2d(GBspCurve2d* curve, short index, const GPosition2d* pole,
+                                 int* status) QV_NOEXCEPT;
+/* Turns the curve's tangent at its start (atEnd 0) or end to `tangent`, in place: with three
+   poles the middle one moves to where the other end's leg line meets the tangent line (lines
+   parallel: at its old distance from the start along the tangent); with more, the pole next to
+   that end moves onto the tangent line at its old distance from the end. length -1. Status 5
+   for fewer than three poles or a zero tangent. */
+QV_API void QVGBspCurveChangeTanPole2d(const GVector2d* tangent, int atEnd, GBspCurve2d* curve,
+                                       int* status) QV_NOEXCEPT;
+/* Where a one-sided first derivative vanishes (shorter than the distance tolerance d) at the
+   start, at an interior run of order - 1 knots or at the end, the pole next to that point moves
+   toward the pole beyond it by 1 % of their distance, at least 10 d (when they are farther apart
+   than 10 d). Orders 2 and below are left as they are. length -1 when anything moved. Status 1
+   when the spline library fails. */
+QV_API void QVGBspCurveHealZeroDerivative2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Radius and centre of curvature at u (only circle->center is written): radius 0 and the curve
+   point where the first derivative is shorter than the distance tolerance d; radius -1 and
+   centre (1e30, 1e30) where |C' x C''| < d^2 (straight); else |C'|^3 / |C' x C''| and the centre
+   on the concave side. */
+QV_API void QVGBspCurve2dRadCenCrv(const GBspCurve2d* curve, double u, double* radius,
+                                   GEllipse2d* circle, int* status) QV_NOEXCEPT;
+/* Parameters of the interior runs of order - 1 knots (neighbours closer than the knot tolerance)
+   where the one-sided first derivatives make a cusp: mode 1 when they differ by more than the
+   relative tolerance of the larger, other modes when they are not parallel or point apart;
+   for a closed curve (first and last poles within the distance tolerance) also the end, when
+   the derivatives at its two ends do. *numCusps and *cusps are 0 and null until cusps are
+   found; *cusps is then a new array (QVAlloc; release with QVFree) of at most
+   (numKnots - 2 order) / (order - 1) + 1 values (status 7 beyond, 6 when it cannot be had). */
+QV_API void QVFindCuspOnGBspCurve2d(const GBspCurve2d* curve, int mode, int* numCusps,
+                                    double** cusps, int* status) QV_NOEXCEPT;
+/* The spline library's discontinuity search (KbCurveFindDiscont) on the curve: the interior
+   knots where it is not of the given continuity (0 position, 1 unit tangent, 2 curvature)
+   within `tolerance` (<= 0: the spline library's distance tolerance). *params is a new array
+   (release with QVFree) of *numFound values, null when there are none. Status 1 when the spline
+   library fails (a continuity outside 0..2 included). */
+QV_API void QVGCvFndDCont2d(const GBspCurve2d* curve, int continuity, double tolerance,
+                            int* numFound, double** params, int* status) QV_NOEXCEPT;
 
 /* ---- reversal and transformation --------------------------------------------------------------
  */
