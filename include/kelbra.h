@@ -11,6 +11,7 @@
 #include <kelbra/distance.h>
 #include <kelbra/edit.h>
 #include <kelbra/eval.h>
+#include <kelbra/fit.h>
 #include <kelbra/geom.h>
 #include <kelbra/hooks.h>
 #include <kelbra/memory.h>

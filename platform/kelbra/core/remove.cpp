@@ -61,7 +61,7 @@ double box_size(const CurveView& c) noexcept {
 // Tries to remove one copy of the knot at index r (the last of its run) from `cur`; on
 // success the arrays are rewritten and true is returned. rc receives an evaluation failure.
 bool try_remove(const CurveView& original, double tol, std::size_t r, CurveArrays* cur,
-                int* rc) noexcept {
+                const RemovalLimits& limits, int* rc) noexcept {
   const int k = cur->order, p = k - 1;
   const std::size_t n = cur->num_poles;
   const double* U = cur->knots;
@@ -70,6 +70,7 @@ bool try_remove(const CurveView& original, double tol, std::size_t r, CurveArray
   while (s <= r && U[r - s] == u) ++s;
   if (s > static_cast<std::size_t>(p)) return false;  // a run longer than p never comes here
   const std::size_t first = r - static_cast<std::size_t>(p), last = r - s;
+  if ((limits.keep_start_leg && first <= 1) || (limits.keep_end_leg && last + 2 >= n)) return false;
   const std::size_t count = last - first;  // new poles
   // Estimates from the left (Q[first + m]) and from the right (Q[last - 1 - m]).
   std::array<double, kHom * kMaxOrder> left{}, right{};
@@ -192,7 +193,8 @@ int copy_into(const CurveView& c, CurveArrays* out) noexcept {
   return KB_OK;
 }
 
-int remove_knots(const CurveView& original, double tol, CurveArrays* out) noexcept {
+int remove_knots(const CurveView& original, double tol, CurveArrays* out,
+                 const RemovalLimits& limits) noexcept {
   if (const int rc = check_view(original); rc != KB_OK) return rc;
   if (!knots_non_decreasing(original) || !std::isfinite(tol) || tol < 0.0) return KB_E_INVALID;
   if (const int rc = copy_into(original, out); rc != KB_OK) return rc;
@@ -207,7 +209,7 @@ int remove_knots(const CurveView& original, double tol, CurveArrays* out) noexce
       while (r + 1 < out->num_poles && out->knots[r + 1] == out->knots[i]) ++r;
       const double v = out->knots[i];
       int rc = KB_OK;
-      if (v > a && v < e && try_remove(original, tol, r, out, &rc)) {
+      if (v > a && v < e && try_remove(original, tol, r, out, limits, &rc)) {
         removed = true;
         continue;  // the same run, one shorter (or gone)
       }

@@ -35,6 +35,13 @@ struct CurveArrays {
 // over the knots repeat until one removes nothing. tol 0: 1e-12 of the size of the poles' box,
 // the rounding of an exact removal. Returns KB_OK, KB_E_CAPACITY, KB_E_INVALID (a negative or
 // non-finite tolerance, decreasing knots, mismatched arrays), or the codes of evaluation.
-[[nodiscard]] int remove_knots(const CurveView& original, double tol, CurveArrays* out) noexcept;
+// keep_start_leg / keep_end_leg refuse a removal that would move the pole next to that end, so
+// the curve's tangent there stays.
+struct RemovalLimits {
+  bool keep_start_leg = false;
+  bool keep_end_leg = false;
+};
+[[nodiscard]] int remove_knots(const CurveView& original, double tol, CurveArrays* out,
+                               const RemovalLimits& limits = {}) noexcept;
 
 }  // namespace kelbra
