@@ -2,6 +2,7 @@
 // knots, weights) and its associated curve; every array comes from QVAlloc.
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/memory.h>
+#include <qvgeom2d/typed.h>
 
 #include <cstring>
 
@@ -30,10 +31,9 @@ void carry_associated(const GBspCurve2d& from, GBspCurve2d* to, Frame& frame) no
     to->pCurve = nullptr;
     return;
   }
-  // The associated curve goes into the destination's own associated record; copying a typed
-  // curve is not available here, so a destination that has one cannot be completed.
+  // The associated curve goes into the destination's own associated record.
   if (!frame.require(to->pCurve != nullptr)) return;
-  frame.fail(QV_E_FAILED);
+  QVTypedCurveCopy2d(from.pCurve, to->pCurve, frame.status());
 }
 
 }  // namespace qv::bspline

@@ -2,6 +2,7 @@
 // except a missing array, which stops them (and, as nothing can be printed, the dump too).
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/tolerance.h>
+#include <qvgeom2d/typed.h>
 
 #include <algorithm>
 #include <cmath>
@@ -67,9 +68,9 @@ QV_EXPORT void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* stat
       return;
     }
     if (qv::bspline::check_fields(c, checks) && c.pCurve) {
-      // The associated curve's own validation is not available here: the verdict cannot be
-      // completed, which the status says.
-      *checks.status() = QV_E_FAILED;
+      int associated = 1;
+      QVGTypedCurveValid2d(c.pCurve, &associated, checks.status());
+      if (associated == 0) checks.mark_invalid();
     }
   });
   if (no_arrays && valid) *valid = 0;

@@ -64,8 +64,8 @@ QV_API void QVGBspCurveFreeMem2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
 /* Copies into a destination that owns arrays large enough (status 5, nothing copied, when it
    lacks poles or knots, or weights for a rational source). A polynomial source leaves the
    destination without weights: a weights array the destination held is released unless it is
-   the source's own. An associated curve of the source needs one in the destination (status 5
-   without); copying it into one is not available in this build and gives status 1. */
+   the source's own. An associated curve of the source is copied into the destination's
+   (QVTypedCurveCopy2d, whose status is passed on); status 5 when the destination has none. */
 QV_API void QVBspCurveCopy2d(const GBspCurve2d* src, GBspCurve2d* dst, int* status) QV_NOEXCEPT;
 /* allocate nonzero: first QVGBspCurve2dAllocMem for the source's sizes; then the copy. */
 QV_API void QVBspCurveCopyWithOption2d(const GBspCurve2d* src, GBspCurve2d* dst, int allocate,
@@ -101,7 +101,7 @@ QV_API void QVGBspCurveSetProperties2d(GBspCurve2d* curve, int periodic, int* st
 /* *valid 1 or 0, with one "GBspCurve2d: ..." message per failed check. Missing arrays stop the
    checks at "GBspCurve2d: NULL pointer" (no dump). The knot check runs only when numKnots equals
    order + numPoles and order is at least 1 (otherwise the knot count is unknown). An associated
-   curve cannot be checked in this build: status 1, verdict from the other checks. */
+   curve is checked with QVGTypedCurveValid2d and makes the record invalid when it is. */
 QV_API void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status) QV_NOEXCEPT;
 
 /* ---- evaluation ----------------------------------------------------------------------------- */
@@ -243,12 +243,14 @@ QV_API void QVGBspCurveToGBezier2d(const GBspCurve2d* curve, int* numSegments,
 /* Poles of a piecewise cubic Bezier form of the curve, in a new array released with
    QVGBspCurveFreeBezierPoles2d. Order 2: 3 numPoles - 2 poles, the inner ones at the thirds of
    each leg. Polynomial cubics: the poles after raising every interior knot to multiplicity 3.
-   Rational curves and other orders need curve fitting, not available in this build: status 1. */
+   Rational curves and other orders are first replaced by a polynomial cubic: the cubic through
+   their characteristic points at 0.002 (QVGBspCurveChtPts2d, QVGBspCurveFit2d), reduced at
+   0.002 (QVCurveDataReduction2d); their statuses are passed on. */
 QV_API void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d** poles, int* numPoles,
                                        int* status) QV_NOEXCEPT;
-/* Poles of the piecewise cubic Bezier form of a cubic through the points. Status 5 for fewer
-   than two points; the interpolation needs curve fitting, not available in this build:
-   status 1. */
+/* Poles of the piecewise cubic Bezier form of the cubic through the points (QVGBspCurveFit2d;
+   two or three points give one Bezier segment of four poles). Status 5 for fewer than two
+   points; the fit's status is passed on (1 for coincident consecutive points). */
 QV_API void QVGBspCurveGPosition2dToBezierPnts2d(const GPosition2d* points, int numPoints,
                                                  GPosition2d** poles, int* numPoles,
                                                  int* status) QV_NOEXCEPT;

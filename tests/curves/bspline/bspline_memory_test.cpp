@@ -8,6 +8,7 @@
 
 #include "tests/curves/bspline/bspline_fixture.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/corpus.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
@@ -204,17 +205,24 @@ TEST(BspMemory, CopyOfAPolynomialCurveReleasesTheDestinationWeights) {
 
 TEST(BspMemory, CopyOfAnAssociatedCurve) {
   SplineData d = rational_quadratic();
-  GTypedCurve2d assoc{nullptr, QV_TAG_LINE};
+  qv::test::TypedCurve assoc = qv::test::line({1, 2}, {3, 5});
   GBspCurve2d src = d.record();
-  src.pCurve = &assoc;
+  src.pCurve = assoc.get();
   qv::test::OwnedSpline dst(d);
   int status = -1;
   QVBspCurveCopy2d(&src, dst.get(), &status);  // the destination has no associated record
   EXPECT_EQ(status, QV_E_INVALID_ARG);
-  GTypedCurve2d target{nullptr, 0};
-  dst->pCurve = &target;
-  QVBspCurveCopy2d(&src, dst.get(), &status);  // typed copies are not available here
-  EXPECT_EQ(status, QV_E_FAILED);
+  qv::test::TypedCurve target = qv::test::make_typed(QV_TAG_LINE);
+  dst->pCurve = target.get();
+  QVBspCurveCopy2d(&src, dst.get(), &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(target.as<GLine2d>().rootPoint.x, 1.0);
+  EXPECT_EQ(target.as<GLine2d>().end, assoc.as<GLine2d>().end);
+  // An associated curve of a kind the typed copy refuses: its status comes through.
+  GTypedCurve2d empty{nullptr, QV_TAG_LINE};
+  src.pCurve = &empty;
+  QVBspCurveCopy2d(&src, dst.get(), &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
   dst->pCurve = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/curves/bspline/bspline_fixture.h"
+#include "tests/support/corpus.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
@@ -217,18 +218,23 @@ TEST(BspValid, ReentryGuardSkipsTheChecks) {
   EXPECT_EQ(valid, 0);
 }
 
-TEST(BspValid, AssociatedCurveCannotBeCheckedHere) {
+TEST(BspValid, TheAssociatedCurveIsCheckedToo) {
   qv::test::ValidationScope on(true, false);
   SplineData d = valid_cubic();
-  GTypedCurve2d assoc{nullptr, QV_TAG_LINE};
+  qv::test::TypedCurve good = qv::test::line({0, 0}, {1, 1});
   GBspCurve2d c = d.record();
-  c.pCurve = &assoc;
-  qv::test::HookRecorder hooks;
+  c.pCurve = good.get();
+  qv::test::MessageCapture messages;
   int valid = -1, status = -1;
   QVBspCurveValid2d(&c, &valid, &status);
-  EXPECT_EQ(status, QV_E_FAILED);
+  EXPECT_EQ(status, QV_OK);
   EXPECT_EQ(valid, 1);
-  EXPECT_EQ(hooks.errors().back(), (qv::test::Error{QV_E_FAILED, "QVCvVal2d"}));
+  GTypedCurve2d empty{nullptr, QV_TAG_LINE};
+  c.pCurve = &empty;
+  QVBspCurveValid2d(&c, &valid, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(valid, 0);
+  EXPECT_EQ(messages.messages(), std::vector<std::string>{"GTypedCurve2d: zero pointer"});
 }
 
 TEST(BspValid, InvalidCurveIsDumpedOnlyWhenItsArraysExist) {
