@@ -17,6 +17,7 @@
 #include <kelbra/memory.h>
 #include <kelbra/record.h>
 #include <kelbra/settings.h>
+#include <kelbra/shapes.h>
 #include <kelbra/sort.h>
 #include <kelbra/vector3.h>
 
