@@ -43,6 +43,35 @@ KB_API void KbCurveClampEnds(int* rc, TAVbsp_curve* curve) KB_NOEXCEPT;
 KB_API void KbCurveRemoveKnots(int* rc, const TAVbsp_curve* source, double tol,
                                TAVbsp_curve* target) KB_NOEXCEPT;
 
+/* The curve continued beyond its start (atStart nonzero) or end by `distance` of arc length: the
+   end piece's polynomial carried on in a new Bezier segment, a knot of multiplicity order - 1 at
+   the old end (an unclamped end is clamped first). target (arrays for its num_poles on entry,
+   at least the source's pole count + order - 1) receives the curve. KB_E_DOMAIN when the
+   continuation stops short of the distance (a rational weight reaching zero, or a length that
+   no longer grows): the longest one is written. */
+KB_API void KbCurveExtendPoly(int* rc, const TAVbsp_curve* source, int atStart, double distance,
+                              TAVbsp_curve* target) KB_NOEXCEPT;
+
+/* Extension kinds of KbCurveExtend. */
+enum { KB_EXTEND_LINE = 1, KB_EXTEND_ARC = 2, KB_EXTEND_POLY = 3 };
+
+/* The curve extended at its start (atStart nonzero) or end by `distance` into a new record (free
+   with KbCurveFree): *kind in: KB_EXTEND_LINE (along the end tangent), KB_EXTEND_POLY (the end
+   polynomial carried on, as KbCurveExtendPoly) or KB_EXTEND_ARC, which this library makes as a
+   straight extension; out: the kind made. KB_E_INVALID for another kind or a distance that is
+   not finite and positive; KB_E_ZERO_TANGENT for a straight extension of an end without a
+   tangent. */
+KB_API void KbCurveExtend(int* rc, const TAVbsp_curve* source, double distance, short* kind,
+                          int atStart, TAVbsp_curve** result) KB_NOEXCEPT;
+
+/* A new record (free with KbCurveFree) through `point` at parameter u: the poles active at u
+   moved by the smallest change that does it (the displacement spread by the rational basis);
+   keepEnds nonzero keeps the first and last poles; keepKnots must be nonzero (the knots stay).
+   KB_E_FAILED when no pole that may move is active at u; KB_E_INVALID for u outside the domain. */
+KB_API void KbCurveModifyThroughPoint(int* rc, const TAVbsp_curve* source, double u,
+                                      const double point[3], int keepEnds, int keepKnots,
+                                      TAVbsp_curve** result) KB_NOEXCEPT;
+
 KB_END_C_DECLS
 
 #endif

@@ -311,6 +311,53 @@ QV_API void QVGBspCurve2dMultEndKnots(GBspCurve2d* curve, int* status) QV_NOEXCE
    knots and weights and no associated curve. Calls no hooks. */
 QV_API void QVBspCurveExchuv2d(GBspCurve2d* src, GBspCurve2d* dst, int* status) QV_NOEXCEPT;
 
+/* ---- extension ------------------------------------------------------------------------------ */
+/* Each extension gives a new curve in a record with fresh arrays (QVGBspCurveFreeMem2d); an
+   unclamped end is clamped first. The parameter runs on beyond the old range. */
+/* Straight along the end's first leg of distinct poles (within the distance tolerance d): p new
+   poles at j distance / p, weights 1, the new end knot distance * range / approximate length
+   beyond the old one; length -1, form 2 when the result's end poles meet within d, else 1.
+   Status 5 when no two neighbouring poles are apart. */
+QV_API void QVBspCurveExtendByLine2d(const GBspCurve2d* curve, int atStart, double distance,
+                                     GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Along the circle of curvature at the end (QVGBspCurve2dRadCenCrv): an arc of distance / radius
+   (at most three quarters of a turn) joined on (QVGBspCurveMergenn2d); where there is no finite
+   curvature, or the arc or the join fails, the straight extension instead. */
+QV_API void QVBspCurveExtendByArc2d(const GBspCurve2d* curve, int atStart, double distance,
+                                    GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* The end piece's polynomial carried on by `distance` of arc length (KbCurveExtendPoly; a
+   continuation the spline library has to stop short is accepted). Status 1 when it fails. */
+QV_API void QVBspCurvePolyExtend2d(const GBspCurve2d* curve, int atStart, double distance,
+                                   GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* One end by `distance` (negative: twice the approximate length) by mode 0 or 1 (straight), 2
+   (arc) or 3 (polynomial); a closed curve, or a distance below the distance tolerance, gives a
+   copy. The result's array pointers are nulled first. Status 5 for another mode. */
+QV_API void QVBspCurveExtendByDist2d(const GBspCurve2d* curve, double distance, int mode,
+                                     int atStart, GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Both ends, the start first, each as QVBspCurveExtendByDist2d. */
+QV_API void QVBspCurveExtendTwoEndByDist2d(const GBspCurve2d* curve, double distance, int mode,
+                                           GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* The end Bezier segment (made one by a knot of multiplicity order - 1) carried on, or cut back,
+   so that the curve ends at the point's projection onto it: trial continuations of half the
+   segment's parameter length at a time, at most 10 (halved when a weight would fall below
+   1e-15), until the nearest point of the continued segment lies inside it. Status 4 when no
+   trial reaches the projection or a weight falls below 1e-15, 5 when the point lies behind the
+   end segment or the order is above 64. */
+QV_API void QVBspCurveExtendToPoint2d(const GBspCurve2d* curve, int atStart,
+                                      const GPosition2d* point, GBspCurve2d* result,
+                                      int* status) QV_NOEXCEPT;
+/* The spline library's extension (KbCurveExtend): by `distance` at the start (atStart nonzero)
+   or end, *flag the kind asked for (1 straight, 2 arc, 3 polynomial) and, on return, the kind
+   made. Status 1 when the spline library fails. */
+QV_API void QVGBspCurveExtend2d(const GBspCurve2d* curve, double distance, short* flag,
+                                GBspCurve2d* result, int atStart, int* status) QV_NOEXCEPT;
+/* The curve through `point` at parameter u by the smallest move of the poles active there, the
+   end poles and the knots kept (KbCurveModifyThroughPoint), in a cleared result with fresh
+   arrays. Status 1 when the spline library fails (u outside the range, or only end poles
+   active). */
+QV_API void QVGBspCurveModify2d(const GBspCurve2d* curve, double u, const GPosition2d* point,
+                                GBspCurve2d* result, int* status) QV_NOEXCEPT;
+
 /* ---- splitting and joining ----------------------------------------------------------------- */
 /* The curve cut at u into two new curves (both cleared first, fresh arrays): u inserted to
    multiplicity order - 1, the first piece over [start, u] ending at the junction pole, the

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/core/extend.h"
 #include "platform/kelbra/core/refine.h"
 #include "platform/kelbra/core/remove.h"
 
@@ -65,6 +66,54 @@ int rebuild_in_place(TAVbsp_curve* curve, const kelbra::CurveView& view, int ord
     return rc;
   write_back(curve, order, n, out.poles(), out.weights(), knots);
   return KB_OK;
+}
+
+// A copy of the record with both ends clamped (a new record; free with KbCurveFree).
+int clamped_copy(const TAVbsp_curve* source, TAVbsp_curve** copy) noexcept {
+  int rc = KB_OK;
+  KbCurveCopy(&rc, source, copy);
+  if (rc != KB_OK) return rc;
+  KbCurveClampEnds(&rc, *copy);
+  if (rc != KB_OK) {
+    int ignored = KB_OK;
+    KbCurveFree(*copy, &ignored);
+    *copy = nullptr;
+  }
+  return rc;
+}
+
+// The curve extended by the kind given into `target` (arrays sized for its num_poles).
+int extend_into(const TAVbsp_curve* source, int atStart, double distance, int kind,
+                TAVbsp_curve* target) noexcept {
+  TAVbsp_curve* clamped = nullptr;
+  if (const int rc = clamped_copy(source, &clamped); rc != KB_OK) return rc;
+  kelbra::CurveView view;
+  int rc = kelbra::api::view_of(clamped, &view);
+  kelbra::CurveArrays out;
+  out.capacity = static_cast<std::size_t>(target->num_poles);
+  out.poles = target->poles;
+  out.weights = clamped->rational ? target->weights : nullptr;
+  out.knots = target->knots;
+  bool partial = false;
+  if (rc == KB_OK)
+    rc = kind == KB_EXTEND_POLY
+             ? kelbra::extend_polynomial(view, atStart != 0, distance, &out, &partial)
+             : kelbra::extend_straight(view, atStart != 0, distance, &out);
+  if (rc == KB_OK) {
+    target->order = clamped->order;
+    target->num_poles = static_cast<int32_t>(out.num_poles);
+    target->num_knots = target->num_poles + target->order;
+    target->rational = clamped->rational;
+    target->periodic = 0;
+    target->closed = 0;
+    target->planar = clamped->planar;
+    target->non_uniform = 1;
+    if (!clamped->rational) target->weights = nullptr;
+    if (partial) rc = KB_E_DOMAIN;
+  }
+  int ignored = KB_OK;
+  KbCurveFree(clamped, &ignored);
+  return rc;
 }
 
 }  // namespace
@@ -188,6 +237,77 @@ KB_API void KbCurveRemoveKnots(int* rc, const TAVbsp_curve* source, double tol,
   target->closed = source->closed;
   write_back(target, source->order, arrays.num_poles, arrays.poles, arrays.weights, arrays.knots);
   target->periodic = source->periodic;
+}
+
+KB_API void KbCurveExtendPoly(int* rc, const TAVbsp_curve* source, int atStart, double distance,
+                              TAVbsp_curve* target) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(source, &view);
+  if (*rc != KB_OK) return;
+  if (!target || !target->poles || !target->knots || (source->rational && !target->weights) ||
+      target->num_poles < source->num_poles + source->order - 1) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  *rc = extend_into(source, atStart, distance, KB_EXTEND_POLY, target);
+}
+
+KB_API void KbCurveExtend(int* rc, const TAVbsp_curve* source, double distance, short* kind,
+                          int atStart, TAVbsp_curve** result) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(source, &view);
+  if (*rc != KB_OK) return;
+  if (!kind || !result ||
+      (*kind != KB_EXTEND_LINE && *kind != KB_EXTEND_ARC && *kind != KB_EXTEND_POLY)) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  *result = nullptr;
+  const int made = *kind == KB_EXTEND_POLY ? KB_EXTEND_POLY : KB_EXTEND_LINE;
+  TAVbsp_curve* out = nullptr;
+  KbCurveAlloc(source->order, source->num_poles + source->order - 1, source->rational, 0, &out, rc);
+  if (*rc != KB_OK) return;
+  *rc = extend_into(source, atStart, distance, made, out);
+  if (*rc != KB_OK && *rc != KB_E_DOMAIN) {
+    int ignored = KB_OK;
+    KbCurveFree(out, &ignored);
+    return;
+  }
+  *kind = static_cast<short>(made);
+  *result = out;
+}
+
+KB_API void KbCurveModifyThroughPoint(int* rc, const TAVbsp_curve* source, double u,
+                                      const double point[3], int keepEnds, int keepKnots,
+                                      TAVbsp_curve** result) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(source, &view);
+  if (*rc != KB_OK) return;
+  if (!point || !result || keepKnots == 0) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  *result = nullptr;
+  Work cartesian(source->num_poles, 1);
+  if (!cartesian.ok()) {
+    *rc = KB_E_NO_MEMORY;
+    return;
+  }
+  *rc = kelbra::modify_through_point(view, u, point, keepEnds != 0, cartesian.poles());
+  if (*rc != KB_OK) return;
+  KbCurveCopy(rc, source, result);
+  if (*rc != KB_OK) return;
+  TAVbsp_curve* r = *result;
+  for (int i = 0; i < r->num_poles; ++i) {
+    const double w = r->rational ? r->weights[i] : 1.0;
+    for (int d = 0; d < 3; ++d) r->poles[3 * i + d] = w * cartesian.poles()[3 * i + d];
+  }
 }
 
 }  // extern "C"
