@@ -28,6 +28,9 @@ constexpr const char* kUsage =
     "  bspline [--order K] [--samples N] [--nearest X Y] [FILE]\n"
     "                      the B-spline with those points as control points: range,\n"
     "                      length, box, sampled points, nearest points\n"
+    "  fit [--tolerance T] [--svg FILE] [FILE]\n"
+    "                      a cubic through (or within T of) the points: poles, knots,\n"
+    "                      largest deviation; the picture of points, curve and polygon\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
@@ -79,5 +82,6 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "arc")) return qvgeom::command_arc(argc - 2, argv + 2);
   if (!std::strcmp(command, "polyline")) return qvgeom::command_polyline(argc - 2, argv + 2);
   if (!std::strcmp(command, "bspline")) return qvgeom::command_bspline(argc - 2, argv + 2);
+  if (!std::strcmp(command, "fit")) return qvgeom::command_fit(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }
