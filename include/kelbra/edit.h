@@ -72,6 +72,15 @@ KB_API void KbCurveModifyThroughPoint(int* rc, const TAVbsp_curve* source, doubl
                                       const double point[3], int keepEnds, int keepKnots,
                                       TAVbsp_curve** result) KB_NOEXCEPT;
 
+/* A closed record in piecewise Bezier form (clamped, every interior run order - 1 knots, first
+   and last poles within the distance tolerance) rewritten to start at its junction pole
+   `junction` (a multiple of order - 1): the segments after it first, then those before, the
+   weights of the moved part scaled to meet at the old seam, the knots shifted by the period.
+   target needs arrays for 2 num_poles - 1 poles (its num_poles on entry). KB_E_INVALID for a
+   record not closed or not in that form, or an index that is no junction. */
+KB_API void KbCurveMoveSeam(int* rc, const TAVbsp_curve* source, int junction,
+                            TAVbsp_curve* target) KB_NOEXCEPT;
+
 KB_END_C_DECLS
 
 #endif

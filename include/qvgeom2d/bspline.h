@@ -302,6 +302,17 @@ QV_API void QVBspCurveIncOrderKnotsToDeg2d(const GBspCurve2d* curve, GBspCurve2d
    the poles' box) into the result, whose arrays hold at least the curve's sizes. */
 QV_API void QVBspCurveRemKnotsNoChange2d(const GBspCurve2d* curve, GBspCurve2d* result,
                                          int* status) QV_NOEXCEPT;
+/* Removes the poles of the junction nearest to `point` from a curve in piecewise Bezier form,
+   taken at even order (an odd order is raised by one first): the two Bezier segments meeting
+   there become one, keeping their outer poles (order - 1 poles and the junction's knots go); at
+   the first or last junction the end segment goes and the knots are prepared onto [0, 1]
+   (KbKnotsPrepare). A closed curve whose nearest junction is its seam has the seam moved first
+   (KbCurveMoveSeam). The result's arrays, sized by the caller, take the curve of the even order
+   with (numPoles - 1) / (order - 1) more poles than the curve when the order is odd. Status 5
+   for a curve not in piecewise Bezier form (QVBspCurveMultIsMax2d) or without an interior
+   junction; 1 when the spline library fails. */
+QV_API void QVBspCurveRemoveOrd1Poles2d(const GBspCurve2d* curve, GPosition2d point,
+                                        GBspCurve2d* result, int* status) QV_NOEXCEPT;
 /* Clamps both ends in place (end knots of multiplicity order, the same curve over the same
    range, the same pole count) on fresh arrays; the associated curve and properties stay,
    length -1, a periodic form becomes 3. */

@@ -3,8 +3,10 @@
 // record, whose arrays the caller sized.
 #include <kelbra/edit.h>
 #include <kelbra/memory.h>
+#include <kelbra/settings.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/kelbra/api/curve_view.h"
@@ -308,6 +310,59 @@ KB_API void KbCurveModifyThroughPoint(int* rc, const TAVbsp_curve* source, doubl
     const double w = r->rational ? r->weights[i] : 1.0;
     for (int d = 0; d < 3; ++d) r->poles[3 * i + d] = w * cartesian.poles()[3 * i + d];
   }
+}
+
+KB_API void KbCurveMoveSeam(int* rc, const TAVbsp_curve* source, int junction,
+                            TAVbsp_curve* target) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  kelbra::CurveView view;
+  *rc = kelbra::api::view_of(source, &view);
+  if (*rc != KB_OK) return;
+  const int k = source->order, p = k - 1, n = source->num_poles;
+  const double* K = source->knots;
+  bool bezier = p >= 1 && (n - 1) % p == 0;
+  for (int i = 0; bezier && i < k; ++i) bezier = K[i] == K[0] && K[n + i] == K[n];
+  for (int j = p; bezier && j < n - 1; j += p)
+    for (int r = 1; r <= p; ++r) bezier = bezier && K[j + r] == K[j + 1];
+  const double* P = source->poles;
+  const double w0 = source->rational ? source->weights[0] : 1.0;
+  const double wn = source->rational ? source->weights[n - 1] : 1.0;
+  double gap = 0.0;
+  for (int d = 0; d < 3; ++d) gap += std::pow(P[d] / w0 - P[3 * (n - 1) + d] / wn, 2);
+  if (!bezier || std::sqrt(gap) > KbGetTolerance(1) || junction <= 0 || junction >= n - 1 ||
+      junction % p != 0 || !target || !target->poles || !target->knots ||
+      (source->rational && !target->weights) || target->num_poles < 2 * n - 1) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  // Poles junction .. n - 1, then 1 .. junction (the old seam's pole once), the second part
+  // scaled by w[n-1] / w[0] so both sides of the old seam carry one weight.
+  const double scale = wn / w0;
+  int at = 0;
+  auto put = [&](int i, double f) {
+    for (int d = 0; d < 3; ++d) target->poles[3 * at + d] = P[3 * i + d] * f;
+    if (source->rational) target->weights[at] = source->weights[i] * f;
+    ++at;
+  };
+  for (int i = junction; i < n; ++i) put(i, 1.0);
+  for (int i = 1; i <= junction; ++i) put(i, scale);
+  const double period = K[n] - K[0], start = K[junction + 1];
+  int kt = 0;
+  for (int i = 0; i < k; ++i) target->knots[kt++] = start;
+  for (int i = junction + k; i < n; ++i) target->knots[kt++] = K[i];
+  for (int i = 0; i < p; ++i) target->knots[kt++] = K[n];  // the old seam, now a junction
+  for (int i = k; i <= junction; ++i) target->knots[kt++] = K[i] + period;
+  for (int i = 0; i < k; ++i) target->knots[kt++] = start + period;
+  target->order = source->order;
+  target->num_poles = at;
+  target->num_knots = kt;
+  target->rational = source->rational;
+  target->periodic = 0;
+  target->closed = 1;
+  target->planar = source->planar;
+  target->non_uniform = 1;
+  if (!source->rational) target->weights = nullptr;
 }
 
 }  // extern "C"
