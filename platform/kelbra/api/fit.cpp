@@ -135,6 +135,7 @@ KB_API void KbCurveInterpolate3d(int* rc, int count, const double* points3, int 
   out.capacity = static_cast<std::size_t>(curve->num_poles);
   out.poles = curve->poles;
   out.knots = curve->knots;
+  out.measure = false;
   *rc = kelbra::interpolate(in, kWork, &out);
   if (*rc != KB_OK) return;
   curve->order = static_cast<int16_t>(order);

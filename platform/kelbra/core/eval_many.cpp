@@ -62,7 +62,13 @@ class SpanPolynomial {
   [[nodiscard]] int eval(double t, int nder, double* out) const noexcept {
     const double s = (t - mid_) * inv_half_;
     std::array<double, (kCachedDerivs + 1) * G> hom;
-    for (int e = 0; e <= top_; ++e) {
+    // The point first, unconditionally, then the derivatives the degree has.
+    for (int g = 0; g < G; ++g) {
+      double v = coef_[p_ * G + g];
+      for (int j = p_ - 1; j >= 0; --j) v = v * s + coef_[j * G + g];
+      hom[g] = v;
+    }
+    for (int e = 1; e <= top_; ++e) {
       const double* c = coef_.data() + e * B * G;
       for (int g = 0; g < G; ++g) {
         double v = c[(p_ - e) * G + g];

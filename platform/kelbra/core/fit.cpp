@@ -45,14 +45,17 @@ class Work {
   T* data_ = nullptr;
 };
 
-// A banded matrix with `kl` diagonals below and `ku` above, with room for the fill-in of row
-// pivoting: row i holds columns i - kl .. i + kl + ku.
+// A banded matrix with `kl` diagonals below and `ku` above. With row pivoting, row i holds
+// columns i - kl .. i + kl + ku (room for the fill-in); without it (collocation matrices of
+// B-splines are totally positive, normal equations positive definite: elimination without
+// pivoting is stable for both) columns i - kl .. i + ku.
 class Band {
  public:
-  Band(std::size_t n, std::size_t kl, std::size_t ku, double* data) noexcept
-      : n_(n), kl_(kl), ku_(ku), w_(2 * kl + ku + 1), a_(data) {}
-  static std::size_t size(std::size_t n, std::size_t kl, std::size_t ku) noexcept {
-    return n * (2 * kl + ku + 1);
+  Band(std::size_t n, std::size_t kl, std::size_t ku, double* data, bool pivot = true) noexcept
+      : n_(n), kl_(kl), ku_(ku), fill_(pivot ? kl : 0), w_(kl + fill_ + ku + 1), a_(data) {}
+  static std::size_t size(std::size_t n, std::size_t kl, std::size_t ku,
+                          bool pivot = true) noexcept {
+    return n * ((pivot ? 2 * kl : kl) + ku + 1);
   }
   double& at(std::size_t i, std::size_t j) noexcept { return a_[i * w_ + (j + kl_ - i)]; }
   [[nodiscard]] bool in_band(std::size_t i, std::size_t j) const noexcept {
@@ -62,16 +65,18 @@ class Band {
   // Solves A X = B in place for `nrhs` right-hand sides (B row-major, n x nrhs). False when a
   // pivot vanishes.
   [[nodiscard]] bool solve(double* b, std::size_t nrhs) noexcept {
+    const bool pivot = fill_ > 0 || kl_ == 0;
     for (std::size_t c = 0; c < n_; ++c) {
       const std::size_t last_row = std::min(n_ - 1, c + kl_);
-      const std::size_t last_col = std::min(n_ - 1, c + kl_ + ku_);
+      const std::size_t last_col = std::min(n_ - 1, c + fill_ + ku_);
       std::size_t piv = c;
       double best = std::fabs(at(c, c));
-      for (std::size_t r = c + 1; r <= last_row; ++r)
-        if (std::fabs(at(r, c)) > best) {
-          best = std::fabs(at(r, c));
-          piv = r;
-        }
+      if (pivot)
+        for (std::size_t r = c + 1; r <= last_row; ++r)
+          if (std::fabs(at(r, c)) > best) {
+            best = std::fabs(at(r, c));
+            piv = r;
+          }
       if (!(best > 0.0) || !std::isfinite(best)) return false;
       if (piv != c) {
         for (std::size_t j = c; j <= last_col; ++j) std::swap(at(c, j), at(piv, j));
@@ -87,7 +92,7 @@ class Band {
       }
     }
     for (std::size_t c = n_; c-- > 0;) {
-      const std::size_t last_col = std::min(n_ - 1, c + kl_ + ku_);
+      const std::size_t last_col = std::min(n_ - 1, c + fill_ + ku_);
       for (std::size_t k = 0; k < nrhs; ++k) {
         double v = b[c * nrhs + k];
         for (std::size_t j = c + 1; j <= last_col; ++j) v -= at(c, j) * b[j * nrhs + k];
@@ -98,7 +103,7 @@ class Band {
   }
 
  private:
-  std::size_t n_, kl_, ku_, w_;
+  std::size_t n_, kl_, ku_, fill_, w_;
   double* a_;
 };
 
@@ -185,6 +190,7 @@ void measure(const FitInput& in, const double* u, int order, std::size_t m, cons
   std::array<double, kMaxOrder> basis;
   out->deviation = 0.0;
   out->worst = 0;
+  if (!out->measure) return;
   const double a = knots[order - 1], e = knots[m];
   for (std::size_t i = 0; i < in.count; ++i) {
     double t = u[i];
@@ -232,32 +238,47 @@ int interpolate_open(const FitInput& in, const double* u, int k, const Allocator
   if (a1 > a0) {
     const std::size_t unknowns = a1 - a0;  // equals n - 2: one equation a point 1 .. n - 2
     std::array<double, kMaxOrder> basis;
-    // Bands of the rows: the offsets of their columns from the diagonal.
-    std::size_t kl = 0, ku = 0;
+    // The bands of the rows: the offsets of their columns from the diagonal (the parameters
+    // ascend, so the spans are walked, here and in the assembly).
+    std::size_t kl = 0, ku = 0, s = kk - 1;
     for (std::size_t i = 1; i + 1 < n; ++i) {
-      const std::size_t s = detail::find_span(knots, k, m, u[i]);
+      while (s + 1 < m && !(u[i] < knots[s + 1])) ++s;
       const std::size_t lo = s + 1 - kk, hi = s, row = i - 1;
       const std::size_t c0 = std::max(lo, a0) - a0, c1 = std::min(hi, a1 - 1) - a0;
       if (c0 < row) kl = std::max(kl, row - c0);
       if (c1 > row) ku = std::max(ku, c1 - row);
     }
-    Work<double> band(mem, Band::size(unknowns, kl, ku)), rhs(mem, unknowns * dim);
+    // Coordinates that are zero at every point (z of plane points) stay zero: not solved for.
+    std::size_t used = dim;
+    while (used > 1) {
+      bool zero = true;
+      for (std::size_t i = 0; zero && i < n; ++i) zero = Q[i * dim + used - 1] == 0.0;
+      if (!zero) break;
+      --used;
+    }
+    Work<double> band(mem, Band::size(unknowns, kl, ku, false)), rhs(mem, unknowns * used);
     if (!band.ok() || !rhs.ok()) return KB_E_NO_MEMORY;
-    Band A(unknowns, kl, ku, band.data());
+    Band A(unknowns, kl, ku, band.data(), false);
+    s = kk - 1;
     for (std::size_t i = 1; i + 1 < n; ++i) {
-      const std::size_t s = basis_at(knots, k, m, u[i], basis.data()), row = i - 1;
-      for (std::size_t d = 0; d < dim; ++d) rhs[row * dim + d] = Q[i * dim + d];
+      while (s + 1 < m && !(u[i] < knots[s + 1])) ++s;
+      const std::size_t row = i - 1;
+      detail::basis(knots, k, s, u[i], basis.data());
+      for (std::size_t d = 0; d < used; ++d) rhs[row * used + d] = Q[i * dim + d];
       for (std::size_t j = 0; j < kk; ++j) {
         const std::size_t pole = s + 1 - kk + j;
         if (pole < a0 || pole >= a1) {
-          for (std::size_t d = 0; d < dim; ++d) rhs[row * dim + d] -= basis[j] * P[pole * dim + d];
+          for (std::size_t d = 0; d < used; ++d)
+            rhs[row * used + d] -= basis[j] * P[pole * dim + d];
         } else {
           A.at(row, pole - a0) += basis[j];
         }
       }
     }
-    if (!A.solve(rhs.data(), dim)) return KB_E_FAILED;
-    std::memcpy(P + a0 * dim, rhs.data(), unknowns * dim * sizeof(double));
+    if (!A.solve(rhs.data(), used)) return KB_E_FAILED;
+    for (std::size_t r = 0; r < unknowns; ++r)
+      for (std::size_t d = 0; d < dim; ++d)
+        P[(a0 + r) * dim + d] = d < used ? rhs[r * used + d] : 0.0;
   }
   return KB_OK;
 }
@@ -445,7 +466,7 @@ int approximate(const FitInput& in, double tol, std::size_t max_poles, const All
   // Interior breakpoints, ascending; the curve has kk + interior.size() poles... once the
   // legs' poles fit in.
   Work<double> breaks(mem, full + 1), next(mem, full + 1);
-  Work<double> band(mem, Band::size(full, p, p)), rhs(mem, full * dim);
+  Work<double> band(mem, Band::size(full, p, p, false)), rhs(mem, full * dim);
   if (!breaks.ok() || !next.ok() || !band.ok() || !rhs.ok()) return KB_E_NO_MEMORY;
   double* bk = breaks.data();
   double* nx = next.data();
@@ -478,9 +499,9 @@ int approximate(const FitInput& in, double tol, std::size_t max_poles, const All
     if (a1 > a0) {
       // Normal equations (N^T N) P = N^T (Q - known part), banded with p diagonals each side.
       const std::size_t unknowns = a1 - a0;
-      std::fill(band.data(), band.data() + Band::size(unknowns, p, p), 0.0);
+      std::fill(band.data(), band.data() + Band::size(unknowns, p, p, false), 0.0);
       std::fill(rhs.data(), rhs.data() + unknowns * dim, 0.0);
-      Band A(unknowns, p, p, band.data());
+      Band A(unknowns, p, p, band.data(), false);
       for (std::size_t i = 1; i + 1 < n; ++i) {
         const std::size_t s = basis_at(knots, k, m, u[i], basis.data());
         double r[3];

@@ -44,6 +44,7 @@ struct FitOutput {
   double* poles = nullptr;
   double* knots = nullptr;
   std::size_t num_poles = 0;
+  bool measure = true;     // false: deviation and worst are not computed (left 0)
   double deviation = 0.0;  // largest distance from a point to the curve at its parameter
   std::size_t worst = 0;   // the index of that point
 };

@@ -37,51 +37,95 @@ void store_pole(const CurveView& c, const double* q, std::size_t i, const PoleOu
   }
 }
 
-// One level r of de Boor's triangle on span s with argument x: entries j = p .. r of `col`
-// become (1 - a) col[j-1] + a col[j], a = (x - u[s-p+j]) / (u[s+1+j-r] - u[s-p+j]).
-void level(const double* u, int p, std::size_t s, int r, double x, const double* in,
-           double* out) noexcept {
-  const std::size_t base = s - static_cast<std::size_t>(p);
-  for (int j = p; j >= r; --j) {
-    const double lo = u[base + static_cast<std::size_t>(j)];
-    const double hi = u[s + 1 + static_cast<std::size_t>(j - r)];
-    const double a = (x - lo) / (hi - lo);
-    for (int g = 0; g < kHom; ++g)
-      out[j * kHom + g] = (1.0 - a) * in[(j - 1) * kHom + g] + a * in[j * kHom + g];
-  }
-}
+// The blossom of one polynomial piece (span s), raised from its degree p to degree q by
+// averaging over the p-subsets of the q arguments. The piece's poles and the knot differences of
+// its de Boor triangle are kept for the next pole on the same piece: level r of the triangle with
+// argument x makes entries j = p .. r (1 - a) col[j-1] + a col[j], a = (x - u[s-p+j]) * inv with
+// inv = 1 / (u[s+1+j-r] - u[s-p+j]), independent of x.
+class PieceBlossom {
+ public:
+  explicit PieceBlossom(const CurveView& c) noexcept : c_(c), p_(c.order - 1) {}
 
-// The blossom of piece s at the q arguments `x`, raised from degree p to degree q by averaging
-// over the p-subsets of the arguments: sums[r] holds, after each argument, the sum of the level-r
-// columns over the subsets of size r of the arguments so far (each level is linear in its
-// column, so the sums run through the triangle like single columns).
-void raised_blossom(const CurveView& c, std::size_t s, const double* x, int q,
-                    double* result) noexcept {
-  const int p = c.order - 1;
-  const double* u = c.knots.data();
-  std::array<Column, kMaxOrder> sums;
-  for (int j = 0; j <= p; ++j)
-    load_pole(c, s - static_cast<std::size_t>(p) + static_cast<std::size_t>(j),
-              sums[0].data() + j * kHom);
-  if (p == q) {  // a plain blossom: the arguments in turn, one level each
-    for (int r = 1; r <= p; ++r) level(u, p, s, r, x[r - 1], sums[0].data(), sums[0].data());
-    for (int g = 0; g < kHom; ++g) result[g] = sums[0][p * kHom + g];
-    return;
+  void set(std::size_t s) noexcept {
+    if (s == s_) return;
+    s_ = s;
+    const double* u = c_.knots.data();
+    const std::size_t first = s - static_cast<std::size_t>(p_);
+    for (int j = 0; j <= p_; ++j)
+      load_pole(c_, first + static_cast<std::size_t>(j), base_.data() + j * kHom);
+    for (int r = 1; r <= p_; ++r)
+      for (int j = r; j <= p_; ++j) {
+        const double lo = u[first + static_cast<std::size_t>(j)];
+        lo_[r * kMaxOrder + j] = lo;
+        inv_[r * kMaxOrder + j] = 1.0 / (u[s + 1 + static_cast<std::size_t>(j - r)] - lo);
+      }
   }
-  for (int r = 1; r <= p; ++r) sums[r].fill(0.0);
-  Column step;
-  for (int m = 1; m <= q; ++m) {
-    const int top = m < p ? m : p;
-    for (int r = top; r >= 1; --r) {
-      level(u, p, s, r, x[m - 1], sums[r - 1].data(), step.data());
-      for (int j = r; j <= p; ++j)
-        for (int g = 0; g < kHom; ++g) sums[r][j * kHom + g] += step[j * kHom + g];
+
+  // sums[r] holds, after each argument, the sum of the level-r columns over the subsets of size r
+  // of the arguments so far (each level is linear in its column, so the sums run through the
+  // triangle like single columns); a plain blossom (q == p) takes the arguments one level each.
+  void eval(const double* x, int q, double* result) noexcept {
+    switch (p_) {
+      case 1:
+        return eval_p<1>(x, q, result);
+      case 2:
+        return eval_p<2>(x, q, result);
+      case 3:
+        return eval_p<3>(x, q, result);
+      case 4:
+        return eval_p<4>(x, q, result);
+      case 5:
+        return eval_p<5>(x, q, result);
+      default:
+        return eval_p<0>(x, q, result);
     }
   }
-  double subsets = 1.0;  // C(q, p)
-  for (int i = 1; i <= p; ++i) subsets = subsets * (q - p + i) / i;
-  for (int g = 0; g < kHom; ++g) result[g] = sums[p][p * kHom + g] / subsets;
-}
+
+ private:
+  // PC > 0: the degree is the constant PC (the loops unroll); 0: p_.
+  template <int PC>
+  void eval_p(const double* x, int q, double* result) noexcept {
+    const int p = PC > 0 ? PC : p_, width = (p + 1) * kHom;
+    double* col0 = sums_.data();
+    for (int i = 0; i < width; ++i) col0[i] = base_[static_cast<std::size_t>(i)];
+    if (p == q) {
+      for (int r = 1; r <= p; ++r) level<PC>(r, x[r - 1], col0, col0);
+      for (int g = 0; g < kHom; ++g) result[g] = col0[p * kHom + g];
+      return;
+    }
+    for (int i = width; i < (p + 1) * width; ++i) sums_[static_cast<std::size_t>(i)] = 0.0;
+    std::array<double, kHom * kMaxOrder> step;
+    for (int m = 1; m <= q; ++m) {
+      const int top = m < p ? m : p;
+      for (int r = top; r >= 1; --r) {
+        level<PC>(r, x[m - 1], sums_.data() + (r - 1) * width, step.data());
+        double* acc = sums_.data() + r * width;
+        for (int i = r * kHom; i < width; ++i) acc[i] += step[static_cast<std::size_t>(i)];
+      }
+    }
+    double subsets = 1.0;  // C(q, p)
+    for (int i = 1; i <= p; ++i) subsets = subsets * (q - p + i) / i;
+    for (int g = 0; g < kHom; ++g)
+      result[g] = sums_[static_cast<std::size_t>(p * width + p * kHom + g)] / subsets;
+  }
+
+  template <int PC>
+  void level(int r, double x, const double* in, double* out) const noexcept {
+    const int p = PC > 0 ? PC : p_;
+    for (int j = p; j >= r; --j) {
+      const double a = (x - lo_[r * kMaxOrder + j]) * inv_[r * kMaxOrder + j];
+      for (int g = 0; g < kHom; ++g)
+        out[j * kHom + g] = (1.0 - a) * in[(j - 1) * kHom + g] + a * in[j * kHom + g];
+    }
+  }
+
+  const CurveView& c_;
+  int p_;
+  std::size_t s_ = static_cast<std::size_t>(-1);
+  std::array<double, kHom * kMaxOrder> base_;
+  std::array<double, kMaxOrder * kMaxOrder> lo_, inv_;
+  std::array<double, kHom * kMaxOrder * kMaxOrder> sums_;
+};
 
 // Multiplicity of v in a non-decreasing knot vector.
 std::size_t run_of(std::span<const double> knots, double v) noexcept {
@@ -118,6 +162,8 @@ int refit_poles(const CurveView& c, int order, std::span<const double> knots,
   const std::size_t q = k2 - 1;
   const double* u = c.knots.data();
   std::array<double, kHom> pole;
+  PieceBlossom piece(c);
+  std::size_t s = static_cast<std::size_t>(c.order) - 1;
   for (std::size_t i = 0; i < n2; ++i) {
     // The longest piece under the pole's support (spans i .. i + q) inside the domain: the
     // window's knots then lie nearest to it, relative to its length. Failing one (a support
@@ -137,14 +183,20 @@ int refit_poles(const CurveView& c, int order, std::span<const double> knots,
     const std::size_t from = i > q ? i : q, to = i + q < n2 - 1 ? i + q : n2 - 1;
     if (from > to || !longest(from, to, &j)) (void)longest(q, n2 - 1, &j);
     const double mid = 0.5 * (knots[j] + knots[j + 1]);
-    const std::size_t s = detail::find_span(u, c.order, c.num_poles, mid);
+    // The pieces come in order: the next one or two before a search.
+    for (int step = 0; step < 3 && !(u[s] <= mid && mid < u[s + 1]) && s + 1 < c.num_poles; ++step)
+      ++s;
+    if (!(u[s] <= mid && mid < u[s + 1])) s = detail::find_span(u, c.order, c.num_poles, mid);
+    piece.set(s);
     // The window's knots, farthest from the piece first: the far ones meet the wide knot
     // differences of the triangle's first levels, the near ones its last, narrow ones.
+    // The window is ascending, so its knots taken from both ends inward come farthest first.
     std::array<double, kMaxOrder> args;
-    for (std::size_t m = 0; m < q; ++m) args[m] = knots[i + 1 + m];
-    std::sort(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(q),
-              [&](double x, double y) { return std::fabs(x - mid) > std::fabs(y - mid); });
-    raised_blossom(c, s, args.data(), static_cast<int>(q), pole.data());
+    std::size_t lo = i + 1, hi = i + q;
+    for (std::size_t m = 0; m < q; ++m)
+      args[m] =
+          std::fabs(knots[lo] - mid) >= std::fabs(knots[hi] - mid) ? knots[lo++] : knots[hi--];
+    piece.eval(args.data(), static_cast<int>(q), pole.data());
     store_pole(c, pole.data(), i, out);
   }
   return KB_OK;
