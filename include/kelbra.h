@@ -7,14 +7,18 @@
 #include <kelbra/base.h>
 #include <kelbra/classify.h>
 #include <kelbra/conic.h>
+#include <kelbra/continuity.h>
 #include <kelbra/distance.h>
+#include <kelbra/edit.h>
 #include <kelbra/eval.h>
 #include <kelbra/extract.h>
+#include <kelbra/fit.h>
 #include <kelbra/geom.h>
 #include <kelbra/hooks.h>
 #include <kelbra/memory.h>
 #include <kelbra/record.h>
 #include <kelbra/settings.h>
+#include <kelbra/shapes.h>
 #include <kelbra/sort.h>
 #include <kelbra/vector3.h>
 

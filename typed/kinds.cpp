@@ -11,6 +11,7 @@ extern const KindOps kEllipseOps;
 extern const KindOps kArcOps;
 extern const KindOps kBspCurveOps;
 extern const KindOps kPointOps;
+extern const KindOps kFitCurveOps;
 
 const KindOps* find(unsigned char tag) noexcept {
   switch (tag) {
@@ -30,7 +31,9 @@ const KindOps* find(unsigned char tag) noexcept {
       return &kBspCurveOps;
     case QV_TAG_POINT:
       return &kPointOps;
-    default:  // fit curves and composite series have no row yet; unknown tags never will
+    case QV_TAG_FIT_CURVE:
+      return &kFitCurveOps;
+    default:  // composite series have no row yet; unknown tags never will
       return nullptr;
   }
 }
@@ -38,7 +41,7 @@ const KindOps* find(unsigned char tag) noexcept {
 std::span<const KindOps* const> rows() noexcept {
   static const KindOps* const all[] = {&kLineOps,          &kLineStringOps, &kRectangleOps,
                                        &kComplexStringOps, &kEllipseOps,    &kArcOps,
-                                       &kBspCurveOps,      &kPointOps};
+                                       &kBspCurveOps,      &kPointOps,      &kFitCurveOps};
   return all;
 }
 

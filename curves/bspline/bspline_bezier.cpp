@@ -5,6 +5,7 @@
 // de Boor triangle whose level r uses its own argument; rational curves run on the weighted
 // poles (w x, w y, w) and are divided back afterwards.
 #include <qvgeom2d/bspline.h>
+#include <qvgeom2d/fitcurve.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/memory.h>
 
@@ -80,6 +81,27 @@ int decompose(const GBspCurve2d& c, int dim, double* poles, double* breaks) noex
     breaks[++segments] = b;
   }
   return segments;
+}
+
+// The poles of the piecewise Bezier form of a polynomial cubic (at least 4 poles) in a new array.
+void cubic_bezier_poles(Frame& frame, const GBspCurve2d& cubic, GPosition2d** poles,
+                        int* numPoles) noexcept {
+  GBspCurve2d view = cubic;
+  view.pCurve = nullptr;  // only the poles are wanted
+  TempCurve holder;
+  GBspCurve2d& temp = *holder.get();
+  // Room for the 3 (numPoles - 3) + 1 poles of the raised knots.
+  const long long capacity = 3LL * cubic.numPoles - 8;
+  if (!frame.require(cubic.numPoles >= 4 && capacity <= INT32_MAX)) return;
+  QVGBspCurve2dAllocMem(static_cast<int>(capacity), 4, 0, &temp, frame.status());
+  if (!frame.ok()) return;
+  QVBspCurveIncKnotMultDeg2d(&view, &temp, frame.status());
+  if (!frame.ok()) return;
+  Owned<GPosition2d> out = Owned<GPosition2d>::alloc(temp.numPoles);
+  if (!frame.allocated(out.get())) return;
+  std::memcpy(out.get(), temp.pPoles, temp.numPoles * sizeof(GPosition2d));
+  *numPoles = static_cast<int>(temp.numPoles);
+  *poles = out.release();
 }
 
 }  // namespace
@@ -235,26 +257,26 @@ QV_EXPORT void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d*
     *numPoles = static_cast<int>(count);
     return;
   }
-  // Rational curves and other orders are first fitted by a polynomial cubic, which this build
-  // does not provide.
-  if (qv::bspline::is_rational(c) || c.order != 4) return frame.fail(QV_E_FAILED);
+  if (qv::bspline::is_rational(c) || c.order != 4) {
+    // First replaced by a polynomial cubic: through the characteristic points at 0.002, reduced
+    // at the same tolerance.
+    int count = 0;
+    qv::Owned<GPosition2d> points;
+    GPosition2d* raw = nullptr;
+    QVGBspCurveChtPts2d(curve, 0.002, &count, &raw, nullptr, frame.status());
+    points = qv::Owned<GPosition2d>(raw);
+    if (!frame.ok()) return;
+    qv::bspline::TempCurve fitted, reduced;
+    QVGBspCurveFit2d(points.get(), count, 4, fitted.get(), frame.status());
+    if (!frame.ok()) return;
+    QVCurveDataReduction2d(fitted.get(), 0, 0, nullptr, nullptr, 0, 0.002, nullptr, nullptr, 0,
+                           nullptr, nullptr, nullptr, reduced.get(), frame.status());
+    if (!frame.ok()) return;
+    qv::bspline::cubic_bezier_poles(frame, *reduced.get(), poles, numPoles);
+    return;
+  }
   if (!frame.require(c.numPoles >= 4 && c.pKnots)) return;
-  GBspCurve2d view = c;
-  view.pCurve = nullptr;  // only the poles are wanted
-  qv::bspline::TempCurve holder;
-  GBspCurve2d& temp = *holder.get();
-  // Room for the 3 (numPoles - 3) + 1 poles of the raised knots.
-  const long long capacity = 3LL * c.numPoles - 8;
-  if (!frame.require(capacity <= INT32_MAX)) return;
-  QVGBspCurve2dAllocMem(static_cast<int>(capacity), 4, 0, &temp, frame.status());
-  if (!frame.ok()) return;
-  QVBspCurveIncKnotMultDeg2d(&view, &temp, frame.status());
-  if (!frame.ok()) return;
-  qv::Owned<GPosition2d> out = qv::Owned<GPosition2d>::alloc(temp.numPoles);
-  if (!frame.allocated(out.get())) return;
-  std::memcpy(out.get(), temp.pPoles, temp.numPoles * sizeof(GPosition2d));
-  *numPoles = static_cast<int>(temp.numPoles);
-  *poles = out.release();
+  qv::bspline::cubic_bezier_poles(frame, c, poles, numPoles);
 }
 
 QV_EXPORT void QVGBspCurveGPosition2dToBezierPnts2d(const GPosition2d* points, int numPoints,
@@ -262,8 +284,12 @@ QV_EXPORT void QVGBspCurveGPosition2dToBezierPnts2d(const GPosition2d* points, i
                                                     int* status) noexcept {
   qv::Frame frame("QVGCvPsBPt2d", status);
   if (!frame.nonnull(points, poles, numPoles) || !frame.require(numPoints > 1)) return;
-  // The interpolating cubic comes from curve fitting, which this build does not provide.
-  frame.fail(QV_E_FAILED);
+  // Two or three points give a cubic of four poles (a lower-degree curve raised), so the Bezier
+  // form always has room.
+  qv::bspline::TempCurve cubic;
+  QVGBspCurveFit2d(points, numPoints, 4, cubic.get(), frame.status());
+  if (!frame.ok()) return;
+  qv::bspline::cubic_bezier_poles(frame, *cubic.get(), poles, numPoles);
 }
 
 QV_EXPORT void QVGBspCurveFreeBezierPoles2d(GPosition2d** poles, int* status) noexcept {

@@ -3,6 +3,7 @@
 // counts as rational when its flag is set and it has weights.
 #pragma once
 
+#include <kelbra/base.h>
 #include <qvgeom2d/bspline.h>
 
 #include <cmath>
@@ -71,6 +72,13 @@ inline void copy_fields(const GBspCurve2d& from, GBspCurve2d* to) noexcept {
   to->scope = from.scope;
   to->properties = from.properties;
   to->rational = from.rational;
+}
+
+// A spline-library result code: memory that could not be had is status 6, any other failure
+// status 1.
+[[nodiscard]] inline bool spline_ok(Frame& frame, int rc) noexcept {
+  if (rc == KB_E_NO_MEMORY) frame.fail(QV_E_NO_MEMORY);
+  return rc == KB_E_NO_MEMORY ? false : frame.spline(rc);
 }
 
 // The associated curve of `from` goes into the associated record of `to` (status 5 when `to`

@@ -44,11 +44,7 @@ QV_EXPORT void QVGLineString2dToGBspCurve2d(const GLineString2d* lineString, GBs
   curve->numPoles = static_cast<uint32_t>(m);
   curve->numKnots = static_cast<uint32_t>(m + 2);
   k[m + 1] = k[m];
-  // Normalised onto [0, 1]: the two first knots 0, the two last 1, the others mapped linearly
-  // (the knot normalisation of the editing family, done here on the knots just written).
-  const double lo = k[1], hi = k[m];
-  for (int i = 2; i < m; ++i) k[i] = (k[i] - lo) / (hi - lo);
-  k[0] = k[1] = 0.0;
-  k[m] = k[m + 1] = 1.0;
+  QVKnotsNormalize2d(curve, frame.status());  // onto [0, 1]
+  if (!frame.ok()) return;
   frame.post_validate(QVBspCurveValid2d, curve);
 }

@@ -24,6 +24,15 @@ KB_BEGIN_C_DECLS
 KB_API void KbCurveEvalDeriv(const TAVbsp_curve* curve, double t, int nDeriv, double* out,
                              int* rc) KB_NOEXCEPT;
 
+/* Position and nDeriv derivatives (0 <= nDeriv <= 50) at `count` parameters (count >= 0):
+   out holds 3 * (nDeriv + 1) doubles a parameter, parameter i at out[3 * (nDeriv + 1) * i], as
+   KbCurveEvalDeriv writes them. Ascending parameters are the fast path: the spans are walked,
+   and a span that takes several parameters in a row is evaluated from its polynomial, built
+   once. Parameters may come in any order. KB_E_INVALID also for a null array with count > 0 or
+   a parameter that is not finite (the values before it are written). */
+KB_API void KbCurveEvalMany(const TAVbsp_curve* curve, int count, const double* params, int nDeriv,
+                            double* out, int* rc) KB_NOEXCEPT;
+
 /* Curvature at `count` parameters (count >= 1): radius of curvature times `scale` (-1 when the
    curve is straight there or has no tangent), `second` = 1 / radius (0 when straight, -1 when
    the tangent vanishes) and the centre of curvature (the curve point itself when the radius is

@@ -18,6 +18,7 @@
 #ifndef QVGEOM2D_BSPLINE_H
 #define QVGEOM2D_BSPLINE_H
 
+#include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/typed.h>
 QV_BEGIN_C_DECLS
 
@@ -117,6 +118,16 @@ QV_API void QVBspCurveValid2d(const GBspCurve2d* curve, int* valid, int* status)
    evaluation cannot be obtained (a huge nDer). No validation. */
 QV_API void QVBspCurveEval2d(GBspCurve2d curve, double u, int nDer, GPosition2d* out,
                              int* status) QV_NOEXCEPT;
+/* Point and derivatives 1..nDer at each of `count` parameters: out holds count * (nDer + 1)
+   entries, parameter i's point at out[i * (nDer + 1)] and its derivatives after it, each as
+   QVBspCurveEval2d gives them. Ascending parameters are the fast path (the spans are walked, not
+   searched); any order is accepted. count 0 writes nothing. Status 5 for count < 0, nDer outside
+   0..50, null params or out with count > 0, and for a record whose arrays do not match its
+   counts; 50 for an order above 50; 1 for a curve without poles, with fewer poles than its
+   order or an empty range, and for a parameter that is not finite (the entries before it are
+   written); 20 when a rational weight sum is not positive. No validation. */
+QV_API void QVBspCurveEvalMany2d(const GBspCurve2d* curve, int count, const double* params,
+                                 int nDer, GPosition2d* out, int* status) QV_NOEXCEPT;
 /* Point, first and second derivative at u. */
 QV_API void QVBspCurvePtDrvs2d(const GBspCurve2d* curve, double u, GPosition2d* point,
                                GVector2d* first, GVector2d* second, int* status) QV_NOEXCEPT;
@@ -235,12 +246,14 @@ QV_API void QVGBspCurveToGBezier2d(const GBspCurve2d* curve, int* numSegments,
 /* Poles of a piecewise cubic Bezier form of the curve, in a new array released with
    QVGBspCurveFreeBezierPoles2d. Order 2: 3 numPoles - 2 poles, the inner ones at the thirds of
    each leg. Polynomial cubics: the poles after raising every interior knot to multiplicity 3.
-   Rational curves and other orders need curve fitting, not available in this build: status 1. */
+   Rational curves and other orders are first replaced by a polynomial cubic: the cubic through
+   their characteristic points at 0.002 (QVGBspCurveChtPts2d, QVGBspCurveFit2d), reduced at
+   0.002 (QVCurveDataReduction2d); their statuses are passed on. */
 QV_API void QVGBspCurveToBezierPoles2d(const GBspCurve2d* curve, GPosition2d** poles, int* numPoles,
                                        int* status) QV_NOEXCEPT;
-/* Poles of the piecewise cubic Bezier form of a cubic through the points. Status 5 for fewer
-   than two points; the interpolation needs curve fitting, not available in this build:
-   status 1. */
+/* Poles of the piecewise cubic Bezier form of the cubic through the points (QVGBspCurveFit2d;
+   two or three points give one Bezier segment of four poles). Status 5 for fewer than two
+   points; the fit's status is passed on (1 for coincident consecutive points). */
 QV_API void QVGBspCurveGPosition2dToBezierPnts2d(const GPosition2d* points, int numPoints,
                                                  GPosition2d** poles, int* numPoles,
                                                  int* status) QV_NOEXCEPT;
@@ -256,6 +269,182 @@ QV_API void QVGBspCurveFreeBezierPoles2d(GPosition2d** poles, int* status) QV_NO
    An associated curve is carried over as by QVBspCurveCopy2d. */
 QV_API void QVBspCurveIncKnotMultDeg2d(const GBspCurve2d* curve, GBspCurve2d* result,
                                        int* status) QV_NOEXCEPT;
+
+/* ---- knots and order ------------------------------------------------------------------------ */
+/* Inserts u (byPoint nonzero: the parameter of the curve's point nearest to `point`, whose
+   failure status is passed on) until it has `multiplicity` (1 .. order - 1) in total, knots
+   within 1e-10 of u counting as u (the new knots take that knot's value). The result is another
+   record with room for numPoles + multiplicity poles (and weights) and that count + order
+   knots; it gets the curve's order, rational flag, form, scope, properties and length (the
+   shape is the same) and no associated curve. When u already has the multiplicity the result
+   is QVBspCurveCopy2d of the curve. Status 5 for u not strictly inside the range, a
+   multiplicity outside 1 .. order - 1, or a result without arrays (or the curve itself). */
+QV_API void QVBspCurveAddKnot2d(const GBspCurve2d* curve, int byPoint, double u, GPosition2d point,
+                                int multiplicity, GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Maps the knots onto [0, 1] in place: the first order knots 0, the last order knots 1, the
+   others (K - K[order-1]) / (K[numPoles] - K[order-1]); the poles stay. Status 5 (knots
+   unchanged) for a range shorter than 2^-52 or not finite. */
+QV_API void QVKnotsNormalize2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* *isMax 1 when every interior run of knots (neighbours closer than the curve's knot tolerance)
+   has multiplicity order - 1, else 0. Status 5 for a run longer than that. */
+QV_API void QVBspCurveMultIsMax2d(const GBspCurve2d* curve, int* isMax, int* status) QV_NOEXCEPT;
+/* The same curve of order newOrder (at least the curve's; equal: a copy) in a cleared result
+   with fresh arrays (QVGBspCurveFreeMem2d): every interior breakpoint's multiplicity raised by
+   newOrder - order, the ends clamped (a periodic curve comes back clamped), no associated
+   curve, length -1. Status 5 for a lower order; 1 when the spline library fails (an order
+   above 50); 6 when the work record cannot be had. */
+QV_API void QVBspCurveIncOrder2d(const GBspCurve2d* curve, unsigned char newOrder,
+                                 GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* The curve raised to the next even order (an even order is kept) and brought to piecewise
+   Bezier form: (numPoles - order) (D - 1) + 2 D poles (D the even order) are enough. A result
+   with arrays is filled (sized by the caller); one without poles is cleared and given fresh
+   arrays. Status 1 when the spline library fails. */
+QV_API void QVBspCurveIncOrderKnotsToDeg2d(const GBspCurve2d* curve, GBspCurve2d* result,
+                                           int* status) QV_NOEXCEPT;
+/* Removes every interior knot that can go without changing the curve (a move below 1e-12 of
+   the poles' box) into the result, whose arrays hold at least the curve's sizes. */
+QV_API void QVBspCurveRemKnotsNoChange2d(const GBspCurve2d* curve, GBspCurve2d* result,
+                                         int* status) QV_NOEXCEPT;
+/* Removes the poles of the junction nearest to `point` from a curve in piecewise Bezier form,
+   taken at even order (an odd order is raised by one first): the two Bezier segments meeting
+   there become one, keeping their outer poles (order - 1 poles and the junction's knots go); at
+   the first or last junction the end segment goes and the knots are prepared onto [0, 1]
+   (KbKnotsPrepare). A closed curve whose nearest junction is its seam has the seam moved first
+   (KbCurveMoveSeam). The result's arrays, sized by the caller, take the curve of the even order
+   with (numPoles - 1) / (order - 1) more poles than the curve when the order is odd. Status 5
+   for a curve not in piecewise Bezier form (QVBspCurveMultIsMax2d) or without an interior
+   junction; 1 when the spline library fails. */
+QV_API void QVBspCurveRemoveOrd1Poles2d(const GBspCurve2d* curve, GPosition2d point,
+                                        GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Clamps both ends in place (end knots of multiplicity order, the same curve over the same
+   range, the same pole count) on fresh arrays; the associated curve and properties stay,
+   length -1, a periodic form becomes 3. */
+QV_API void QVGBspCurve2dMultEndKnots(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Swaps x and y of every pole, into the same record or into another with arrays for the
+   curve's sizes, which gets the counts, length, order, form, scope, properties, rational flag,
+   knots and weights and no associated curve. Calls no hooks. */
+QV_API void QVBspCurveExchuv2d(GBspCurve2d* src, GBspCurve2d* dst, int* status) QV_NOEXCEPT;
+
+/* ---- extension ------------------------------------------------------------------------------ */
+/* Each extension gives a new curve in a record with fresh arrays (QVGBspCurveFreeMem2d); an
+   unclamped end is clamped first. The parameter runs on beyond the old range. */
+/* Straight along the end's first leg of distinct poles (within the distance tolerance d): p new
+   poles at j distance / p, weights 1, the new end knot distance * range / approximate length
+   beyond the old one; length -1, form 2 when the result's end poles meet within d, else 1.
+   Status 5 when no two neighbouring poles are apart. */
+QV_API void QVBspCurveExtendByLine2d(const GBspCurve2d* curve, int atStart, double distance,
+                                     GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Along the circle of curvature at the end (QVGBspCurve2dRadCenCrv): an arc of distance / radius
+   (at most three quarters of a turn) joined on (QVGBspCurveMergenn2d); where there is no finite
+   curvature, or the arc or the join fails, the straight extension instead. */
+QV_API void QVBspCurveExtendByArc2d(const GBspCurve2d* curve, int atStart, double distance,
+                                    GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* The end piece's polynomial carried on by `distance` of arc length (KbCurveExtendPoly; a
+   continuation the spline library has to stop short is accepted). Status 1 when it fails. */
+QV_API void QVBspCurvePolyExtend2d(const GBspCurve2d* curve, int atStart, double distance,
+                                   GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* One end by `distance` (negative: twice the approximate length) by mode 0 or 1 (straight), 2
+   (arc) or 3 (polynomial); a closed curve, or a distance below the distance tolerance, gives a
+   copy. The result's array pointers are nulled first. Status 5 for another mode. */
+QV_API void QVBspCurveExtendByDist2d(const GBspCurve2d* curve, double distance, int mode,
+                                     int atStart, GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Both ends, the start first, each as QVBspCurveExtendByDist2d. */
+QV_API void QVBspCurveExtendTwoEndByDist2d(const GBspCurve2d* curve, double distance, int mode,
+                                           GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* The end Bezier segment (made one by a knot of multiplicity order - 1) carried on, or cut back,
+   so that the curve ends at the point's projection onto it: trial continuations of half the
+   segment's parameter length at a time, at most 10 (halved when a weight would fall below
+   1e-15), until the nearest point of the continued segment lies inside it. Status 4 when no
+   trial reaches the projection or a weight falls below 1e-15, 5 when the point lies behind the
+   end segment or the order is above 64. */
+QV_API void QVBspCurveExtendToPoint2d(const GBspCurve2d* curve, int atStart,
+                                      const GPosition2d* point, GBspCurve2d* result,
+                                      int* status) QV_NOEXCEPT;
+/* The spline library's extension (KbCurveExtend): by `distance` at the start (atStart nonzero)
+   or end, *flag the kind asked for (1 straight, 2 arc, 3 polynomial) and, on return, the kind
+   made. Status 1 when the spline library fails. */
+QV_API void QVGBspCurveExtend2d(const GBspCurve2d* curve, double distance, short* flag,
+                                GBspCurve2d* result, int atStart, int* status) QV_NOEXCEPT;
+/* The curve through `point` at parameter u by the smallest move of the poles active there, the
+   end poles and the knots kept (KbCurveModifyThroughPoint), in a cleared result with fresh
+   arrays. Status 1 when the spline library fails (u outside the range, or only end poles
+   active). */
+QV_API void QVGBspCurveModify2d(const GBspCurve2d* curve, double u, const GPosition2d* point,
+                                GBspCurve2d* result, int* status) QV_NOEXCEPT;
+
+/* ---- splitting and joining ----------------------------------------------------------------- */
+/* The curve cut at u into two new curves (both cleared first, fresh arrays): u inserted to
+   multiplicity order - 1, the first piece over [start, u] ending at the junction pole, the
+   second over [u, end] starting at it; both clamped at u, the parameter kept. Within 1e-10 of
+   the start the first piece is empty and the second a copy (QVBspCurveCopyWithOption2d), within
+   1e-10 of the end the other way round. Status 5 for u outside the range or not finite; on
+   failure neither piece holds arrays. */
+QV_API void QVGBspCurveSplitInTwo2d(const GBspCurve2d* curve, double u, GBspCurve2d* first,
+                                    GBspCurve2d* second, int* status) QV_NOEXCEPT;
+/* The piece between two parameters (either order) as a new curve: status 5 for parameters closer
+   than 1e-10 or outside the range. */
+QV_API void QVGBspCurveSplitAct2d(const GBspCurve2d* curve, double u1, double u2,
+                                  GBspCurve2d* result, int* status) QV_NOEXCEPT;
+/* Joins two curves that share an end point (within the distance tolerance) into a cleared
+   result with fresh arrays: the lower order raised, unclamped ends clamped, the curves taken in
+   the order their ends meet (end of c1 to start of c2; else end to end, c2 reversed; start of
+   c1 to end of c2, c2 first; start to start, c1 reversed), a junction of multiplicity
+   order - 1 at the leading curve's end parameter, the trailing weights scaled to meet the
+   leading curve's (all divided by the largest when it exceeds 1), rational when either is.
+   length -1, properties of c1, scope and form classified. The inputs are left as they were
+   given (a reversed input is reversed back). Status 5 when no ends meet. */
+QV_API void QVGBspCurveMergenn2d(GBspCurve2d* c1, GBspCurve2d* c2, GBspCurve2d* result,
+                                 int* status) QV_NOEXCEPT;
+/* QVGBspCurveMergenn2d, then the knots prepared by the spline library (KbKnotsPrepare: mapped
+   onto [0, 1]); status 4 when that fails. */
+QV_API void QVGBspCurveMerge22d(GBspCurve2d* c1, GBspCurve2d* c2, GBspCurve2d* result,
+                                int* status) QV_NOEXCEPT;
+/* The `count` curves joined left to right (each join as QVGBspCurveMergenn2d), then the knots
+   prepared (status 4 when that fails). Status 5 for fewer than two curves. */
+QV_API void QVGBspCurveMerge2d(int count, GBspCurve2d* curves, GBspCurve2d* result,
+                               int* status) QV_NOEXCEPT;
+
+/* ---- pole edits and local properties --------------------------------------------------------- */
+/* Replaces pole `index` (compared as 16-bit values, below numPoles): scope classified again,
+   length -1, and form classified again (not periodic) unless the curve is periodic or the pole
+   is one of 3 .. numPoles - 3, which cannot change the seam. */
+QV_API void QVGBspCurveSetPole2d(GBspCurve2d* curve, short index, const GPosition2d* pole,
+                                 int* status) QV_NOEXCEPT;
+/* Turns the curve's tangent at its start (atEnd 0) or end to `tangent`, in place: with three
+   poles the middle one moves to where the other end's leg line meets the tangent line (lines
+   parallel: at its old distance from the start along the tangent); with more, the pole next to
+   that end moves onto the tangent line at its old distance from the end. length -1. Status 5
+   for fewer than three poles or a zero tangent. */
+QV_API void QVGBspCurveChangeTanPole2d(const GVector2d* tangent, int atEnd, GBspCurve2d* curve,
+                                       int* status) QV_NOEXCEPT;
+/* Where a one-sided first derivative vanishes (shorter than the distance tolerance d) at the
+   start, at an interior run of order - 1 knots or at the end, the pole next to that point moves
+   toward the pole beyond it by 1 % of their distance, at least 10 d (when they are farther apart
+   than 10 d). Orders 2 and below are left as they are. length -1 when anything moved. Status 1
+   when the spline library fails. */
+QV_API void QVGBspCurveHealZeroDerivative2d(GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Radius and centre of curvature at u (only circle->center is written): radius 0 and the curve
+   point where the first derivative is shorter than the distance tolerance d; radius -1 and
+   centre (1e30, 1e30) where |C' x C''| < d^2 (straight); else |C'|^3 / |C' x C''| and the centre
+   on the concave side. */
+QV_API void QVGBspCurve2dRadCenCrv(const GBspCurve2d* curve, double u, double* radius,
+                                   GEllipse2d* circle, int* status) QV_NOEXCEPT;
+/* Parameters of the interior runs of order - 1 knots (neighbours closer than the knot tolerance)
+   where the one-sided first derivatives make a cusp: mode 1 when they differ by more than the
+   relative tolerance of the larger, other modes when they are not parallel or point apart;
+   for a closed curve (first and last poles within the distance tolerance) also the end, when
+   the derivatives at its two ends do. *numCusps and *cusps are 0 and null until cusps are
+   found; *cusps is then a new array (QVAlloc; release with QVFree) of at most
+   (numKnots - 2 order) / (order - 1) + 1 values (status 7 beyond, 6 when it cannot be had). */
+QV_API void QVFindCuspOnGBspCurve2d(const GBspCurve2d* curve, int mode, int* numCusps,
+                                    double** cusps, int* status) QV_NOEXCEPT;
+/* The spline library's discontinuity search (KbCurveFindDiscont) on the curve: the interior
+   knots where it is not of the given continuity (0 position, 1 unit tangent, 2 curvature)
+   within `tolerance` (<= 0: the spline library's distance tolerance). *params is a new array
+   (release with QVFree) of *numFound values, null when there are none. Status 1 when the spline
+   library fails (a continuity outside 0..2 included). */
+QV_API void QVGCvFndDCont2d(const GBspCurve2d* curve, int continuity, double tolerance,
+                            int* numFound, double** params, int* status) QV_NOEXCEPT;
 
 /* ---- reversal and transformation --------------------------------------------------------------
  */

@@ -17,6 +17,7 @@
 #define QVGEOM2D_EXCHANGE_H
 
 #include <kelbra/record.h>
+#include <kelbra/shapes.h>
 #include <qvgeom2d/arc.h>
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/complex.h>
@@ -125,6 +126,45 @@ QV_API void QVTAVbsp_curveToGEllipse2d(const TAVbsp_curve* record, GEllipse2d* e
    fit tolerance, relative. */
 QV_API void QVTAVbsp_curveToGArc2d(const TAVbsp_curve* record, GArc2d* arc,
                                    int* status) QV_NOEXCEPT;
+
+/* ---- elementary curves from records --------------------------------------------------------- */
+/* The ellipse of the spline library's ellipse record: centre (x, y), major axis a times the
+   primary axis direction over the homogeneous scale, ratio b / a, orientation 1 when the 2 x 2
+   part of the matrix keeps the sense (positive determinant). Status 5 for a major radius or a
+   scale that is not finite and nonzero. */
+QV_API void QVTAVellipseToGEllipse2d(const TAVellipse* source, GEllipse2d* ellipse,
+                                     int* status) QV_NOEXCEPT;
+/* The arc of the spline library's arc record: its ellipse as above, and the angles of its end
+   points (the points at start_angle and start_angle + sweep_angle in the record's frame, mapped
+   by the matrix) on that ellipse. */
+QV_API void QVTAVarcToGArc2d(const TAVarc* source, GArc2d* arc, int* status) QV_NOEXCEPT;
+/* The line from the first to the last pole (divided by their weights); the record is not tested
+   for straightness. QVLineByPtPt2d's status is passed on. */
+QV_API void QVTAVbsp_curveToGLine2d(const TAVbsp_curve* record, GLine2d* line,
+                                    int* status) QV_NOEXCEPT;
+/* The poles (divided by their weights) as the points of a line string, form and scope set;
+   allocFlag nonzero: a new points array (QVAlloc; status 6 when it cannot be had), 0: the line
+   string's own, sized by the caller. The record's order is not tested. */
+QV_API void QVTAVbsp_curveToGLineStringOpt2d(const TAVbsp_curve* record, int allocFlag,
+                                             GLineString2d* lineString, int* status) QV_NOEXCEPT;
+/* The above with allocation. Calls no hooks of its own. */
+QV_API void QVTAVbsp_curveToGLineString2d(const TAVbsp_curve* record, GLineString2d* lineString,
+                                          int* status) QV_NOEXCEPT;
+/* The rectangle of an order-2 record of five poles P0 .. P4 with P4 within the distance
+   tolerance d of P0, opposite sides of equal length within d and neighbouring sides
+   perpendicular (the vector library's test, or a corner off the right angle by less than d over
+   the longer side, which far from the origin the rounding of the corners needs): anchor P0, width
+   P1 - P0, ratio |P2 - P1| / |P1 - P0|, negative when the record runs clockwise. Status 5 for any
+   other record. */
+QV_API void QVTAVbsp_curveToGRectangle2d(const TAVbsp_curve* record, GRectangle2d* rectangle,
+                                         int* status) QV_NOEXCEPT;
+/* The record as a typed curve of the kind asked for: a fresh payload (status 6 when it cannot
+   be had) holding the line (103), line string (104), rectangle (105), ellipse (115), arc (116) or
+   B-spline curve (127) read as above, the tag stored. Tag 112 gives status 8 and every other
+   tag status 5; the payload stays in typedCurve in both cases and on any failure, for the
+   caller's QVGTypedCurveFreeMem2d. */
+QV_API void QVTAVbsp_curveToGTypedCurve2d(const TAVbsp_curve* record, unsigned char type,
+                                          GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 

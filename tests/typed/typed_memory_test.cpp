@@ -33,10 +33,9 @@ TEST(TypedMemory, TagsWithoutAKindAreRefused) {
     unsigned char tag;
     int status;
   };
-  // 140 is a typed geometry only; 145, 150 and 151 have no record kind in this build.
+  // 140 is a typed geometry only; 150 and 151 have no record kind in this build.
   for (const Case c : {Case{0, QV_E_INVALID_ARG}, Case{QV_TAG_POINT, QV_E_INVALID_ARG},
-                       Case{QV_TAG_BOUNDARIES, QV_E_INVALID_ARG}, Case{200, QV_E_INVALID_ARG},
-                       Case{QV_TAG_FIT_CURVE, QV_E_INVALID_ARG}}) {
+                       Case{QV_TAG_BOUNDARIES, QV_E_INVALID_ARG}, Case{200, QV_E_INVALID_ARG}}) {
     SCOPED_TRACE(int(c.tag));
     GTypedCurve2d t{};
     int s = -1;

@@ -1,5 +1,5 @@
-// qvgeom arc | polyline | bspline: build one curve from the shell and print what the library
-// measures on it.
+// qvgeom arc | polyline | bspline | fit: build one curve from the shell and print what the
+// library measures on it.
 #include "tools/qvgeom/commands.h"
 
 #include <qvgeom2d.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/qvgeom/input.h"
+#include "tools/qvgeom/svg.h"
 
 namespace qvgeom {
 
@@ -52,6 +53,19 @@ constexpr const char* kBsplineUsage =
     "  --samples N   also print N + 1 points of the curve at equal parameter steps\n"
     "  --nearest X Y also print the point of the curve nearest to (X, Y), its\n"
     "                parameter and the distance\n";
+
+constexpr const char* kFitUsage =
+    "usage: qvgeom fit [--tolerance T] [--svg FILE] [FILE]\n"
+    "\n"
+    "A cubic B-spline fitted to the points of FILE (read as by `qvgeom polyline`): through\n"
+    "every point (chord-length parameters, averaged knots), or with --tolerance within T\n"
+    "of every point with as few poles as the refinement needs. Prints the order, the\n"
+    "poles, the knots and the largest distance of a point from the curve, measured by\n"
+    "the nearest point of the curve to each point. Consecutive points closer than the\n"
+    "distance tolerance count as one.\n"
+    "\n"
+    "  --tolerance T   fit within T (> 0) instead of through the points\n"
+    "  --svg FILE      also draw the points, the curve and its control polygon\n";
 
 bool is_help(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
 
@@ -408,6 +422,97 @@ int command_bspline(int argc, char** argv) {
     if (status != QV_OK)
       return refused(("cannot evaluate the curve at u = " + number(u)).c_str(), status);
     std::printf("%.17g %.17g\n", p.x, p.y);
+  }
+  return kExitOk;
+}
+
+int command_fit(int argc, char** argv) {
+  double tolerance = 0.0;
+  const char* svg_path = nullptr;
+  FileArgument file;
+  for (int i = 0; i < argc; ++i) {
+    std::string why;
+    if (file.options_ended) {
+      if (const int code = file.take(argv[i], kFitUsage)) return code;
+    } else if (is_help(argv[i])) {
+      return help(kFitUsage);
+    } else if (!std::strcmp(argv[i], "--tolerance")) {
+      if (i + 1 >= argc || !parse_number(argv[i + 1], &tolerance, &why) || !(tolerance > 0.0))
+        return usage_error(kFitUsage, "--tolerance needs a number above 0");
+      ++i;
+    } else if (!std::strcmp(argv[i], "--svg")) {
+      if (i + 1 >= argc) return usage_error(kFitUsage, "--svg needs a file name");
+      svg_path = argv[++i];
+    } else if (const int code = file.take(argv[i], kFitUsage)) {
+      return code;
+    }
+  }
+  std::vector<InputPoint> read;
+  std::string source;
+  if (const int code = read_points(file.path, &read, &source)) return code;
+  // A picture that cannot be written is refused before anything is computed.
+  if (svg_path) {
+    std::FILE* f = std::fopen(svg_path, "w");
+    if (!f) {
+      say("cannot write %s: %s", svg_path, std::strerror(errno));
+      return kExitInput;
+    }
+    std::fclose(f);
+  }
+  // Repeated points (closer than the distance tolerance to the one before) count once.
+  std::vector<GPosition2d> points;
+  const double d = distance_tolerance();
+  for (const GPosition2d& p : positions(read))
+    if (points.empty() || std::hypot(p.x - points.back().x, p.y - points.back().y) >= d)
+      points.push_back(p);
+  if (points.size() < 2) {
+    say("%s holds %zu distinct point%s: a fit needs at least two", source.c_str(), points.size(),
+        points.size() == 1 ? "" : "s");
+    return kExitGeometry;
+  }
+  OwnedCurve owned;
+  GBspCurve2d& c = owned.record;
+  int status = 0;
+  GVector2d report{};
+  QVGBspCurveFitRat2d(points.data(), static_cast<int>(points.size()), nullptr, 4, 0, nullptr, 0, 0,
+                      nullptr, 0, nullptr, tolerance > 0.0 ? QV_FIT_WITHIN : QV_FIT_THROUGH,
+                      tolerance, &c, 0, 0, nullptr, &report, &status);
+  if (status != QV_OK) return refused("cannot fit a cubic to the points", status);
+  double worst = 0.0;
+  GPosition2d worst_point = points.front();
+  for (const GPosition2d& p : points) {
+    double distance = 0, u = 0;
+    GPosition2d foot{};
+    QVMinDistPtBspCv2d(&c, 1, &p, 1e-12, &distance, &foot, &u, &status);
+    if (status != QV_OK) return refused("cannot measure the fitted cubic", status);
+    if (distance > worst) {
+      worst = distance;
+      worst_point = p;
+    }
+  }
+  std::printf("%zu points, %s\n", points.size(),
+              tolerance > 0.0 ? ("within " + number(tolerance)).c_str() : "through every point");
+  print_bspline_record(c);
+  std::printf("largest deviation %.10g at (%.10g, %.10g)\n", worst, worst_point.x, worst_point.y);
+  if (!svg_path) return kExitOk;
+  Svg svg;
+  svg.panel("the cubic fitted to " + source);
+  const int samples = 64 * static_cast<int>(c.numPoles);
+  std::vector<double> params(static_cast<std::size_t>(samples) + 1);
+  const double a = c.pKnots[c.order - 1], b = c.pKnots[c.numPoles];
+  for (int i = 0; i <= samples; ++i)
+    params[static_cast<std::size_t>(i)] = a + (b - a) * i / samples;
+  std::vector<GPosition2d> drawn(params.size());
+  QVBspCurveEvalMany2d(&c, static_cast<int>(params.size()), params.data(), 0, drawn.data(),
+                       &status);
+  if (status != QV_OK) return refused("cannot draw the fitted cubic", status);
+  svg.curve(std::vector<GPosition2d>(c.pPoles, c.pPoles + c.numPoles), Pen{"#9a9a9a", true, 1.0},
+            "control polygon");
+  svg.curve(drawn, Pen{"#1f5fbf", false, 1.6}, "fitted cubic", false, 0.5);
+  for (const GPosition2d& p : points) svg.mark(p, Mark::dot, "#c0392b", "data points");
+  if (!svg.write(svg_path)) {
+    say("cannot write %s: %s", svg_path, std::strerror(errno));
+    return kExitInput;
   }
   return kExitOk;
 }

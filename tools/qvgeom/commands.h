@@ -9,5 +9,6 @@ namespace qvgeom {
 int command_arc(int argc, char** argv);
 int command_polyline(int argc, char** argv);
 int command_bspline(int argc, char** argv);
+int command_fit(int argc, char** argv);
 
 }  // namespace qvgeom

@@ -35,6 +35,9 @@ constexpr const char* kUsage =
     "                      range, end points\n"
     "  draw FILE [--svg OUT]\n"
     "                      the curves of a stream file drawn into an SVG picture\n"
+    "  fit [--tolerance T] [--svg FILE] [FILE]\n"
+    "                      a cubic through (or within T of) the points: poles, knots,\n"
+    "                      largest deviation; the picture of points, curve and polygon\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
@@ -95,5 +98,6 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "bspline")) return qvgeom::command_bspline(argc - 2, argv + 2);
   if (!std::strcmp(command, "info")) return qvgeom::command_info(argc - 2, argv + 2);
   if (!std::strcmp(command, "draw")) return qvgeom::command_draw(argc - 2, argv + 2);
+  if (!std::strcmp(command, "fit")) return qvgeom::command_fit(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }

@@ -321,26 +321,69 @@ TEST(BspBezier, BezierPolesOfAPolynomialCubic) {
       {QV_E_NO_MEMORY, QV_E_FAILED});
 }
 
-TEST(BspBezier, PathsThatNeedCurveFittingFailHonestly) {
-  // Rational curves, other orders and interpolation through points need curve fitting.
+namespace {
+
+// The largest distance from the points of a piecewise cubic Bezier form (each segment at nine
+// parameters) to the curve.
+double bezier_gap(const GBspCurve2d& c, const GPosition2d* poles, int n) {
+  double worst = 0.0;
+  for (int i = 0; i + 3 < n; i += 3) {
+    for (int j = 0; j <= 8; ++j) {
+      const double t = j / 8.0, s = 1 - t;
+      const GPosition2d p{s * s * s * poles[i].x + 3 * s * s * t * poles[i + 1].x +
+                              3 * s * t * t * poles[i + 2].x + t * t * t * poles[i + 3].x,
+                          s * s * s * poles[i].y + 3 * s * s * t * poles[i + 1].y +
+                              3 * s * t * t * poles[i + 2].y + t * t * t * poles[i + 3].y};
+      double d = 0, u = 0;
+      GPosition2d q;
+      int status = -1;
+      QVMinDistPtBspCv2d(&c, 1, &p, 1e-12, &d, &q, &u, &status);
+      EXPECT_EQ(status, QV_OK);
+      worst = std::max(worst, d);
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
+TEST(BspBezier, RationalAndOtherOrdersThroughACubicFit) {
+  // A rational cubic and a quadratic: their piecewise cubic Bezier form follows them within the
+  // 0.002 of the characteristic points and the reduction (twice, at most).
   SplineData rational = seven_pole_cubic(true);
   SplineData quadratic;
   quadratic.order = 3;
-  quadratic.poles = {{0, 0}, {1, 1}, {2, 0}};
-  quadratic.knots = {0, 0, 0, 1, 1, 1};
+  quadratic.poles = {{0, 0}, {1, 1}, {2, 0}, {3, 2}};
+  quadratic.knots = {0, 0, 0, 1, 2, 2, 2};
   for (SplineData* d : {&rational, &quadratic}) {
     const GBspCurve2d c = d->record();
     GPosition2d* poles = nullptr;
     int n = -1, status = -1;
     QVGBspCurveToBezierPoles2d(&c, &poles, &n, &status);
-    EXPECT_EQ(status, QV_E_FAILED);
-    EXPECT_EQ(poles, nullptr);
+    ASSERT_EQ(status, QV_OK);
+    EXPECT_EQ((n - 1) % 3, 0);
+    EXPECT_LE(bezier_gap(c, poles, n), 2 * 0.002);
+    QVGBspCurveFreeBezierPoles2d(&poles, &status);
+  }
+}
+
+TEST(BspBezier, BezierPolesThroughPoints) {
+  for (int count : {2, 3, 6}) {
+    SCOPED_TRACE(count);
+    std::vector<GPosition2d> pts;
+    for (int i = 0; i < count; ++i) pts.push_back({1.0 * i, std::sin(1.3 * i)});
+    GPosition2d* poles = nullptr;
+    int n = -1, status = -1;
+    QVGBspCurveGPosition2dToBezierPnts2d(pts.data(), count, &poles, &n, &status);
+    ASSERT_EQ(status, QV_OK);
+    EXPECT_EQ(n, count <= 4 ? 4 : 3 * (count - 3) + 1);
+    EXPECT_POS_NEAR(poles[0], pts.front(), 1e-15);
+    EXPECT_POS_NEAR(poles[n - 1], pts.back(), 1e-14);
+    QVGBspCurveFreeBezierPoles2d(&poles, &status);
   }
   const GPosition2d pts[] = {{0, 0}, {1, 1}, {2, 0}};
   GPosition2d* poles = nullptr;
   int n = -1, status = -1;
-  QVGBspCurveGPosition2dToBezierPnts2d(pts, 3, &poles, &n, &status);
-  EXPECT_EQ(status, QV_E_FAILED);
   QVGBspCurveGPosition2dToBezierPnts2d(pts, 1, &poles, &n, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
   EXPECT_EQ(poles, nullptr);

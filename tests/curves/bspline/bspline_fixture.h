@@ -52,6 +52,12 @@ class OwnedSpline {
     QVBspCurveCopy2d(&view, &c_, &status);
     EXPECT_EQ(status, QV_OK);
   }
+  // Arrays for n poles of the order (weights when rational), for a caller-sized result.
+  OwnedSpline(int n, int order, bool rational) {
+    int status = -1;
+    QVGBspCurve2dAllocMem(n, static_cast<unsigned char>(order), rational ? 1 : 0, &c_, &status);
+    EXPECT_EQ(status, QV_OK);
+  }
   ~OwnedSpline() {
     int status = 0;
     QVGBspCurveFreeMem2d(&c_, &status);
@@ -65,6 +71,28 @@ class OwnedSpline {
  private:
   GBspCurve2d c_{};
 };
+
+// Largest distance between two curves at equal parameters over a's range, at every knot and
+// 64 samples a span of a.
+inline double parametric_gap(const GBspCurve2d& a, const GBspCurve2d& b) {
+  double worst = 0.0;
+  const std::size_t k = a.order;
+  for (std::size_t s = k - 1; s < a.numPoles; ++s) {
+    const double lo = a.pKnots[s], hi = a.pKnots[s + 1];
+    if (!(lo < hi)) continue;
+    for (int i = 0; i <= 64; ++i) {
+      const double u = i == 64 ? hi : lo + (hi - lo) * i / 64;
+      GPosition2d pa, pb;
+      int sa = -1, sb = -1;
+      QVBspCurveEval2d(a, u, 0, &pa, &sa);
+      QVBspCurveEval2d(b, u, 0, &pb, &sb);
+      EXPECT_EQ(sa, QV_OK);
+      EXPECT_EQ(sb, QV_OK);
+      worst = std::max(worst, std::hypot(pa.x - pb.x, pa.y - pb.y));
+    }
+  }
+  return worst;
+}
 
 // Clamped uniform knots over [0, 1] for n poles of order k.
 inline std::vector<double> clamped_uniform(int k, int n) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/curves/bspline/bspline_fixture.h"
+#include "tests/support/corpus.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/tolerance_scope.h"
@@ -222,7 +223,7 @@ TEST(BspValid, ReentryGuardSkipsTheChecks) {
 TEST(BspValid, AssociatedCurveIsValidatedAsATypedCurve) {
   qv::test::ValidationScope on(true, false);
   SplineData d = valid_cubic();
-  GTypedCurve2d assoc{nullptr, QV_TAG_LINE};
+  qv::test::TypedCurve good = qv::test::line({0, 0}, {1, 1});
   GBspCurve2d c = d.record();
   c.pCurve = &assoc;
   qv::test::MessageCapture messages;
