@@ -33,6 +33,9 @@ int with_status(const std::function<void(int*)>& f) {
 // Each operation called with arguments that work on every corpus curve it takes.
 std::vector<Op> operations() {
   const std::set<int> curves = {103, 104, 105, 112, 115, 116, 127};
+  // The operations whose Parts name the fit curve too.
+  std::set<int> fitted = curves;
+  fitted.insert(QV_TAG_FIT_CURVE);
   auto mid = [](GTypedCurve2d* c) {
     double s = 0, e = 0;
     int st = 0;
@@ -53,13 +56,13 @@ std::vector<Op> operations() {
     QVTypedCurveCopy2d(c, &target, s);
     QVGTypedCurveFreeMem2d(&target, &a);
   });
-  add("copy with allocation", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("copy with allocation", fitted, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GTypedCurve2d target{};
     int a = 0;
     QVGTypedCurveCopyWithAlloc2d(c, &target, s);
     QVGTypedCurveFreeMem2d(&target, &a);
   });
-  add("transform", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("transform", fitted, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GTransf2d t;
     OvTransfIdentity(&t);
     GTypedCurve2d target{};
@@ -72,7 +75,7 @@ std::vector<Op> operations() {
     GPosition2d p;
     QVTypedCurveCheckDegen2d(c, &d, &p, s);
   });
-  add("to typed geometry", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("to typed geometry", fitted, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GTypedGeometry2d g{};
     int a = 0;
     QVTypedCurveToTypedGeom2d(c, 0, &g, s);
@@ -136,13 +139,11 @@ std::vector<Op> operations() {
   });
   std::set<int> all;
   for (int t = 0; t < 256; ++t) all.insert(t);
-  std::set<int> tolerance_tags = all;
-  tolerance_tags.erase(QV_TAG_FIT_CURVE);
-  add("knot tolerance", tolerance_tags, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("knot tolerance", all, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     double t;
     QVTypedCurveGetKnotTolerance2d(c, &t, s);
   });
-  add("closed", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("closed", fitted, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     int closed;
     QVTypedCurveIsClosed2d(c, &closed, s);
   });
@@ -151,7 +152,7 @@ std::vector<Op> operations() {
     int in;
     QVTypedCurveParInRange2d(c, 0.5, 1e-6, range, &in, s);
   });
-  add("range box", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("range box", fitted, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GBox2d b;
     QVTypedCurveRangeBox2d(c, &b, s);
   });
@@ -175,7 +176,7 @@ std::vector<Op> operations() {
     double d;
     QVFindDistanceOfTwoPointsOnTcv2d(c, a, m, 0, m, &d, s);
   });
-  add("seam crossing", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("seam crossing", fitted, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     int crosses;
     double m;
     QVTypedCurveCrossSeam2d(c, 0.1, 0.2, &crosses, &m, s);
@@ -198,6 +199,19 @@ TEST(TypedTable, EveryTagEitherWorksOrIsRefusedWithTheOperationsStatus) {
   std::vector<qv::test::Sample> samples = qv::test::corpus();
   std::map<int, GTypedCurve2d*> sample_of;  // one curve of every kind the corpus has
   for (qv::test::Sample& s : samples) sample_of.emplace(s.curve->type, s.curve.get());
+  // A fit curve through four points (the corpus leaves it out: it has no exchange form).
+  TypedCurve fit = qv::test::make_typed(QV_TAG_FIT_CURVE);
+  {
+    GFitCurve2d& f = fit.as<GFitCurve2d>();
+    int st = -1;
+    QVFitCurveAlloc2d(4, 0, 0, &f, &st);
+    ASSERT_EQ(st, QV_OK);
+    const GPosition2d p[4] = {{0, 0}, {1, 2}, {3, 2}, {4, 0}};
+    for (int i = 0; i < 4; ++i) f.pPoints[i] = p[i];
+    f.fitType = 1;
+    f.order = 4;
+  }
+  sample_of.emplace(QV_TAG_FIT_CURVE, fit.get());
   const std::vector<Op> ops = operations();
   for (int tag = 0; tag < 256; ++tag) {
     // A curve of the right kind where the corpus has one, else a zeroed block under the tag.

@@ -218,16 +218,21 @@ TEST(BspValid, ReentryGuardSkipsTheChecks) {
   EXPECT_EQ(valid, 0);
 }
 
-// The associated curve is validated as a typed curve: an empty one is invalid, and so is the
-// spline that carries it.
-TEST(BspValid, AssociatedCurveIsValidatedAsATypedCurve) {
+// The associated curve is validated as a typed curve: a good one passes, an empty one is
+// invalid, and so is the spline that carries it.
+TEST(BspValid, TheAssociatedCurveIsCheckedToo) {
   qv::test::ValidationScope on(true, false);
   SplineData d = valid_cubic();
   qv::test::TypedCurve good = qv::test::line({0, 0}, {1, 1});
   GBspCurve2d c = d.record();
-  c.pCurve = &assoc;
+  c.pCurve = good.get();
   qv::test::MessageCapture messages;
   int valid = -1, status = -1;
+  QVBspCurveValid2d(&c, &valid, &status);
+  EXPECT_EQ(status, QV_OK);
+  EXPECT_EQ(valid, 1);
+  GTypedCurve2d empty{nullptr, QV_TAG_LINE};
+  c.pCurve = &empty;
   QVBspCurveValid2d(&c, &valid, &status);
   EXPECT_EQ(status, QV_OK);
   EXPECT_EQ(valid, 0);
