@@ -11,6 +11,7 @@
 #include <kelbra/eval.h>
 #include <kelbra/geom.h>
 #include <kelbra/hooks.h>
+#include <kelbra/intersect.h>
 #include <kelbra/memory.h>
 #include <kelbra/record.h>
 #include <kelbra/settings.h>
