@@ -9,32 +9,59 @@
 
 namespace kelbra::isect {
 
-void bezier_jet(const double* h, int order, bool rational, double u, int nder, Jet* out) noexcept {
-  double q[kStride * kMaxOrder];
-  std::memcpy(q, h, sizeof(double) * kStride * static_cast<std::size_t>(order));
+namespace {
+
+// De Casteljau down to the last three points (K the order, 0: `order` at run time), then the
+// position, first and second derivative in homogeneous coordinates.
+template <int K>
+void homogeneous_jet(const double* h, int order, double u, int nder, double H[3], double H1[3],
+                     double H2[3]) noexcept {
+  constexpr int kMax = K > 0 ? K : kMaxOrder;
+  const int k = K > 0 ? K : order;
+  double q[kStride * kMax];
+  for (int i = 0; i < kStride * k; ++i) q[i] = h[i];
   const double v = 1.0 - u;
   const int keep = nder >= 2 ? 3 : (nder == 1 ? 2 : 1);
-  int m = order;
+  int m = k;
   for (; m > keep; --m)
     for (int i = 0; i + 1 < m; ++i)
-      for (int k = 0; k < kStride; ++k)
-        q[kStride * i + k] = v * q[kStride * i + k] + u * q[kStride * (i + 1) + k];
-  const double n = order - 1;
-  double H[3], H1[3] = {0.0, 0.0, 0.0}, H2[3] = {0.0, 0.0, 0.0};
+      for (int c = 0; c < kStride; ++c)
+        q[kStride * i + c] = v * q[kStride * i + c] + u * q[kStride * (i + 1) + c];
+  const double n = k - 1;
+  for (int c = 0; c < kStride; ++c) H1[c] = H2[c] = 0.0;
   if (m == 3) {
-    for (int k = 0; k < kStride; ++k) {
-      H2[k] = n * (n - 1.0) * (q[6 + k] - 2.0 * q[3 + k] + q[k]);
-      const double r0 = v * q[k] + u * q[3 + k], r1 = v * q[3 + k] + u * q[6 + k];
-      H1[k] = n * (r1 - r0);
-      H[k] = v * r0 + u * r1;
+    for (int c = 0; c < kStride; ++c) {
+      H2[c] = n * (n - 1.0) * (q[6 + c] - 2.0 * q[3 + c] + q[c]);
+      const double r0 = v * q[c] + u * q[3 + c], r1 = v * q[3 + c] + u * q[6 + c];
+      H1[c] = n * (r1 - r0);
+      H[c] = v * r0 + u * r1;
     }
   } else if (m == 2) {
-    for (int k = 0; k < kStride; ++k) {
-      H1[k] = n * (q[3 + k] - q[k]);
-      H[k] = v * q[k] + u * q[3 + k];
+    for (int c = 0; c < kStride; ++c) {
+      H1[c] = n * (q[3 + c] - q[c]);
+      H[c] = v * q[c] + u * q[3 + c];
     }
   } else {
-    for (int k = 0; k < kStride; ++k) H[k] = q[k];
+    for (int c = 0; c < kStride; ++c) H[c] = q[c];
+  }
+}
+
+}  // namespace
+
+void bezier_jet(const double* h, int order, bool rational, double u, int nder, Jet* out) noexcept {
+  double H[3], H1[3], H2[3];
+  switch (order) {
+    case 2:
+      homogeneous_jet<2>(h, order, u, nder, H, H1, H2);
+      break;
+    case 3:
+      homogeneous_jet<3>(h, order, u, nder, H, H1, H2);
+      break;
+    case 4:
+      homogeneous_jet<4>(h, order, u, nder, H, H1, H2);
+      break;
+    default:
+      homogeneous_jet<0>(h, order, u, nder, H, H1, H2);
   }
   if (!rational) {
     for (int k = 0; k < 2; ++k) {
@@ -221,6 +248,7 @@ Foot nearest(const Pieces& curve, const double p[2], double seed, double lo, dou
     if (!(gp > 0.0)) gp = speed2;  // not convex here: a Gauss-Newton step
     if (!(gp > 0.0)) break;
     double step = -g / gp;
+    if (!(std::fabs(step) > 4e-16 * (std::fabs(t) + (hi - lo)))) break;  // converged
     // Backtrack while the distance grows; at a bound the step is cut there.
     bool moved = false;
     for (int halving = 0; halving < 8; ++halving, step *= 0.5) {

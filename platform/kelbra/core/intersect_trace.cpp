@@ -25,7 +25,7 @@ namespace {
 
 // Bisection steps locating where the curves part: enough to classify a stretch, and more for
 // the ends of an overlap.
-constexpr int kPartingSteps = 12;
+constexpr int kPartingSteps = 6;
 constexpr int kOverlapEndSteps = 60;
 // Points of a stretch's profile, and the share of its length at each end the profile skips.
 constexpr int kProfilePoints = 33;
@@ -429,9 +429,10 @@ double Tracer::boundary(const Sample& inner, const Sample& far, int steps, End* 
 }
 
 double Tracer::length(double sa, double sb) noexcept {
+  constexpr int kChords = 8;
   double total = 0.0, px = 0.0, py = 0.0;
-  for (int k = 0; k < kProfilePoints; ++k) {
-    const double s = sa + (sb - sa) * k / (kProfilePoints - 1);
+  for (int k = 0; k <= kChords; ++k) {
+    const double s = sa + (sb - sa) * k / kChords;
     Jet j;
     a_.jet(s, 0, &j);
     if (k > 0) total += hyp(j.p[0] - px, j.p[1] - py);
