@@ -23,10 +23,10 @@
 namespace kelbra::isect {
 namespace {
 
-// Bisection steps locating where the curves part: enough to classify a stretch, and more for
-// the ends of an overlap.
-constexpr int kPartingSteps = 6;
-constexpr int kOverlapEndSteps = 60;
+// Where the curves part is found to within this share of its distance from the near sample it
+// was searched from (enough to classify the stretch), or to rounding for the end of an overlap.
+constexpr double kPartingShare = 1e-3;
+constexpr int kMaxPartingSteps = 80;
 // Points of a stretch's profile, and the share of its length at each end the profile skips.
 constexpr int kProfilePoints = 33;
 constexpr double kProfileMargin = 0.1;
@@ -117,7 +117,7 @@ class Tracer {
   // smallest |f| by golden sections).
   Sample extremum(const Sample& lo, const Sample& hi) noexcept;
   // Where the near set ends between a near sample and one that is not near.
-  double boundary(const Sample& inner, const Sample& far, int steps, End* kind) noexcept;
+  double boundary(const Sample& inner, const Sample& far, bool sharp, End* kind) noexcept;
   [[nodiscard]] bool coincident(double sa, double sb, double length) noexcept;
   double length(double sa, double sb) noexcept;
   [[nodiscard]] int emit_points(double sa, double sb) noexcept;
@@ -377,7 +377,7 @@ int Tracer::find_candidates() noexcept {
       double s = samples_[i].s;
       if (!at_a_end) {
         End kind;
-        s = boundary(samples_[i], samples_[dir < 0 ? i - 1 : i + 1], kOverlapEndSteps, &kind);
+        s = boundary(samples_[i], samples_[dir < 0 ? i - 1 : i + 1], true, &kind);
       }
       if (!add(s, Contact::crossing)) return KB_E_NO_MEMORY;
     }
@@ -387,7 +387,7 @@ int Tracer::find_candidates() noexcept {
   return KB_OK;
 }
 
-double Tracer::boundary(const Sample& inner, const Sample& far, int steps, End* kind) noexcept {
+double Tracer::boundary(const Sample& inner, const Sample& far, bool sharp, End* kind) noexcept {
   if (far.state == kBeyondStart || far.state == kBeyondEnd) {
     // A passes B's end: the stretch ends at the foot of that end on A.
     *kind = End::curve;
@@ -405,7 +405,7 @@ double Tracer::boundary(const Sample& inner, const Sample& far, int steps, End* 
   double b = far.s, fb = far.state == kIn ? std::max(far.d - tol_, tol_) : tol_;
   double seed = inner.t;
   int last = 0;
-  for (int it = 0; it < steps; ++it) {
+  for (int it = 0; it < kMaxPartingSteps; ++it) {
     double x = (a * fb - b * fa) / (fb - fa);
     if (!(x > std::min(a, b) && x < std::max(a, b))) x = 0.5 * (a + b);
     if (x == a || x == b) break;
@@ -423,7 +423,8 @@ double Tracer::boundary(const Sample& inner, const Sample& far, int steps, End* 
       if (last > 0) fa *= 0.5;
       last = 1;
     }
-    if (std::fabs(b - a) <= 4e-16 * std::fabs(a) + 1e-300) break;
+    const double enough = sharp ? 0.0 : kPartingShare * std::fabs(a - inner.s);
+    if (std::fabs(b - a) <= std::max(enough, 4e-16 * std::fabs(a) + 1e-300)) break;
   }
   return a;
 }
@@ -542,7 +543,7 @@ int Tracer::stretches() noexcept {
       }
       const std::size_t far = side == 0 ? (el % 2 == 0 ? el / 2 - 1 : el / 2) : last / 2 + 1;
       far_index[side] = static_cast<int>(far);
-      ends[side] = boundary(inner, samples_[far], kPartingSteps, &kinds[side]);
+      ends[side] = boundary(inner, samples_[far], false, &kinds[side]);
     }
     const double sa = ends[0], sb = ends[1];
     const double len = sb > sa ? length(sa, sb) : 0.0;
@@ -558,8 +559,8 @@ int Tracer::stretches() noexcept {
         seed_at(fine[side]);
         const Sample inner = probe(fine[side]);
         End kind;
-        fine[side] = boundary(inner, samples_[static_cast<std::size_t>(far_index[side])],
-                              kOverlapEndSteps, &kind);
+        fine[side] =
+            boundary(inner, samples_[static_cast<std::size_t>(far_index[side])], true, &kind);
       }
       if (const int rc = emit_overlap(fine[0], fine[1]); rc != KB_OK) return rc;
     } else {

@@ -155,12 +155,13 @@ TEST_F(ArcArcTest, ArcsAndEllipsesAllocated) {
     int infinite, points, overlaps;
   };
   const GArc2d e_piece = arc_of(e, 1.0, 2.0);
+  const GEllipse2d far_away = ellipse_of({10, 0}, 3, 1, 0);
   const Case cases[] = {
       {"ellipse against ellipse", typed(e), typed(f), 0, 4, 0},
       {"upper half against the other ellipse", typed(upper), typed(f), 0, 2, 0},
       {"... unbounded", typed(upper), typed(f), 1, 4, 0},
       {"a piece of the ellipse against it", typed(e_piece), typed(e), 0, 0, 1},
-      {"apart", typed(upper), typed(ellipse_of({10, 0}, 3, 1, 0)), 0, 0, 0},
+      {"apart", typed(upper), typed(far_away), 0, 0, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -187,7 +188,7 @@ TEST_F(ArcArcTest, ArcsAndEllipsesAllocated) {
   GPosition2d* pts = &mine;
   double *p1 = &m1, *p2 = &m2;
   int n = -1, no = -1, status = -1;
-  const GTypedCurve2d far = typed(ellipse_of({10, 0}, 3, 1, 0)), ee = typed(e);
+  const GTypedCurve2d far = typed(far_away), ee = typed(e);
   QVIntersectInfArEl2d(&ee, &far, 0, &n, &pts, &p1, &p2, &no, &status);
   EXPECT_EQ(status, QV_OK);
   EXPECT_EQ(pts, &mine);

@@ -173,17 +173,23 @@ Curve piece(const Curve& c, double u0, double u1) {
     EXPECT_EQ(insert_knot(in, u, times, next.knots.data(), next.poles.data(), nullptr), KB_OK);
     cur = next;
   }
-  // Poles of the spans between u0 and u1.
+  // With u0 and u1 of multiplicity order - 1 (order at the domain's ends) the curve passes
+  // through the pole before the first knot after u0's run, and the one before u1's run.
   Curve out;
   out.order = c.order;
   out.dim = c.dim;
-  const auto first = std::find(cur.knots.begin(), cur.knots.end(), u0) - cur.knots.begin();
-  const auto last = std::find(cur.knots.begin(), cur.knots.end(), u1) - cur.knots.begin();
-  for (auto i = first - 1; i < last; ++i)
-    for (int d = 0; d < c.dim; ++d) out.poles.push_back(cur.poles[i * c.dim + d]);
-  out.knots.push_back(u0);
-  for (auto i = first; i <= last + c.order - 2; ++i) out.knots.push_back(cur.knots[i]);
-  out.knots.push_back(u1);
+  const auto k = static_cast<std::ptrdiff_t>(c.order);
+  const auto last_u0 =
+      std::find_if(cur.knots.rbegin(), cur.knots.rend(), [&](double v) { return v == u0; });
+  const std::ptrdiff_t j0 = (cur.knots.rend() - last_u0 - 1) - (k - 1);
+  const std::ptrdiff_t j1 =
+      (std::find(cur.knots.begin(), cur.knots.end(), u1) - cur.knots.begin()) - 1;
+  for (std::ptrdiff_t j = j0; j <= j1; ++j)
+    for (int d = 0; d < c.dim; ++d) out.poles.push_back(cur.poles[j * c.dim + d]);
+  for (std::ptrdiff_t i = 0; i < k; ++i) out.knots.push_back(u0);
+  for (const double v : cur.knots)
+    if (v > u0 && v < u1) out.knots.push_back(v);
+  for (std::ptrdiff_t i = 0; i < k; ++i) out.knots.push_back(u1);
   return out;
 }
 
