@@ -8,6 +8,7 @@
 #include "tools/qvgeom/commands.h"
 #include "tools/qvgeom/demo.h"
 #include "tools/qvgeom/input.h"
+#include "tools/qvgeom/intersect.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ constexpr const char* kUsage =
     "  bspline [--order K] [--samples N] [--nearest X Y] [FILE]\n"
     "                      the B-spline with those points as control points: range,\n"
     "                      length, box, sampled points, nearest points\n"
+    "  intersect [--bspline] [--svg FILE] A B\n"
+    "                      where the polylines (or B-splines) of two point files\n"
+    "                      meet: points and shared stretches with their parameters\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
@@ -79,5 +83,6 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "arc")) return qvgeom::command_arc(argc - 2, argv + 2);
   if (!std::strcmp(command, "polyline")) return qvgeom::command_polyline(argc - 2, argv + 2);
   if (!std::strcmp(command, "bspline")) return qvgeom::command_bspline(argc - 2, argv + 2);
+  if (!std::strcmp(command, "intersect")) return qvgeom::command_intersect(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }

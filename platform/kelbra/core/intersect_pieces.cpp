@@ -271,6 +271,34 @@ Foot nearest(const Pieces& curve, const double p[2], double seed, double lo, dou
     }
     if (!moved) break;
   }
+  // At a knot the jet is the right piece's; at a corner the distance may still fall to the
+  // left, along the piece that ends there.
+  const std::size_t i = curve.piece_of(t);
+  if (i > 0 && t == curve.lo(i) && t > lo) {
+    Jet jl;
+    curve.jet(i - 1, t, 2, &jl);
+    const double left_lo = std::max(lo, curve.lo(i - 1));
+    double tl = t;
+    for (int it = 0; it < 40; ++it) {
+      const double el[2] = {jl.p[0] - p[0], jl.p[1] - p[1]};
+      const double g = el[0] * jl.d1[0] + el[1] * jl.d1[1];
+      const double speed2 = jl.d1[0] * jl.d1[0] + jl.d1[1] * jl.d1[1];
+      double gp = speed2 + el[0] * jl.d2[0] + el[1] * jl.d2[1];
+      if (!(gp > 0.0)) gp = speed2;
+      if (!(gp > 0.0) || (it == 0 && !(g > 0.0))) break;
+      const double tn = std::clamp(tl - g / gp, left_lo, t);
+      if (!(std::fabs(tn - tl) > 4e-16 * (std::fabs(tl) + (hi - lo)))) break;
+      tl = tn;
+      curve.jet(i - 1, tl, 2, &jl);
+    }
+    const double dl = (jl.p[0] - p[0]) * (jl.p[0] - p[0]) + (jl.p[1] - p[1]) * (jl.p[1] - p[1]);
+    if (tl < t && dl < dist2) {
+      t = tl;
+      j = jl;
+      e[0] = jl.p[0] - p[0];
+      e[1] = jl.p[1] - p[1];
+    }
+  }
   f.t = t;
   f.jet = j;
   const double g = e[0] * j.d1[0] + e[1] * j.d1[1];

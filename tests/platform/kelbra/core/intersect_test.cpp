@@ -383,6 +383,18 @@ TEST(CurveIntersection, OverlapsEndWhereTheCurvesPart) {
   EXPECT_NEAR(r.overlaps[0].start.x, 1.0, 2 * kTol);
   EXPECT_NEAR(r.overlaps[0].end.x, 3.0, 2 * kTol);
   expect_on_both(a, b, r);
+  // A shorter polyline that follows the first along part of a segment and turns off at a
+  // corner of its own: the overlap ends at the corner (where the nearest point of the other
+  // curve is that corner), and the corner is not a point of its own.
+  const Curve e = clamped(2, {0, 0, 3, 0, 3, 2});
+  const Curve f = clamped(2, {1, 0, 2, 0, 2, -1});
+  r = intersect(e, f);
+  ASSERT_EQ(r.rc, KB_OK);
+  EXPECT_TRUE(r.points.empty());
+  ASSERT_EQ(r.overlaps.size(), 1u);
+  EXPECT_NEAR(r.overlaps[0].start.x, 1.0, kTol);
+  EXPECT_NEAR(r.overlaps[0].end.x, 2.0, 2 * kTol);
+  expect_on_both(e, f, r);
   // One span in common up to (2.25, 0), then bending up and down (C1 at the junction): the
   // overlap runs to where the curves are tol apart, about 1e-3 past the junction.
   const Curve c = clamped(3, {0, 0, 1.5, 0, 3, 0, 4, 1});
