@@ -401,7 +401,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto cut = name.rfind('/');
       table[name.substr(0, cut)][name.substr(cut + 1)] = seconds * 1e6;
     }
-    for (const auto& [name, libs_of] : table) {
+    for (const auto& entry : table) {
+      const std::string& name = entry.first;
+      const auto& libs_of = entry.second;  // a plain reference: lambdas may capture it
       auto get = [&](const char* l) {
         const auto it = libs_of.find(l);
         return it == libs_of.end() ? -1.0 : it->second;

@@ -207,7 +207,9 @@ TEST_F(ArcArcTest, EveryAllocationFailureIsReportedAndLeavesNothingLive) {
   const GArc2d c1 = arc_of(circle_of({0, 0}, 1), 0, 3), c2 = arc_of(circle_of({1, 0}, 1), 1, 4);
   const std::pair<GTypedCurve2d, GTypedCurve2d> pairs[] = {
       {typed(e), typed(f)}, {typed(piece), typed(e)}, {typed(c1), typed(c2)}};
-  for (const auto& [a, b] : pairs) {
+  for (const auto& pair : pairs) {
+    const auto& a = pair.first;
+    const auto& b = pair.second;
     qv::test::for_each_allocation_failure(
         [&](int* status) {
           HandedOut h;

@@ -106,7 +106,9 @@ TEST_F(CurveCurveTest, EveryAllocationFailureIsReportedAndLeavesNothingLive) {
   std::reverse(rd.poles.begin(), rd.poles.end());
   const std::pair<GBspCurve2d, GBspCurve2d> pairs[] = {{wd.record(), td.record()},
                                                        {wd.record(), rd.record()}};
-  for (const auto& [a, b] : pairs) {
+  for (const auto& pair : pairs) {
+    const auto& a = pair.first;
+    const auto& b = pair.second;
     qv::test::for_each_allocation_failure(
         [&](int* status) {
           HandedOut h;
