@@ -103,9 +103,11 @@ struct Foot {
 };
 Foot nearest(const Pieces& curve, const double p[2], double seed, double lo, double hi) noexcept;
 
-// A pair of parameter intervals where the curves are near and nearly parallel.
+// A pair of parameter intervals where the curves are near and nearly parallel; `same` when
+// the pieces are shown to be one segment of one curve (then they coincide all along).
 struct NearBox {
   double s0, s1, t0, t1;
+  bool same = false;
 };
 
 // Phase 1: crossings found in simple pairs go to `points`, near pairs to `near`.

@@ -283,8 +283,8 @@ class Isolator {
         const double w = outer.hi - outer.lo;
         const double o0 = outer.lo + same.u0 * w, o1 = outer.lo + same.u1 * w;
         d.action = Action::same;
-        d.same = same.a_inner ? NearBox{inner.lo, inner.hi, o0, o1}
-                              : NearBox{o0, o1, inner.lo, inner.hi};
+        d.same = same.a_inner ? NearBox{inner.lo, inner.hi, o0, o1, true}
+                              : NearBox{o0, o1, inner.lo, inner.hi, true};
         return d;
       }
     }

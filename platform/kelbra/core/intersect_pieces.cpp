@@ -258,7 +258,9 @@ Foot nearest(const Pieces& curve, const double p[2], double seed, double lo, dou
       curve.jet(tn, 2, &jn);
       const double en[2] = {jn.p[0] - p[0], jn.p[1] - p[1]};
       const double d2 = en[0] * en[0] + en[1] * en[1];
-      if (d2 <= dist2 || halving == 7) {
+      // Small steps are Newton's last ones: taken even when rounding makes the distance grow.
+      const bool small = std::fabs(tn - t) < 1e-6 * (hi - lo);
+      if (d2 <= dist2 || small || halving == 7) {
         const double moved_by = std::fabs(tn - t);
         t = tn;
         j = jn;

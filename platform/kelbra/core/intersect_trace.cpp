@@ -169,13 +169,15 @@ int Tracer::sample(const NearBox* boxes, const std::size_t* members, std::size_t
   wlo_ = std::max(b_.start(), tlo - widen);
   whi_ = std::min(b_.end(), thi + widen);
   // Samples spread over each pair's s interval: enough for the few extrema of the distance
-  // between two flat pieces.
-  const int per_box = 2 * std::max(a_.order(), b_.order()) + 1;
+  // between two flat pieces; the ends and the middle of one segment of one curve, where the
+  // distance is nil all along.
+  const int spread = 2 * std::max(a_.order(), b_.order()) + 1;
   svals_.clear();
-  if (!svals_.reserve(count * static_cast<std::size_t>(per_box))) return KB_E_NO_MEMORY;
+  if (!svals_.reserve(count * static_cast<std::size_t>(spread))) return KB_E_NO_MEMORY;
   step_ = INFINITY;
   for (std::size_t k = 0; k < count; ++k) {
     const NearBox& nb = boxes[members[k]];
+    const int per_box = nb.same ? 3 : spread;
     const double h = (nb.s1 - nb.s0) / (per_box - 1);
     step_ = std::min(step_, h);
     for (int i = 0; i < per_box; ++i) {
