@@ -15,6 +15,7 @@
 #include <kelbra/fit.h>
 #include <kelbra/geom.h>
 #include <kelbra/hooks.h>
+#include <kelbra/intersect.h>
 #include <kelbra/memory.h>
 #include <kelbra/record.h>
 #include <kelbra/settings.h>

@@ -1,13 +1,16 @@
 // Points where two lines meet, bounded or unbounded. Each direction is normalised before use, so
 // parameters are arc length as in the lines' own parameterisation even when a stored direction
-// is a little off unit length; crossing and parallel are told apart by |u1 x u2| against 1e-6,
-// and parameter ranges are widened by 1e-6.
+// is a little off unit length; unbounded lines are parallel when |u1 x u2| < 1e-6, bounded ones
+// when besides their separation changes by no more than the distance tolerance over the longer
+// line, and parameter ranges are widened by 1e-6.
 #include <qvgeom2d/intersect.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "curves/line/line_internal.h"
 #include "frame/frame.h"
+#include "frame/tol.h"
 
 namespace qv::intersect {
 namespace {
@@ -24,6 +27,15 @@ struct Carrier {
 
 double cross_of(const Carrier& a, const Carrier& b) noexcept {
   return a.u.x * b.u.y - a.u.y * b.u.x;
+}
+
+// Crossing rather than parallel: the angle's sine reaches 1e-6, or the separation of the lines
+// changes by more than the distance tolerance along the longer one (long lines at a tiny angle
+// cross).
+bool crossing(const Carrier& a, const Carrier& b, double cross) noexcept {
+  if (std::fabs(cross) >= kLineEps) return true;
+  const double longer = std::max(a.line.end - a.line.start, b.line.end - b.line.start);
+  return std::fabs(cross) * longer > qv::distance_tolerance();
 }
 
 // Parameter on line 2 of the crossing of two lines that are not parallel.
@@ -50,7 +62,7 @@ QV_EXPORT void QVIntersectLnLn2d(const GLine2d* line1, const GLine2d* line2, int
   *overlap = 0;
   const Carrier c1(*line1), c2(*line2);
   const double cross = cross_of(c1, c2);
-  if (std::fabs(cross) >= kLineEps) {
+  if (crossing(c1, c2, cross)) {
     double t2 = crossing_on_second(c1, c2, cross);
     if (!(line2->start - kLineEps < t2 && t2 < line2->end + kLineEps)) return;
     if (std::fabs(t2 - line2->start) < kLineEps) {

@@ -11,32 +11,13 @@
 #include <cmath>
 
 #include "curves/ellipse/ellipse_internal.h"
+#include "frame/bspline_guard.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
 
 namespace qv::ellipse {
 namespace {
-
-// A temporary B-spline record whose arrays are released with QVGBspCurveFreeMem2d when it goes
-// out of scope; a failed release sets status 1 only when the status is still 0.
-class BsplineGuard {
- public:
-  explicit BsplineGuard(Frame& frame) noexcept : frame_(frame) {}
-  ~BsplineGuard() {
-    if (!curve_.pPoles && !curve_.pKnots && !curve_.pWeights) return;
-    int local = QV_OK;
-    QVGBspCurveFreeMem2d(&curve_, &local);
-    if (local != QV_OK && frame_.ok()) frame_.fail(QV_E_FAILED);
-  }
-  BsplineGuard(const BsplineGuard&) = delete;
-  BsplineGuard& operator=(const BsplineGuard&) = delete;
-  [[nodiscard]] GBspCurve2d* get() noexcept { return &curve_; }
-
- private:
-  Frame& frame_;
-  GBspCurve2d curve_{};
-};
 
 // The angles of the piece from t1 to t2. The sweep rule of arcs reads the raw difference, so
 // the angles stay as given (a short piece just across the seam keeps all its digits); only a

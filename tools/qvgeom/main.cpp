@@ -9,6 +9,7 @@
 #include "tools/qvgeom/curve_file.h"
 #include "tools/qvgeom/demo.h"
 #include "tools/qvgeom/input.h"
+#include "tools/qvgeom/intersect.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ constexpr const char* kUsage =
     "  fit [--tolerance T] [--svg FILE] [FILE]\n"
     "                      a cubic through (or within T of) the points: poles, knots,\n"
     "                      largest deviation; the picture of points, curve and polygon\n"
+    "  intersect [--bspline] [--svg FILE] A B\n"
+    "                      where the polylines (or B-splines) of two point files\n"
+    "                      meet: points and shared stretches with their parameters\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
@@ -99,5 +103,6 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "info")) return qvgeom::command_info(argc - 2, argv + 2);
   if (!std::strcmp(command, "draw")) return qvgeom::command_draw(argc - 2, argv + 2);
   if (!std::strcmp(command, "fit")) return qvgeom::command_fit(argc - 2, argv + 2);
+  if (!std::strcmp(command, "intersect")) return qvgeom::command_intersect(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }

@@ -1,0 +1,228 @@
+// qvgeom intersect: where two curves read from point files meet. Each file is a polyline (an
+// order-2 B-spline whose parameter is the arc length from its first point, the line string's
+// own) or, with --bspline, the control points of a B-spline; the library's curve/curve
+// intersection gives the points and the stretches the curves share, each with its parameters.
+#include "tools/qvgeom/intersect.h"
+
+#include <qvgeom2d.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/qvgeom/input.h"
+#include "tools/qvgeom/svg.h"
+
+namespace qvgeom {
+namespace {
+
+constexpr const char* kIntersectUsage =
+    "usage: qvgeom intersect [--bspline] [--order K] [--svg FILE] A B\n"
+    "\n"
+    "Where the curves of the point files A and B meet (read as by `qvgeom polyline`;\n"
+    "one of them may be '-', standard input). Each file is a polyline, whose\n"
+    "parameter is the arc length from its first point, or with --bspline the control\n"
+    "points of a B-spline over the default knot vector. Prints the points where the\n"
+    "curves cross or touch, each with its parameter on A and on B, then the stretches\n"
+    "they share (overlaps), each from its start to its end on both curves. Points and\n"
+    "overlaps are found within the distance tolerance; a tangential contact is one\n"
+    "point, a shared stretch one overlap.\n"
+    "\n"
+    "  --bspline     the points are B-spline control points\n"
+    "  --order K     the B-splines' order (degree + 1), 2 to 50; default 4, a cubic\n"
+    "  --svg FILE    also draw both curves, the points and the overlaps into FILE\n";
+
+// The arrays the intersection hands out, released on scope exit.
+struct Found {
+  int points = 0, overlaps = 0;
+  GPosition2d* at = nullptr;
+  double* pars1 = nullptr;
+  double* pars2 = nullptr;
+  Found() = default;
+  Found(const Found&) = delete;
+  Found& operator=(const Found&) = delete;
+  ~Found() {
+    if (!at) return;
+    QVFree(at);
+    QVFree(pars1);
+    QVFree(pars2);
+  }
+};
+
+// A B-spline record whose arrays come from the library.
+struct Curve {
+  GBspCurve2d record{};
+  Curve() = default;
+  Curve(const Curve&) = delete;
+  Curve& operator=(const Curve&) = delete;
+  ~Curve() {
+    int status = 0;
+    QVGBspCurveFreeMem2d(&record, &status);
+  }
+};
+
+// The curve of a file's points: a polyline (knots: the arc length at each point, repeated
+// points dropped) or a B-spline of `order` on them. kExitOk, or the exit code after saying why.
+int build(const std::vector<GPosition2d>& read, const std::string& source, bool bspline, long order,
+          Curve* out) {
+  std::vector<GPosition2d> points;
+  for (const GPosition2d& p : read)
+    if (points.empty() ||
+        std::hypot(p.x - points.back().x, p.y - points.back().y) >= distance_tolerance())
+      points.push_back(p);
+  const long need = bspline ? order : 2;
+  if (static_cast<long>(points.size()) < need) {
+    say("%s holds %zu distinct points: a %s needs at least %ld", source.c_str(), points.size(),
+        bspline ? "B-spline of that order" : "polyline", need);
+    return kExitGeometry;
+  }
+  GPosition2d* poles = points.data();
+  std::vector<double> knots;
+  double* pk = nullptr;
+  if (!bspline) {
+    order = 2;
+    knots.push_back(0.0);
+    knots.push_back(0.0);
+    for (std::size_t i = 1; i < points.size(); ++i)
+      knots.push_back(knots.back() +
+                      std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
+    knots.push_back(knots.back());
+    pk = knots.data();
+  }
+  int status = 0;
+  QVGBspCurveByOrPoKnWeMem2d(&out->record, static_cast<unsigned char>(order),
+                             static_cast<int>(points.size()), &poles, 0, pk ? &pk : nullptr,
+                             nullptr, 0, &status);
+  if (status != QV_OK) return refused(("cannot build the curve of " + source).c_str(), status);
+  return kExitOk;
+}
+
+std::vector<GPosition2d> sampled(const GBspCurve2d& c, double from, double to, int n) {
+  std::vector<GPosition2d> pts;
+  int status = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double u = i == n ? to : from + (to - from) * i / n;
+    GPosition2d p{};
+    QVBspCurveEval2d(c, u, 0, &p, &status);
+    if (status == QV_OK) pts.push_back(p);
+  }
+  return pts;
+}
+
+// The curve as drawn: a polyline through its points, a B-spline sampled finely.
+std::vector<GPosition2d> drawn(const GBspCurve2d& c, bool bspline) {
+  if (!bspline) return std::vector<GPosition2d>(c.pPoles, c.pPoles + c.numPoles);
+  double a = 0, b = 0;
+  int status = 0;
+  QVGBspCurveGetParameterRange2d(&c, &a, &b, &status);
+  return sampled(c, a, b, 40 * static_cast<int>(c.numPoles));
+}
+
+bool parse_order(const char* text, long* value) {
+  errno = 0;
+  char* end = nullptr;
+  *value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && errno == 0 && *value >= 2 && *value <= 50;
+}
+
+}  // namespace
+
+int command_intersect(int argc, char** argv) {
+  bool bspline = false, ended = false;
+  long order = 4;
+  const char* svg = nullptr;
+  std::vector<const char*> files;
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!ended && (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))) {
+      std::fputs(kIntersectUsage, stdout);
+      print_rules(stdout, true);
+      return kExitOk;
+    }
+    if (!ended && !std::strcmp(arg, "--")) {
+      ended = true;
+    } else if (!ended && !std::strcmp(arg, "--bspline")) {
+      bspline = true;
+    } else if (!ended && !std::strcmp(arg, "--order")) {
+      if (i + 1 >= argc || !parse_order(argv[i + 1], &order))
+        return usage_error(kIntersectUsage, "--order needs a whole number from 2 to 50");
+      ++i;
+    } else if (!ended && !std::strcmp(arg, "--svg")) {
+      if (i + 1 >= argc) return usage_error(kIntersectUsage, "--svg needs a file name");
+      svg = argv[++i];
+    } else if (!ended && arg[0] == '-' && arg[1] != '\0') {
+      return usage_error(kIntersectUsage, "unknown option '%s'", arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 2)
+    return usage_error(kIntersectUsage, "intersect needs two point files, A and B; %zu given",
+                       files.size());
+  if (!std::strcmp(files[0], "-") && !std::strcmp(files[1], "-"))
+    return usage_error(kIntersectUsage, "only one of A and B can be standard input");
+  if (svg) {
+    // A picture that cannot be written is refused before anything is computed.
+    if (std::FILE* f = std::fopen(svg, "w")) {
+      std::fclose(f);
+    } else {
+      say("cannot write %s: %s", svg, std::strerror(errno));
+      return kExitInput;
+    }
+  }
+  Curve curves[2];
+  std::string sources[2];
+  for (int k = 0; k < 2; ++k) {
+    std::vector<InputPoint> read;
+    if (const int code = read_points(files[k], &read, &sources[k])) return code;
+    if (const int code = build(positions(read), sources[k], bspline, order, &curves[k]))
+      return code;
+  }
+  Found f;
+  int status = 0;
+  QVIntersectCvCv2d(&curves[0].record, &curves[1].record, &f.points, &f.at, &f.pars1, &f.pars2,
+                    &f.overlaps, &status);
+  if (status != QV_OK) return refused("cannot intersect the curves", status);
+  const char* kind = bspline ? "B-splines" : "polylines";
+  std::printf("%d point%s, %d overlap%s of the %s\n", f.points, f.points == 1 ? "" : "s",
+              f.overlaps, f.overlaps == 1 ? "" : "s", kind);
+  for (int i = 0; i < f.points; ++i)
+    std::printf("point (%.10g, %.10g) at A %.10g, B %.10g\n", f.at[i].x, f.at[i].y, f.pars1[i],
+                f.pars2[i]);
+  for (int i = 0; i < f.overlaps; ++i) {
+    const int s = f.points + 2 * i, e = s + 1;
+    std::printf("overlap (%.10g, %.10g) to (%.10g, %.10g), A %.10g to %.10g, B %.10g to %.10g\n",
+                f.at[s].x, f.at[s].y, f.at[e].x, f.at[e].y, f.pars1[s], f.pars1[e], f.pars2[s],
+                f.pars2[e]);
+  }
+  if (!svg) return kExitOk;
+  auto base = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
+  Svg picture;
+  picture.panel("where A and B meet");
+  picture.curve(drawn(curves[0].record, bspline), {"#1f77b4"}, "A: " + base(sources[0]));
+  picture.curve(drawn(curves[1].record, bspline), {"#ff7f0e", true}, "B: " + base(sources[1]));
+  for (int i = 0; i < f.overlaps; ++i) {
+    const int s = f.points + 2 * i;
+    picture.curve(sampled(curves[0].record, f.pars1[s], f.pars1[s + 1], 200),
+                  {"#2ca02c", false, 5.0}, "overlaps: stretches A and B share");
+    picture.mark(f.at[s], Mark::square, "#2ca02c", "overlap ends");
+    picture.mark(f.at[s + 1], Mark::square, "#2ca02c", "overlap ends");
+  }
+  for (int i = 0; i < f.points; ++i)
+    picture.mark(f.at[i], Mark::dot, "#d62728", "points where A and B cross or touch");
+  picture.caption("qvgeom intersect: " + std::to_string(f.points) + " point(s), " +
+                  std::to_string(f.overlaps) + " overlap(s), within the tolerance " +
+                  number(distance_tolerance()));
+  if (!picture.write(svg)) {
+    say("cannot write %s: %s", svg, std::strerror(errno));
+    return kExitInput;
+  }
+  std::printf("picture written to %s\n", svg);
+  return kExitOk;
+}
+
+}  // namespace qvgeom
