@@ -194,6 +194,42 @@ TEST(TypedTransform4x4, PerspectiveIsExactForSplines) {
   }
 }
 
+// The buffers are read only for results that live on them: a line needs none, a line string or
+// rectangle the points, a B-spline or conic the poles and knots, and the weights once rational.
+TEST(TypedTransform4x4, BuffersAreNeededOnlyByResultsOnThem) {
+  const Matrix shear = matrix(1, 0, 0.5, 1, 2, 3);
+  struct Case {
+    const char* name;
+    bool points, poles, knots, weights;  // the buffers given
+    int status;
+  } cases[] = {
+      {"line", false, false, false, false, QV_OK},
+      {"open line string", false, true, true, true, QV_E_INVALID_ARG},
+      {"open line string", true, false, false, false, QV_OK},
+      {"rectangle", false, true, true, true, QV_E_INVALID_ARG},
+      {"cubic B-spline", true, false, true, true, QV_E_INVALID_ARG},
+      {"cubic B-spline", true, true, false, true, QV_E_INVALID_ARG},
+      {"cubic B-spline", false, true, true, false, QV_OK},
+      {"rational quarter circle", true, true, true, false, QV_E_INVALID_ARG},
+      {"ellipse", true, true, true, false, QV_E_INVALID_ARG},
+      {"circular arc", true, false, true, true, QV_E_INVALID_ARG},
+  };
+  for (const Case& c : cases) {
+    for (qv::test::Sample& sample : qv::test::corpus()) {
+      if (sample.name != c.name) continue;
+      SCOPED_TRACE(testing::Message() << c.name << " points " << c.points << " poles " << c.poles
+                                      << " knots " << c.knots << " weights " << c.weights);
+      Target t;
+      QVTypedCurveTransform4x42d(
+          shear.data(), sample.curve.get(), c.points ? t.points.data() : nullptr,
+          c.poles ? t.poles.data() : nullptr, c.knots ? t.knots.data() : nullptr,
+          c.weights ? t.weights.data() : nullptr, &t.type_changed, &t.is_point, t.payload.get(),
+          &t.point, &t.status);
+      EXPECT_EQ(t.status, c.status);
+    }
+  }
+}
+
 TEST(TypedTransform4x4, RefusalsAndPointsAtInfinity) {
   TypedCurve chain;
   for (qv::test::Sample& s : qv::test::corpus())
