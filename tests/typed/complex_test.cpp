@@ -293,6 +293,50 @@ TEST(ComplexChain, ProjectionNormalDegenerateMembersAndBox) {
   EXPECT_NEAR(par, 2 + 2.0 / 3, 1e-9);
 }
 
+// A point beyond an end of an open line string, on the end segment's line, has that end as its
+// nearest point on the bounded string: the end's parameter, not the foot's beyond it. So a chain
+// ending in such a string measures the point from its end.
+TEST(ComplexChain, APointBeyondALineStringEndProjectsOntoTheEnd) {
+  qv::test::ToleranceScope tol(1e-6, 1e-12);
+  const double length = 2 + std::sqrt(2.0) + 2;  // (0,0) (2,0) (3,1) (3,3)
+  TypedCurve string = qv::test::line_string({{0, 0}, {2, 0}, {3, 1}, {3, 3}});
+  struct Case {
+    const char* name;
+    GPosition2d point, nearest;
+    double parameter;
+  } cases[] = {
+      {"beyond the end", {3, 7}, {3, 3}, length},
+      {"before the start", {-4, 0}, {0, 0}, 0.0},
+      {"inside", {1, 1}, {1, 0}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double distance = -1, par = -1;
+    GPosition2d nearest;
+    int s = -1;
+    QVMinDistPtTCvWithProjPoint2d(string.get(), &c.point, &distance, &nearest, &par, &s);
+    ASSERT_EQ(s, QV_OK);
+    EXPECT_LE(dist(nearest, c.nearest), 1e-12);
+    EXPECT_NEAR(par, c.parameter, 1e-12);
+    EXPECT_NEAR(distance, dist(c.point, c.nearest), 1e-12);
+  }
+  std::vector<TypedCurve> m;
+  m.push_back(qv::test::line({-2, 0}, {0, 0}));
+  m.push_back(qv::test::line_string({{0, 0}, {2, 0}, {3, 1}, {3, 3}}));
+  TypedCurve c = qv::test::chain(std::move(m));
+  const GPosition2d beyond{3, 7};
+  double p = -1, distance = -1, par = -1;
+  GPosition2d nearest;
+  int s = -1;
+  QVComplexStringGetParameterFromPosition2d(&cs_of(c), &beyond, &p, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(p, 2.0, 1e-12);
+  QVMinDistPtTCvWithProjPoint2d(c.get(), &beyond, &distance, &nearest, &par, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(par, 2.0, 1e-12);
+  EXPECT_NEAR(distance, 4.0, 1e-12);
+}
+
 TEST(ComplexChain, FlattenAndLineStringsToLines) {
   qv::test::ToleranceScope tol(1e-6, 1e-12);
   std::vector<TypedCurve> inner;
