@@ -12,6 +12,7 @@
 #include "typed/chain.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
+#include "typed/typed_internal.h"
 
 namespace qv::typed {
 
@@ -63,7 +64,7 @@ void tangent(const void* record, double p, GVector2d* tangent, int* status) noex
 }
 
 bool has_members(const Rec& cs, int* status) noexcept {
-  if (cs.numCurves > 0 && cs.pCurves) return true;
+  if (qv::typed::has_members(cs)) return true;
   *status = QV_E_INVALID_ARG;
   return false;
 }

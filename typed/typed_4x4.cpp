@@ -202,7 +202,7 @@ void Mapper::conic(const GTypedCurve2d& source) noexcept {
   if (!frame_.ok()) return;
   *type_changed_ = 1;
   classify_spline(c);
-  if (!frame_.ok() || target_->type != QV_TAG_BSPLINE) return;
+  if (!frame_.ok() || *is_point_ || target_->type != QV_TAG_BSPLINE) return;
   // Neither a point nor a line: the image of a conic is a conic, read back from its B-spline
   // form. A failed reading leaves the B-spline on the caller's buffers, reported.
   if (source.type == QV_TAG_ELLIPSE) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <qvgeom2d/bspline.h>
+#include <qvgeom2d/complex.h>
 #include <qvgeom2d/typed.h>
+
+#include <cstdint>
 
 #include "frame/frame.h"
 #include "typed/kinds.h"
@@ -24,6 +27,19 @@ inline constexpr qv::typed::TagSet kGeometryTags = {
 }
 [[nodiscard]] inline const void* payload_of(const GTypedGeometry2d* g) noexcept {
   return g ? g->pGeometry : nullptr;
+}
+
+// Member and loop counts: the fields are unsigned, so a negative count stored in them reads as
+// one above INT32_MAX, which no array can back. A chain's members can be read when the count is
+// at most INT32_MAX and a positive count has its array; `has_members` asks for one at least.
+[[nodiscard]] inline bool readable(const GComplexString2d& cs) noexcept {
+  return cs.numCurves <= INT32_MAX && (cs.numCurves == 0 || cs.pCurves != nullptr);
+}
+[[nodiscard]] inline bool has_members(const GComplexString2d& cs) noexcept {
+  return cs.numCurves > 0 && readable(cs);
+}
+[[nodiscard]] inline bool readable(const GBoundaries2d& b) noexcept {
+  return b.numBoundaries <= INT32_MAX && (b.numBoundaries == 0 || b.pBoundaries != nullptr);
 }
 
 // A fresh payload in *slot with inner arrays shaped like `model` (a record of the kind `k`;

@@ -89,7 +89,7 @@ QV_EXPORT void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexS
   if (!frame.nonnull(complexString, record)) return;
   *record = nullptr;
   const long long c = complexString->numCurves;
-  if (!frame.require(c >= 1 && complexString->pCurves)) return;
+  if (!frame.require(c >= 1 && c <= INT32_MAX && complexString->pCurves)) return;
   const qv::exchange::Nesting nesting;
   if (!frame.require(nesting.ok())) return;
   const GTypedCurve2d* members = complexString->pCurves;

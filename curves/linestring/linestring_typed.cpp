@@ -5,6 +5,7 @@
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/tolerance.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "typed/kinds.h"
@@ -97,10 +98,15 @@ void project_point(const void* record, const GPosition2d* point, double* distanc
     QVLineStringMinDist2Pt2d(s, point, &segment, distance, status);
     return;
   }
-  double t = 0.0;
+  double t = 0.0, start = 0.0, end = 0.0;
   GPosition2d p;
   QVLineStringGetParameterFromPosition2d(s, point, &t, status);
   if (*status != QV_OK) return;
+  // Beyond an end of an open string the foot lies on the end segment's line: the nearest point
+  // of the bounded string is that end, with the end's parameter.
+  QVLineStringGetParameterRange2d(s, &start, &end, status);
+  if (*status != QV_OK) return;
+  t = std::clamp(t, start, end);
   QVLineStringGetPositionFromParameter2d(s, t, &p, status);
   if (*status != QV_OK) return;
   *distance = static_cast<double>(OvDistance(point, &p));

@@ -54,8 +54,8 @@ QV_API void QVTypedCurveAllocTypedCurve2d(const GTypedCurve2d* model, GTypedCurv
                                           int* status) QV_NOEXCEPT;
 /* Releases the payload's inner memory and the payload; pCurve becomes null. */
 QV_API void QVGTypedCurveFreeMem2d(GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
-/* QVGTypedCurveFreeMem2d, then QVFree of the typed-curve record itself (one from QVAlloc); a
-   null typedCurve is accepted. */
+/* QVGTypedCurveFreeMem2d, then QVFree of the typed-curve record itself (one from QVAlloc).
+   `typedCurve` may be null (nothing to release). */
 QV_API void QVGTypedCurveFreeAll2d(GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
 /* Releases only the inner arrays (104, 112, 127); the payload and pCurve stay. */
 QV_API void QVTypedCurveFreeFields2d(GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
@@ -87,9 +87,11 @@ QV_API void QVTypedCurveTransform2d(const GTypedCurve2d* source, const GTransf2d
    change the curve's kind. The target holds a payload; the result's arrays live in the caller's
    buffers: pointBuffer (line-string results: as many points as the source, 5 for a rectangle),
    poleBuffer, knotBuffer and weightBuffer (B-spline results, sized like the source's B-spline
-   form). typeChanged is 1 when the result's kind differs from the source's; isPoint 1 when the
-   curve collapsed to `point`, and the target holds no usable curve. Status 8 for a tag it
-   cannot map, 4 when a rational pole maps to infinity. */
+   form). A source whose results need no buffer (a line) does not read them: `pointBuffer`,
+   `poleBuffer`, `knotBuffer` and `weightBuffer` may be null; a buffer that the result needs
+   and that is null gives status 5. typeChanged is 1 when the result's kind differs from the
+   source's; isPoint 1 when the curve collapsed to `point`, and the target holds no usable
+   curve. Status 8 for a tag it cannot map, 4 when a rational pole maps to infinity. */
 QV_API void QVTypedCurveTransform4x42d(const double matrix[16], const GTypedCurve2d* source,
                                        GPosition2d* pointBuffer, GPosition2d* poleBuffer,
                                        double* knotBuffer, double* weightBuffer, int* typeChanged,
@@ -121,7 +123,8 @@ QV_API void QVGTypedGeometryCopyWithAlloc2d(const GTypedGeometry2d* source,
                                             GTypedGeometry2d* target, int* status) QV_NOEXCEPT;
 /* Inner memory (104, 112, 127), then the payload; pGeometry becomes null. */
 QV_API void QVGTypedGeometryFreeMem2d(GTypedGeometry2d* geometry, int* status) QV_NOEXCEPT;
-/* QVGTypedGeometryFreeMem2d, then QVFree of the record itself; a null geometry is accepted. */
+/* QVGTypedGeometryFreeMem2d, then QVFree of the record itself. `geometry` may be null (nothing
+   to release). */
 QV_API void QVGTypedGeometryFreeAll2d(GTypedGeometry2d* geometry, int* status) QV_NOEXCEPT;
 /* Inner memory only (104, 112, 127); status 5 for a null payload. */
 QV_API void QVGTypedGeometryFreeInternalMem2d(GTypedGeometry2d* geometry, int* status) QV_NOEXCEPT;

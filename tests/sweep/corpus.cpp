@@ -2,10 +2,12 @@
 // (contents NaN, arrays null, a negative count, an empty slot). Every object is fresh for each
 // call and comes from the library's allocator, so a function may release, grow or adopt it as
 // its contract allows; nothing is released (the child process ends with _exit).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "tests/sweep/harness.h"
@@ -14,6 +16,7 @@ namespace sweep {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPi = 3.14159265358979323846;
 
 [[noreturn]] void out_of_memory() noexcept {
   std::fprintf(stderr, "sweep: the corpus could not be allocated\n");
@@ -111,9 +114,16 @@ double knot(int i) noexcept {
 
 // Doubles by what the parameter holds: knots, weights, conic points, a frame, an axis, series
 // values; otherwise points of three coordinates (x, y, 0) on the corpus circle.
-enum class Fill { Knots, Weights, Ten, Zero, Frame, AxisZ, AxisX, Series, Points };
+enum class Fill { Knots, Weights, Ten, Zero, Frame, AxisZ, AxisX, Series, Range, Matrix, Points };
+
+// A 4x4 matrix (16 doubles in row order, applied to row vectors) of a transformation.
+bool is_matrix(const Param& p) noexcept {
+  return p.kind == Kind::Doubles && (is(p, "matrix") || is(p, "m"));
+}
 
 Fill fill_of(const Param& p) noexcept {
+  if (is_matrix(p)) return Fill::Matrix;
+  if (is(p, "range")) return Fill::Range;  // a parameter range [0, 10] (the corpus line's)
   if (named(p, "knot") || named(p, "Knot")) return Fill::Knots;
   if (named(p, "weight")) return Fill::Weights;
   if (is(p, "startX") || is(p, "endY")) return Fill::Ten;  // (10, 0) to (0, 10) on the circle
@@ -127,10 +137,43 @@ Fill fill_of(const Param& p) noexcept {
   return Fill::Points;
 }
 
-double* doubles(const Param& p, int k) noexcept {
+// The 4x4 matrices of the corpus: X = x m[0] + y m[4] + m[12], Y = x m[1] + y m[5] + m[13],
+// W = x m[3] + y m[7] + 1.
+constexpr int kNumMatrices = 5;
+const char* const kMatrixNames[kNumMatrices] = {"similarity", "mirroring similarity", "affine",
+                                                "perspective", "collapsing"};
+
+void matrix(double m[16], int alt) noexcept {
+  for (int i = 0; i < 16; ++i) m[i] = 0.0;
+  m[10] = m[15] = 1.0;
+  m[12] = 3.0, m[13] = -1.0;
+  const double c = 2.0 * std::cos(0.5), s = 2.0 * std::sin(0.5);
+  switch (alt) {
+    case 0:  // rotation by 0.5, scale 2
+      m[0] = c, m[1] = s, m[4] = -s, m[5] = c;
+      break;
+    case 1:  // the same, mirrored in the x axis first
+      m[0] = c, m[1] = s, m[4] = s, m[5] = -c;
+      break;
+    case 2:  // a stretch and a shear: circles become ellipses, rectangles parallelograms
+      m[0] = 2.0, m[1] = 0.3, m[4] = 0.5, m[5] = 0.5;
+      break;
+    case 3:  // a perspective that keeps W in (0.5, 1.5) over the corpus curves
+      m[0] = c, m[1] = s, m[4] = -s, m[5] = c, m[3] = 0.01, m[7] = 0.02;
+      break;
+    default:  // every point to (3, -1)
+      break;
+  }
+}
+
+double* doubles(const Param& p, int k, int alt) noexcept {
   const int n = 3 * kCapacity;
   double* a = fresh<double>(n);
   const Fill fill = fill_of(p);
+  if (fill == Fill::Matrix) {
+    matrix(a, alt);
+    return a;
+  }
   for (int i = 0; i < n; ++i) {
     switch (fill) {
       case Fill::Knots:
@@ -157,6 +200,11 @@ double* doubles(const Param& p, int k) noexcept {
       case Fill::Series:
         a[i] = 0.01 * i;
         break;
+      case Fill::Range:
+        a[i] = i == 0 ? 0.0 : 10.0;
+        break;
+      case Fill::Matrix:
+        break;
       case Fill::Points: {
         const GPosition2d q = circle_point(k, i / 3);
         a[i] = i % 3 == 0 ? q.x : (i % 3 == 1 ? q.y : 0.0);
@@ -164,6 +212,28 @@ double* doubles(const Param& p, int k) noexcept {
       }
     }
   }
+  return a;
+}
+
+// Ints are zeroed (most are outputs), except the shapes of the members of a new complex string:
+// five points or poles, order 4, every other B-spline rational.
+int* ints(const Param& p) noexcept {
+  int* a = fresh<int>(kCapacity);
+  for (int i = 0; i < kCapacity; ++i) {
+    if (is(p, "counts")) a[i] = 5;
+    if (is(p, "orders")) a[i] = 4;
+    if (is(p, "rationals")) a[i] = i / 6 % 2;
+  }
+  return a;
+}
+
+// Bytes are zeroed, except type tags: the curve kinds in turn.
+unsigned char* bytes(const Param& p) noexcept {
+  unsigned char* a = fresh<unsigned char>(kCapacity);
+  constexpr unsigned char kTags[6] = {QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_BSPLINE,
+                                      QV_TAG_ARC,  QV_TAG_ELLIPSE,     QV_TAG_RECTANGLE};
+  if (is(p, "types"))
+    for (int i = 0; i < kCapacity; ++i) a[i] = kTags[i % 6];
   return a;
 }
 
@@ -217,9 +287,11 @@ constexpr Spline kSplines[4] = {{4, 6, kCubicPoles, nullptr, kCubicKnots},
                                 {3, 3, kQuarterPoles, kQuarterWeights, kQuarterKnots},
                                 {2, 2, kSegmentPoles, nullptr, kSegmentKnots}};
 constexpr int kNumSplines = 4;
+const char* const kSplineNames[kNumSplines] = {"polynomial", "rational", "quarter circle",
+                                               "segment"};
 
-GBspCurve2d* bspline(Make how, int alt) noexcept {
-  const Spline& d = kSplines[alt];
+// A fresh record of a B-spline with room for kCapacity poles (its last pole and knot repeated).
+GBspCurve2d* spline_record(const Spline& d, Make how, unsigned char scope) noexcept {
   const int knots = d.order + d.poles;
   GBspCurve2d* c = fresh<GBspCurve2d>(1);
   c->pPoles = fresh<GPosition2d>(kCapacity);
@@ -237,7 +309,7 @@ GBspCurve2d* bspline(Make how, int alt) noexcept {
   c->pCurve = nullptr;
   c->order = static_cast<unsigned char>(d.order);
   c->form = QV_FORM_OPEN;
-  c->scope = alt == 3 ? QV_SCOPE_LINEAR : QV_SCOPE_PLANAR;
+  c->scope = scope;
   c->properties = 0;
   if (how == Make::NaN) {
     fill_nan(&c->pPoles[0].x, 2 * kCapacity);
@@ -246,14 +318,20 @@ GBspCurve2d* bspline(Make how, int alt) noexcept {
     c->length = kNaN;
   }
   if (how == Make::InnerNull) c->pPoles = nullptr, c->pKnots = nullptr, c->pWeights = nullptr;
+  if (how == Make::CountNegative) c->numPoles = UINT32_MAX;  // -1 stored in the count
   return c;
+}
+
+GBspCurve2d* bspline(Make how, int alt) noexcept {
+  return spline_record(kSplines[alt], how, alt == 3 ? QV_SCOPE_LINEAR : QV_SCOPE_PLANAR);
 }
 
 // The exchange records made from the corpus B-splines by the library's own conversion, once.
 TAVbsp_curve* exchange_template[kNumSplines] = {};
 
-// A fresh record with room for kCapacity poles holding a converted corpus B-spline.
-TAVbsp_curve* exchange(Make how, int alt) noexcept {
+// A fresh record with room for kCapacity poles holding a converted corpus B-spline. A record
+// whose num_poles on entry tells its room (`part`) says so.
+TAVbsp_curve* exchange(Make how, int alt, bool room = false) noexcept {
   const TAVbsp_curve& t = *exchange_template[alt];
   TAVbsp_curve* r = nullptr;
   int rc = -1;
@@ -267,7 +345,7 @@ TAVbsp_curve* exchange(Make how, int alt) noexcept {
   r->order = t.order;
   r->periodic = t.periodic;
   r->non_uniform = t.non_uniform;
-  r->num_poles = t.num_poles;
+  r->num_poles = room ? kCapacity : t.num_poles;
   r->num_knots = t.num_knots;
   r->rational = t.rational;
   r->planar = t.planar;
@@ -282,26 +360,265 @@ TAVbsp_curve* exchange(Make how, int alt) noexcept {
   return r;
 }
 
-GComplexString2d* complex_string(Make how) noexcept {
-  GComplexString2d* s = fresh<GComplexString2d>(1);
-  s->pCurves = fresh<GTypedCurve2d>(2);
-  GLine2d first = {{0.0, 0.0}, {1.0, 0.0}, 0.0, 10.0};
-  GLine2d second = {{10.0, 0.0}, {0.0, 1.0}, 0.0, 5.0};
-  if (how == Make::NaN) first = second = {{kNaN, kNaN}, {kNaN, kNaN}, kNaN, kNaN};
-  s->pCurves[0] = {one(first), QV_TAG_LINE};
-  s->pCurves[1] = {one(second), QV_TAG_LINE};
-  s->numCurves = 2;
-  s->form = QV_FORM_OPEN;
-  s->scope = QV_SCOPE_PLANAR;
-  if (how == Make::InnerNull) s->pCurves = nullptr;
-  return s;
-}
-
 template <class T>
 T* nan_record() noexcept {
   T* r = fresh<T>(1);
   fill_nan(reinterpret_cast<double*>(r), static_cast<int>(sizeof(T) / sizeof(double)));
   return r;
+}
+
+// ---- typed curves, complex strings, typed geometry, boundaries --------------------------------
+// A payload as the library makes one: a zero-filled block from QVCalloc large enough for a
+// record of any kind, so that an operation may reuse it for another kind.
+constexpr size_t kPayloadBytes = std::max(
+    {sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d), sizeof(GComplexString2d),
+     sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d), sizeof(GPoint2d)});
+
+template <class T>
+void* payload(const T& record) noexcept {
+  static_assert(sizeof(T) <= kPayloadBytes);
+  void* block = QVCalloc(1, static_cast<int>(kPayloadBytes));
+  if (!block) out_of_memory();
+  std::memcpy(block, &record, sizeof(T));
+  return block;
+}
+
+// The record of a line, arc or other record of doubles, NaN where `how` asks.
+template <class T>
+void* plain_payload(const T& record, Make how) noexcept {
+  void* block = payload(record);
+  if (how == Make::NaN)
+    fill_nan(static_cast<double*>(block), static_cast<int>(sizeof(T) / sizeof(double)));
+  return block;
+}
+
+GLine2d segment(GPosition2d from, GPosition2d to) noexcept {
+  const double dx = to.x - from.x, dy = to.y - from.y, len = std::hypot(dx, dy);
+  return {from, {dx / len, dy / len}, 0.0, len};
+}
+
+// A line string of the given points with room for kCapacity (the last point repeated).
+GLineString2d points_record(std::initializer_list<GPosition2d> points, Make how) noexcept {
+  GLineString2d s{};
+  s.pPoints = fresh<GPosition2d>(kCapacity);
+  const int n = static_cast<int>(points.size());
+  for (int i = 0; i < kCapacity; ++i) s.pPoints[i] = points.begin()[i < n ? i : n - 1];
+  s.numPoints = n;
+  s.form = n > 2 && points.begin()[0].x == points.begin()[n - 1].x &&
+                   points.begin()[0].y == points.begin()[n - 1].y
+               ? QV_FORM_CLOSED
+               : QV_FORM_OPEN;
+  s.scope = QV_SCOPE_PLANAR;
+  if (how == Make::NaN) fill_nan(&s.pPoints[0].x, 2 * kCapacity);
+  if (how == Make::InnerNull) s.pPoints = nullptr;
+  if (how == Make::CountNegative) s.numPoints = -1;
+  return s;
+}
+
+// An arc of the circle about `centre` with radius r from angle a0 to a1 (counter-clockwise).
+GArc2d circle_arc(GPosition2d centre, double r, double a0, double a1) noexcept {
+  return {{centre, {r, 0.0}, 1.0, 1}, a0, a1};
+}
+
+// The complex strings of the corpus (alternatives of GComplexString2d): two lines; a chain
+// mixing kinds (a line, an arc, a cubic B-spline, a line string); a closed chain (a line
+// string, a half circle, a line). Each member starts where the one before it ends.
+constexpr int kNumChains = 3;
+const char* const kChainNames[kNumChains] = {"two lines", "mixed", "closed"};
+constexpr GPosition2d kChainSplinePoles[4] = {{15, 5}, {16, 8}, {14, 12}, {15, 15}};
+constexpr double kChainSplineKnots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+constexpr Spline kChainSpline = {4, 4, kChainSplinePoles, nullptr, kChainSplineKnots};
+
+// A member: `inner` (Make::InnerNull) leaves the payload's arrays null; `nan` its doubles NaN.
+GTypedCurve2d member_line(GPosition2d a, GPosition2d b, Make how) noexcept {
+  return {plain_payload(segment(a, b), how), QV_TAG_LINE};
+}
+GTypedCurve2d member_arc(const GArc2d& arc, Make how) noexcept {
+  return {plain_payload(arc, how), QV_TAG_ARC};
+}
+GTypedCurve2d member_points(std::initializer_list<GPosition2d> points, Make how) noexcept {
+  return {payload(points_record(points, how)), QV_TAG_LINE_STRING};
+}
+GTypedCurve2d member_spline(const Spline& d, Make how) noexcept {
+  return {payload(*spline_record(d, how, QV_SCOPE_PLANAR)), QV_TAG_BSPLINE};
+}
+
+// The broken forms: NaN contents (every member's doubles); arrays null (the member array of
+// the first chain, a member's payload in the mixed one, a line string's points in the closed
+// one); count -1 (stored in the unsigned count).
+GComplexString2d chain(Make how, int alt) noexcept {
+  const Make m = how == Make::NaN ? how : Make::Valid;
+  GComplexString2d s{};
+  s.form = QV_FORM_OPEN;
+  s.scope = QV_SCOPE_PLANAR;
+  switch (alt) {
+    case 0:
+      s.numCurves = 2;
+      s.pCurves = fresh<GTypedCurve2d>(2);
+      s.pCurves[0] = member_line({0, 0}, {10, 0}, m);
+      s.pCurves[1] = member_line({10, 0}, {10, 5}, m);
+      if (how == Make::InnerNull) s.pCurves = nullptr;
+      break;
+    case 1:
+      s.numCurves = 4;
+      s.pCurves = fresh<GTypedCurve2d>(4);
+      s.pCurves[0] = member_line({0, 0}, {10, 0}, m);
+      s.pCurves[1] = member_arc(circle_arc({10, 5}, 5.0, 1.5 * kPi, 0.0), m);
+      s.pCurves[2] = member_spline(kChainSpline, m);
+      s.pCurves[3] = member_points({{15, 15}, {10, 15}, {8, 12}}, m);
+      if (how == Make::InnerNull) s.pCurves[1].pCurve = nullptr;
+      break;
+    default:
+      s.numCurves = 3;
+      s.form = QV_FORM_CLOSED;
+      s.pCurves = fresh<GTypedCurve2d>(3);
+      s.pCurves[0] =
+          member_points({{0, 0}, {10, 0}, {10, 5}}, how == Make::InnerNull ? Make::InnerNull : m);
+      s.pCurves[1] = member_arc(circle_arc({5, 5}, 5.0, 0.0, kPi), m);
+      s.pCurves[2] = member_line({0, 5}, {0, 0}, m);
+      break;
+  }
+  if (how == Make::CountNegative) s.numCurves = UINT32_MAX;
+  return s;
+}
+
+GComplexString2d* complex_string(Make how, int alt) noexcept { return one(chain(how, alt)); }
+
+// The typed curves of the corpus, one alternative per tag (the B-spline twice: alone, and as
+// the quarter circle with its associated arc), the tags without operations on a bare payload.
+// Which broken forms each has: NaN doubles, arrays null (the first: its payload null), a
+// negative count.
+enum TypedCurveAlt : int {
+  kLineCurve,
+  kLineStringCurve,
+  kRectangleCurve,
+  kChainCurve,
+  kEllipseCurve,
+  kArcCurve,
+  kSplineCurve,
+  kAssociatedSplineCurve,
+  kFitCurve,
+  kSeriesCurve,
+  kNumTypedCurves
+};
+struct TypedAlt {
+  unsigned char tag;
+  const char* name;
+  bool nan, inner_null, count_negative;
+};
+constexpr TypedAlt kTypedCurves[kNumTypedCurves] = {
+    {QV_TAG_LINE, "line", true, true, false},
+    {QV_TAG_LINE_STRING, "line string", true, true, true},
+    {QV_TAG_RECTANGLE, "rectangle", true, false, false},
+    {QV_TAG_COMPLEX_STRING, "complex string", true, true, true},
+    {QV_TAG_ELLIPSE, "ellipse", true, false, false},
+    {QV_TAG_ARC, "arc", true, false, false},
+    {QV_TAG_BSPLINE, "B-spline", true, true, true},
+    {QV_TAG_BSPLINE, "B-spline with an associated arc", true, true, false},
+    {QV_TAG_FIT_CURVE, "fit curve", false, false, false},
+    {QV_TAG_PAR_SERIES, "series", false, false, false},
+};
+
+// The payload of typed-curve alternative `alt` (the line distinct per position k).
+void* curve_payload(int alt, Make how, int k) noexcept {
+  switch (alt) {
+    case kLineCurve:
+      return plain_payload(line(k), how);
+    case kLineStringCurve:
+      return payload(points_record({{0, 0}, {3, 1}, {5, 4}, {8, 4}, {9, 7}}, how));
+    case kRectangleCurve:
+      return plain_payload(GRectangle2d{{1.0, 1.0}, {4.0, 0.0}, 0.5}, how);
+    case kChainCurve:
+      return payload(chain(how, 1));
+    case kEllipseCurve:
+      return plain_payload(ellipse(0), how);
+    case kArcCurve:
+      return plain_payload(arc(0), how);
+    case kSplineCurve:
+      return payload(*bspline(how, 0));
+    case kAssociatedSplineCurve: {
+      GBspCurve2d* c = bspline(how, 2);  // the quarter circle of radius 10
+      c->pCurve = fresh<GTypedCurve2d>(1);
+      *c->pCurve = {plain_payload(circle_arc({0, 0}, 10.0, 0.0, 0.5 * kPi),
+                                  how == Make::NaN ? how : Make::Valid),
+                    QV_TAG_ARC};
+      return payload(*c);
+    }
+    default:
+      return payload(GPoint2d{});  // zero-filled
+  }
+}
+
+GTypedCurve2d* typed_curve(Make how, int alt, int k) noexcept {
+  GTypedCurve2d* t = fresh<GTypedCurve2d>(1);
+  t->type = kTypedCurves[alt].tag;
+  t->pCurve = (how == Make::InnerNull && alt == kLineCurve) ? nullptr : curve_payload(alt, how, k);
+  return t;
+}
+
+// Typed geometry: a point, and curves with and without inner arrays (typed-curve alternatives;
+// the point's payload null for arrays null).
+constexpr int kNumGeometries = 5;
+const char* const kGeometryNames[kNumGeometries] = {"point", "line", "line string",
+                                                    "complex string", "B-spline"};
+constexpr int kGeometryCurve[kNumGeometries] = {-1, kLineCurve, kLineStringCurve, kChainCurve,
+                                                kSplineCurve};
+
+GTypedGeometry2d* typed_geometry(Make how, int alt, int k) noexcept {
+  GTypedGeometry2d* g = fresh<GTypedGeometry2d>(1);
+  if (alt == 0) {
+    g->type = QV_TAG_POINT;
+    g->pGeometry =
+        how == Make::InnerNull ? nullptr : plain_payload(GPoint2d{circle_point(k, 0)}, how);
+    return g;
+  }
+  const int curve = kGeometryCurve[alt];
+  g->type = kTypedCurves[curve].tag;
+  g->pGeometry = curve_payload(curve, how, k);
+  return g;
+}
+
+bool geometry_breaks(Make how, int alt) noexcept {
+  if (alt == 0) return how == Make::NaN || how == Make::InnerNull;
+  const TypedAlt& c = kTypedCurves[kGeometryCurve[alt]];
+  // The line's payload is never null here: arrays null stands for the point's.
+  return (how == Make::NaN && c.nan) || (how == Make::InnerNull && c.inner_null && alt > 1) ||
+         (how == Make::CountNegative && c.count_negative);
+}
+
+// Boundaries: the closed chain alone, and with a square hole (one closed line string).
+constexpr int kNumBoundaries = 2;
+const char* const kBoundariesNames[kNumBoundaries] = {"one loop", "two loops"};
+
+GBoundaries2d* boundaries(Make how, int alt) noexcept {
+  const Make m = how == Make::NaN ? how : Make::Valid;
+  GBoundaries2d* b = fresh<GBoundaries2d>(1);
+  b->numBoundaries = static_cast<uint32_t>(alt + 1);
+  b->pBoundaries = fresh<GComplexString2d>(alt + 1);
+  b->pBoundaries[0] = chain(m, 2);
+  if (alt == 1) {
+    GComplexString2d& hole = b->pBoundaries[1];
+    hole.numCurves = 1;
+    hole.pCurves = fresh<GTypedCurve2d>(1);
+    hole.pCurves[0] = member_points({{2, 1}, {2, 3}, {4, 3}, {4, 1}, {2, 1}}, m);
+    hole.form = QV_FORM_CLOSED;
+    hole.scope = QV_SCOPE_PLANAR;
+    if (how == Make::InnerNull) hole.pCurves = nullptr;
+  } else if (how == Make::InnerNull) {
+    b->pBoundaries = nullptr;
+  }
+  if (how == Make::CountNegative) b->numBoundaries = UINT32_MAX;
+  return b;
+}
+
+// A list of kCapacity records (a parameter declared as an array, bounded by a count): the
+// first fresh and broken as asked, the others copies of one valid record (sharing its arrays).
+template <class T>
+T* elements(const T* first, const T* rest) noexcept {
+  T* list = fresh<T>(kCapacity);
+  list[0] = *first;
+  for (int i = 1; i < kCapacity; ++i) list[i] = *rest;
+  return list;
 }
 
 // A slot: a pointer holding `held` (null for Make::SlotNull).
@@ -339,8 +656,9 @@ const char* kind_name(Kind kind) noexcept {
   return "?";
 }
 
-int alternatives(Kind kind) noexcept {
-  switch (kind) {
+int alternatives(const Param& p) noexcept {
+  if (is_matrix(p)) return kNumMatrices;
+  switch (p.kind) {
     case Kind::Arc:
       return 3;
     case Kind::Ellipse:
@@ -352,26 +670,66 @@ int alternatives(Kind kind) noexcept {
     case Kind::ExchangeList:
     case Kind::ExchangeSlot:
       return kNumSplines;
+    case Kind::TypedCurve:
+      return kNumTypedCurves;
+    case Kind::ComplexString:
+      return kNumChains;
+    case Kind::TypedGeometry:
+      return kNumGeometries;
+    case Kind::Boundaries:
+      return kNumBoundaries;
     default:
       return 1;
   }
 }
 
-const char* alternative_name(Kind kind, int alt) noexcept {
-  switch (kind) {
+const char* alternative_name(const Param& p, int alt) noexcept {
+  if (is_matrix(p)) return kMatrixNames[alt];
+  switch (p.kind) {
     case Kind::Arc:
       return alt == 0 ? "circular" : (alt == 1 ? "elliptical" : "flat elliptical");
     case Kind::Ellipse:
       return alt == 0 ? "ellipse" : "flat";
-    default: {
-      static const char* const kNames[kNumSplines] = {"polynomial", "rational", "quarter circle",
-                                                      "segment"};
-      return kNames[alt];
-    }
+    case Kind::TypedCurve:
+      return kTypedCurves[alt].name;
+    case Kind::ComplexString:
+      return kChainNames[alt];
+    case Kind::TypedGeometry:
+      return kGeometryNames[alt];
+    case Kind::Boundaries:
+      return kBoundariesNames[alt];
+    default:
+      return kSplineNames[alt];
   }
 }
 
-bool can_make(Kind kind, Make how) noexcept {
+int alternative_group(const Param& p) noexcept {
+  constexpr int kMatrixGroup = 256;  // above every kind
+  return is_matrix(p) ? kMatrixGroup : static_cast<int>(p.kind);
+}
+
+namespace {
+
+// The broken forms of typed curves, complex strings, typed geometry and boundaries exist for
+// each alternative whose records have what is broken.
+bool can_break(Kind kind, Make how, int alt) noexcept {
+  switch (kind) {
+    case Kind::TypedCurve:
+      return (how == Make::NaN && kTypedCurves[alt].nan) ||
+             (how == Make::InnerNull && kTypedCurves[alt].inner_null) ||
+             (how == Make::CountNegative && kTypedCurves[alt].count_negative);
+    case Kind::TypedGeometry:
+      return geometry_breaks(how, alt);
+    case Kind::ComplexString:
+      return how == Make::NaN || how == Make::InnerNull || (how == Make::CountNegative && alt == 0);
+    case Kind::Boundaries:
+      return how == Make::NaN || how == Make::InnerNull || (how == Make::CountNegative && alt == 0);
+    default:
+      return false;
+  }
+}
+
+bool can_make_first(Kind kind, Make how) noexcept {
   switch (how) {
     case Make::Valid:
       return true;
@@ -386,8 +744,6 @@ bool can_make(Kind kind, Make how) noexcept {
         case Kind::Rectangle:
         case Kind::LineString:
         case Kind::BspCurve:
-        case Kind::ComplexString:
-        case Kind::TypedCurve:
         case Kind::Exchange:
         case Kind::Box:
         case Kind::Transf:
@@ -413,8 +769,6 @@ bool can_make(Kind kind, Make how) noexcept {
         case Kind::BspCurveValue:
         case Kind::LineString:
         case Kind::BspCurve:
-        case Kind::ComplexString:
-        case Kind::TypedCurve:
         case Kind::Exchange:
         case Kind::ExchangeList:
         case Kind::ExchangeSlot:
@@ -452,11 +806,26 @@ bool can_make(Kind kind, Make how) noexcept {
   return false;
 }
 
+}  // namespace
+
+bool can_make(const Param& p, Make how, int alt) noexcept {
+  switch (p.kind) {
+    case Kind::TypedCurve:
+    case Kind::TypedGeometry:
+    case Kind::ComplexString:
+    case Kind::Boundaries:
+      return how == Make::Valid || can_break(p.kind, how, alt);
+    default:
+      return alt == 0 && can_make_first(p.kind, how);
+  }
+}
+
 void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
   const bool nan = how == Make::NaN;
   switch (kind) {
     case Kind::Real:
     case Kind::Int:
+    case Kind::UInt:
     case Kind::Short:
     case Kind::UChar:
     case Kind::DebugSink:
@@ -484,17 +853,17 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     case Kind::Rectangle:
       return nan ? nan_record<GRectangle2d>() : one(GRectangle2d{{1.0, 1.0}, {4.0, 0.0}, 0.5});
     case Kind::ComplexString:
-      return complex_string(how);
-    case Kind::TypedCurve: {
-      GTypedCurve2d* t = fresh<GTypedCurve2d>(1);
-      t->type = QV_TAG_LINE;
-      t->pCurve = how == Make::InnerNull ? nullptr
-                                         : (nan ? static_cast<void*>(nan_record<GLine2d>())
-                                                : static_cast<void*>(one(line(k))));
-      return t;
-    }
+      if (p.elements) return elements(complex_string(how, alt), complex_string(Make::Valid, alt));
+      return complex_string(how, alt);
+    case Kind::TypedCurve:
+      if (p.elements) return elements(typed_curve(how, alt, k), typed_curve(Make::Valid, alt, k));
+      return typed_curve(how, alt, k);
+    case Kind::TypedGeometry:
+      return typed_geometry(how, alt, k);
+    case Kind::Boundaries:
+      return boundaries(how, alt);
     case Kind::Exchange:
-      return exchange(how, alt);
+      return exchange(how, alt, is(p, "part"));
     case Kind::Box:
       return nan ? nan_record<GBox2d>() : one(GBox2d{{0.0, 0.0}, {10.0, 5.0}});
     case Kind::Transf: {
@@ -530,14 +899,16 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     }
     case Kind::Doubles:
     case Kind::Triples: {
-      double* a = doubles(p, k);
+      double* a = doubles(p, k, alt);
       if (nan) fill_nan(a, 3 * kCapacity);
       return a;
     }
     case Kind::Ints:
-      return fresh<int>(kCapacity);
+      return ints(p);
+    case Kind::UInts:
+      return fresh<unsigned>(kCapacity);
     case Kind::Bytes:
-      return fresh<unsigned char>(kCapacity);
+      return bytes(p);
     case Kind::Text: {
       char* t = fresh<char>(kCapacity);
       std::strcpy(t, "sweep");
@@ -558,7 +929,7 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
       return slot(a, how);
     }
     case Kind::DoublesSlot: {
-      double* a = doubles(p, k);
+      double* a = doubles(p, k, alt);
       if (nan) fill_nan(a, 3 * kCapacity);
       return slot(a, how);
     }
@@ -572,6 +943,8 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
       return slot(bspline(held(how), alt), how);
     case Kind::TypedCurveSlot:
       return slot<GTypedCurve2d>(nullptr, how);
+    case Kind::ComplexStringSlot:
+      return slot<GComplexString2d>(nullptr, how);
     case Kind::FileSlot: {
       FILE* f = std::tmpfile();
       if (!f) out_of_memory();
@@ -636,7 +1009,7 @@ bool prepare_corpus() noexcept {
       std::fprintf(stderr,
                    "sweep: the corpus B-spline (%s) does not convert to an exchange record "
                    "(QVGBspCurve2dToTAVbsp_curve status %d)\n",
-                   alternative_name(Kind::BspCurve, alt), status);
+                   kSplineNames[alt], status);
       return false;
     }
   }

@@ -46,7 +46,7 @@ INT_BASE = [
     (r"^(degree)$", 3),
     (r"^(dim|dimCode)$", 2),
     (r"^(takeMemory|periodic|rational|infinite|reserved|level|request|i|majorAxisGiven|"
-     r"startGiven|endGiven)$", 0),
+     r"startGiven|endGiven|payloadGiven)$", 0),
     (r"^(step)$", 16),
     (r"^(splineCode|status)$", 5),
 ]
@@ -55,6 +55,7 @@ INT_BASE = [
 BYTE_BASE = [
     (r"^order$", 4),
     (r"^tag$", 103),  # QV_TAG_LINE
+    (r"^type$", 127),  # QV_TAG_BSPLINE: a payload with arrays for count poles of order
 ]
 
 # Base values of doubles by name; the first match wins; default 0.5. The corpus curves: a
@@ -66,7 +67,9 @@ REAL_BASE = [
     (r"(?i)(angle|rotation)$", 0.5),
     (r"^sweep$", 1.0),
     (r"^ratio$", 0.5),
-    (r"^(t2)$", 1.4),
+    (r"^(t2|tThrough)$", 1.4),
+    (r"^tFirst$", 0.6),
+    (r"^tSecond$", 2.5),
     (r"^(towardPar|tToward)$", 2.5),
     (r"^(t|u|t0|t1|value|par|startPar|tStart|start)$", 0.6),
     (r"^(end)$", 2.0),
@@ -177,7 +180,7 @@ def split_params(text, where):
 
 
 def canonical_type(decl, where):
-    """(name, canonical type) of one parameter declaration."""
+    """(name, canonical type, whether it is declared as an array) of one parameter."""
     m = re.match(r"^(.*?)(\w+)\s*((?:\[\s*\w*\s*\])*)$", decl)
     if not m or not m.group(1).strip():
         raise GenError(f"{where}: cannot read parameter '{decl}' (every parameter needs a name)")
@@ -192,6 +195,8 @@ def canonical_type(decl, where):
             if stars:
                 stars[-1] = "* const"
             # a const of the base type is dropped
+        elif w == "struct" and not base_words:
+            pass  # `struct GThing2d*` is the typedef's type
         else:
             if stars:
                 raise GenError(f"{where}: cannot read parameter type '{type_text}'")
@@ -206,7 +211,7 @@ def canonical_type(decl, where):
     else:
         raise GenError(f"{where}: parameter '{decl}': arrays of more than two dimensions or "
                        "of pointers are not swept; add a rule to gen_sweep.py")
-    return name, ctype
+    return name, ctype, bool(dims)
 
 
 CONDITION = re.compile(r"^(when|with|for|if|unless|while|where|once|only)\b", re.I)
@@ -262,7 +267,7 @@ def parse_header(path, rel, macro, library, kinds):
                                    "its extra arguments are, and add their kind")
                 varargs = VARARGS[name]
                 continue
-            pname, ctype = canonical_type(p, where)
+            pname, ctype, declared_array = canonical_type(p, where)
             key = squash(ctype)
             if key not in kinds:
                 raise GenError(
@@ -270,7 +275,10 @@ def parse_header(path, rel, macro, library, kinds):
                     "build. Add SWEEP_KIND(<Kind>, " + ctype + ", <class>) to "
                     "tests/sweep/kinds.def and a factory for <Kind> to tests/sweep/corpus.cpp.")
             kind, cls = kinds[key]
-            params.append({"name": pname, "ctype": ctype, "kind": kind, "cls": cls})
+            # A record declared as an array (`const GTypedCurve2d model[]`) is a list of
+            # records, which a count of the call may bound.
+            params.append({"name": pname, "ctype": ctype, "kind": kind, "cls": cls,
+                           "elements": declared_array and cls == "record"})
         if varargs:
             vkind, vcount = varargs
             params.append({"name": "...", "ctype": "...", "kind": vkind, "cls": "varargs",
@@ -304,8 +312,8 @@ def classify(fn):
     """Roles, base values and int rules of every parameter of one function."""
     params = fn["params"]
     names = {p["name"] for p in params}
-    has_array = any(p["cls"] in ("array", "array_slot", "varargs") and not is_status(p)
-                    for p in params)
+    has_array = any((p["cls"] in ("array", "array_slot", "varargs") or p.get("elements"))
+                    and not is_status(p) for p in params)
     varargs_count = next((p["count"] for p in params if p["cls"] == "varargs"), None)
     conic = set(CONIC) <= names
     status_index = -1
@@ -374,9 +382,10 @@ def emit(functions, out_path):
             lines.append(
                 f"    {{{c_string(p['name'])}, Kind::{p['kind']}, Role::{role_names[p['role']]}, "
                 f"{'true' if p['optional'] else 'false'}, {p['base_int']}, "
-                f"{p['base_real']!r}, {p['moderate']}, {'true' if p['int_max'] else 'false'}}},")
+                f"{p['base_real']!r}, {p['moderate']}, {'true' if p['int_max'] else 'false'}, "
+                f"{'true' if p.get('elements') else 'false'}}},")
         if not fn["params"]:
-            lines.append('    {"", Kind::Int, Role::None, false, 0, 0.0, 0, false},')
+            lines.append('    {"", Kind::Int, Role::None, false, 0, 0.0, 0, false, false},')
         lines.append("};")
         lines.append("")
     lines.append("}  // namespace")
@@ -451,7 +460,8 @@ def main():
                     + (" optional" if p["optional"] else "")
                     + (f" base {p['base_int']}" if p["cls"] in ("integer", "byte") else "")
                     + (f" base {p['base_real']}" if p["cls"] == "real" else "")
-                    + (" INT_MAX" if p.get("int_max") and p["cls"] == "integer" else "") + "]"
+                    + (" INT_MAX" if p.get("int_max") and p["cls"] == "integer" else "")
+                    + (" elements" if p.get("elements") else "") + "]"
                     for p in fn["params"])
                 print(f"{fn['library']} {fn['ret']} {fn['name']}({ps})")
         emit(functions, args.output)

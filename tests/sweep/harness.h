@@ -51,6 +51,7 @@ struct Param {
   double base_real;    // the valid value of a double
   int moderate;        // the moderately large count passed to a count
   bool int_max;        // INT_MAX may be passed
+  bool elements;       // a record declared as an array (`model[]`): a list a count may bound
 };
 
 // One argument as the thunk receives it.
@@ -88,11 +89,15 @@ enum class Make : unsigned char {
   SlotNull        // a slot that holds a null pointer
 };
 
-// Number of valid alternatives of a kind (1 for most) and the label of alternative `alt`.
-int alternatives(Kind kind) noexcept;
-const char* alternative_name(Kind kind, int alt) noexcept;
-// Whether a factory can build `how` for the kind.
-bool can_make(Kind kind, Make how) noexcept;
+// Number of valid alternatives of a parameter (1 for most: by its kind, and for a 4x4 matrix by
+// its name) and the label of alternative `alt`.
+int alternatives(const Param& param) noexcept;
+const char* alternative_name(const Param& param, int alt) noexcept;
+// Parameters of one group take the same alternative in a call (a source and its target).
+int alternative_group(const Param& param) noexcept;
+// Whether a factory can build `how` for the parameter on alternative `alt` (the broken forms of
+// most kinds exist for the first alternative only; typed curves break each kind of payload).
+bool can_make(const Param& param, Make how, int alt) noexcept;
 // A fresh object for parameter `index` (its position: parameters of one kind get distinct
 // values); storage from the library's allocator where a function may release or grow it.
 void* make(Kind kind, const Param& param, int index, Make how, int alt) noexcept;
