@@ -13,12 +13,6 @@ double arc_double(const GArc2d& a, void (*get)(const GArc2d*, double*, int*), co
   return v;
 }
 
-GPosition2d arc_end(const GArc2d& a, int which) {
-  GPosition2d p{};
-  QVPY_CALL(QVArcGetEndPoint2d, &a, which, &p);
-  return p;
-}
-
 }  // namespace
 
 void bind_arc(py::module_& m) {
@@ -118,6 +112,7 @@ void bind_arc(py::module_& m) {
                      [](const GArc2d* a, TAVbsp_curve** record, int* status) {
                        QVGArc2dToTAVbsp_curveOpt(a, 1, record, status);
                      });
+  def_typed_protocol(cls);
 
   cls.def_property_readonly("ellipse", [](const GArc2d& a) { return a.ellipse; })
       .def_property_readonly("center", [](const GArc2d& a) { return a.ellipse.center; })
@@ -146,8 +141,6 @@ void bind_arc(py::module_& m) {
                                QVPY_CALL(QVArcIsCircular2d, &a, &circular);
                                return circular != 0;
                              })
-      .def_property_readonly("start_point", [](const GArc2d& a) { return arc_end(a, 0); })
-      .def_property_readonly("end_point", [](const GArc2d& a) { return arc_end(a, 1); })
       .def_property_readonly("mid_point",
                              [](const GArc2d& a) {
                                GPosition2d p{};

@@ -59,8 +59,8 @@ def test_ellipse_measures():
     p, tangent, to_center = e.evaluate(math.pi / 2)
     assert near(p, (0, 1), 1e-15) and near(tangent, (-2, 0), 1e-15)
     assert near(to_center, (0, -1), 1e-15)
-    q, t = e.point_along((2, 0), e.length / 2)
-    assert near(q, (-2, 0), 1e-9) and t == pytest.approx(math.pi)
+    q, t, beyond = e.point_along((2, 0), e.length / 2)
+    assert near(q, (-2, 0), 1e-9) and t == pytest.approx(math.pi) and not beyond
     assert e.reversed().orientation == 0
     assert near(qv.Ellipse.from_points((0, 0), (3, 0), (0, 1)).major_axis, (3, 0), 0)
     assert qv.Ellipse.from_axis_ends((-3, 0), (3, 0), (0, 1)).major_radius == pytest.approx(3)
@@ -108,7 +108,7 @@ def test_rectangle_perimeter_walk():
     assert near(r.corners, [(1, 1), (1, 4), (-1, 4), (-1, 1)], 1e-14)
     assert (r.width, r.height, r.length) == (3, 2, 10)
     assert near(r.point_at([0, 3, 5, 8, 10]), [(1, 1), (1, 4), (-1, 4), (-1, 1), (1, 1)], 1e-14)
-    p, t = r.point_along((1, 1), 4.0, direction=-1)  # back past the last corner
+    p, t, _ = r.point_along((1, 1), 4.0, direction=-1)  # back past the last corner
     assert near(p, (-1, 3), 1e-14) and t == pytest.approx(-4)
     box = qv.Box((0, 0), (2, 1))
     assert qv.Rectangle.from_corners((0, 0), (2, 1)) == qv.Rectangle.from_box(box)
@@ -127,7 +127,7 @@ def test_linestring_walk_pieces_and_closure():
     assert len(s) == 3 and s.length == 7 and s.range == (0, 7) and not s.closed
     assert near(s.segment(1).end_point, (3, 4), 0)
     assert near(s.extract(1, 5).points, [(1, 0), (3, 0), (3, 2)], 1e-15)
-    p, t = s.point_along((3, 0), 2.0)
+    p, t, _ = s.point_along((3, 0), 2.0)
     assert near(p, (3, 2), 1e-15) and t == 5
     assert near(s.point_at_ratio([0, 0.5, 1]), [(0, 0), (3, 0.5), (3, 4)], 1e-15)
     ring = qv.LineString([(0, 0), (1, 0), (1, 1), (0, 1), (0, 0)])
