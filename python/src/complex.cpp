@@ -21,8 +21,7 @@ std::vector<GTypedCurve2d> member_views(const py::iterable& curves) {
 // A chain of copies of the members, classified as the library computes it: the scope (of a
 // chain without nested members; a nested one has no scope rule and leaves it unknown), then
 // the form.
-ComplexString from_members(const py::iterable& curves) {
-  std::vector<GTypedCurve2d> views = member_views(curves);
+ComplexString chain_of(std::vector<GTypedCurve2d>& views) {
   const GComplexString2d source{views.data(), static_cast<uint32_t>(views.size()), 0, 0};
   ComplexString cs;
   QVPY_CALL(QVGComplexStringCopy2d, &source, &cs.rec);
@@ -31,6 +30,11 @@ ComplexString from_members(const py::iterable& curves) {
   if (!nested) QVPY_CALL(QVGComplexString2dSetScope, &cs.rec);
   QVPY_CALL(QVGComplexString2dSetForm, &cs.rec);
   return cs;
+}
+
+ComplexString from_members(const py::iterable& curves) {
+  std::vector<GTypedCurve2d> views = member_views(curves);
+  return chain_of(views);
 }
 
 ComplexString copy_of(const ComplexString& c) { return copy_complex(c.rec); }
@@ -117,6 +121,18 @@ void bind_complex(py::module_& m) {
             return from_typed_curve(c.rec.pCurves[member_index(c, i)]);
           },
           py::arg("index"), "A copy of member `index` as its own class.")
+      .def(
+          "__getitem__",
+          [](const ComplexString& c, const py::slice& range) {
+            py::ssize_t start = 0, stop = 0, step = 0, count = 0;
+            if (!range.compute(c.rec.numCurves, &start, &stop, &step, &count))
+              throw py::error_already_set();
+            std::vector<GTypedCurve2d> views;
+            for (py::ssize_t i = 0; i < count; ++i)
+              views.push_back(c.rec.pCurves[start + i * step]);
+            return chain_of(views);
+          },
+          py::arg("range"), "A chain of copies of the members a slice selects.")
       .def("__iter__", [](const ComplexString& c) { return py::iter(members(c)); })
       .def_property_readonly("members", &members, "Copies of the members, in chain order.")
       .def_property_readonly(

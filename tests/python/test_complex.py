@@ -51,6 +51,11 @@ def test_built_from_members_as_copies_of_them():
                                                                                [2, 4]]
     with pytest.raises(IndexError):
         c[3]
+    tail = c[1:]  # a slice is a chain of copies of those members
+    assert type(tail) is qv.ComplexString and tail.types == [116, 104]
+    assert near(tail.start_point, (3, 0), 1e-15) and tail.validate()
+    with pytest.raises(qv.InvalidArgument):
+        c[5:]  # no members
     del parts  # the chain holds copies of its own
     assert c.members[2].length == pytest.approx(2 + math.sqrt(5))
     assert (c.form, c.scope) == (1, 1) and not c.closed and c.validate()

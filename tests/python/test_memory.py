@@ -114,6 +114,7 @@ OPERATIONS = {
     "chain": chain,
     "chain.members": lambda: chain().members,
     "chain.copy": lambda: chain().copy(),
+    "chain.slice": lambda: chain()[1:3],
     "chain.reversed": lambda: chain().reversed(),
     "chain.reverse": lambda: in_place("reverse"),
     "chain.repaired": lambda: qv.ComplexString([chain()[0], chain()[1].reversed()]).repaired(),

@@ -335,6 +335,9 @@ def test_nearest_points_and_distances_over_arrays():
     assert near(n.point[1, 0], (-1, 0), 1e-15)  # below the arc: its nearer end, the end point
     assert n.parameter[1, 0] == pytest.approx(math.pi)
     assert near(arc.point_at(n.parameter), n.point, 1e-14)
+    free = arc.nearest((0, -2), infinite=True)  # the arc's whole circle
+    assert near(free.point, (0, -1), 1e-15) and free.parameter == pytest.approx(1.5 * math.pi)
+    assert free.distance == pytest.approx(1)
     d = arc.distance(probes)
     assert d.shape == (2, 2) and np.allclose(d, n.distance, atol=1e-15)
     assert qv.distance(probes[0, 0], arc) == pytest.approx(1)
