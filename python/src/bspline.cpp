@@ -164,10 +164,7 @@ void bind_bspline(py::module_& m) {
           "derivatives",
           [](const BSpline& b, const Doubles& t, int n) {
             if (n < 0) throw py::value_error("the number of derivatives must not be negative");
-            std::vector<py::ssize_t> shape(t.shape(), t.shape() + t.ndim());
-            shape.push_back(n + 1);
-            shape.push_back(2);
-            py::array_t<double> out(shape);
+            py::array_t<double> out = points_per_parameter(t, n + 1);
             auto* dst = reinterpret_cast<GPosition2d*>(out.mutable_data());
             const double* in = t.data();
             for (py::ssize_t i = 0; i < t.size(); ++i) {

@@ -92,6 +92,13 @@ py::array_t<double> doubles_array(const double* values, py::ssize_t count) {
   return out;
 }
 
+py::array_t<double> points_per_parameter(const Doubles& t, py::ssize_t count) {
+  std::vector<py::ssize_t> shape(t.shape(), t.shape() + t.ndim());
+  shape.push_back(count);
+  shape.push_back(2);
+  return py::array_t<double>(shape);
+}
+
 py::object scalar_or_array(py::array_t<double> a) {
   if (a.ndim() == 0) return py::float_(*a.data());
   return a;

@@ -141,6 +141,9 @@ py::array_t<Out> map_values(const Doubles& t, const char* function, F&& value) {
   return out;
 }
 
+// A new array of `count` points for every parameter of t: shape t.shape + (count, 2).
+py::array_t<double> points_per_parameter(const Doubles& t, py::ssize_t count);
+
 // A scalar result (a 0-d array) as a Python float, any other array as it is.
 py::object scalar_or_array(py::array_t<double> a);
 py::object scalar_or_array(py::array_t<bool> a);
@@ -246,6 +249,16 @@ GTypedCurve2d typed_of(const py::handle& curve);
 
 // A B-spline read back from an exchange record (poles divided by their weights).
 BSpline bspline_from_exchange(const TAVbsp_curve* record);
+// The exact B-spline form of a record through its exchange record: `to_exchange(&record, &x,
+// &status)` is the kind's conversion, named `name`.
+template <class Record, class ToExchange>
+BSpline bspline_through_exchange(const Record& record, ToExchange to_exchange, const char* name) {
+  Exchange x;
+  int status = 0;
+  to_exchange(&record, &x.rec, &status);
+  check(status, name);
+  return bspline_from_exchange(x.rec);
+}
 
 // Copies with arrays of their own, by the kind's copy function (src/linestring.cpp,
 // src/bspline.cpp, src/complex.cpp).

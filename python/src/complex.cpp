@@ -291,9 +291,8 @@ void bind_complex(py::module_& m) {
       .def(
           "to_bspline",
           [](const ComplexString& c) {
-            Exchange x;
-            QVPY_CALL(QVGComplexString2dToTAVbsp_curve, &c.rec, &x.rec);
-            return bspline_from_exchange(x.rec);
+            return bspline_through_exchange(c.rec, QVGComplexString2dToTAVbsp_curve,
+                                            "QVGComplexString2dToTAVbsp_curve");
           },
           "The members joined into one B-spline, member k over [k, k + 1] "
           "(QVGComplexString2dToTAVbsp_curve).")

@@ -130,9 +130,8 @@ void bind_rectangle(py::module_& m) {
       .def(
           "to_bspline",
           [](const GRectangle2d& r) {
-            Exchange x;
-            QVPY_CALL(QVGRectangle2dToTAVbsp_curve, &r, &x.rec);
-            return bspline_from_exchange(x.rec);
+            return bspline_through_exchange(r, QVGRectangle2dToTAVbsp_curve,
+                                            "QVGRectangle2dToTAVbsp_curve");
           },
           "The closed order-2 B-spline of the five corners, through the exchange record.")
       .def("__eq__",

@@ -14,6 +14,30 @@ py::handle result_type(const char* name) { return package_attr("_results", name)
 
 GPosition2d vector_as_point(const GVector2d& v) { return GPosition2d{v.x, v.y}; }
 
+// A tangent or normal function of the library and its name; the extended one takes the flag.
+template <class F>
+struct Named {
+  F* f;
+  const char* name;
+};
+using Plain = void(const GTypedCurve2d*, double, GVector2d*, int*) noexcept;
+using Extended = void(const GTypedCurve2d*, double, int, GVector2d*, int*) noexcept;
+
+// Tangents or normals at every parameter of t: the plain function, or the extended one (an arc
+// as its ellipse, a line unbounded) when `extended` is set.
+py::array_t<double> unit_vectors(const GTypedCurve2d& c, const Doubles& t, bool extended,
+                                 Named<Plain> plain, Named<Extended> wide) {
+  return map_parameters(t, extended ? wide.name : plain.name,
+                        [&](double u, GPosition2d* p, int* status) {
+                          GVector2d v{};
+                          if (extended)
+                            wide.f(&c, u, 1, &v, status);
+                          else
+                            plain.f(&c, u, &v, status);
+                          *p = vector_as_point(v);
+                        });
+}
+
 // The parameter range through the typed curve.
 void range_of(const GTypedCurve2d& c, double* start, double* end) {
   QVPY_CALL(QVTypedCurveGetParameterRange2d, &c, start, end);
@@ -102,34 +126,17 @@ TypedCurve transformed_typed(const TypedCurve& t, const GTransf2d& transf) {
 namespace uniform {
 
 py::array_t<double> tangent(const GTypedCurve2d& c, const Doubles& t, bool extended) {
-  const char* name = extended ? "QVTCTanVecEx2d" : "QVTCvTanVec2d";
-  return map_parameters(t, name, [&](double u, GPosition2d* p, int* status) {
-    GVector2d v{};
-    if (extended)
-      QVTCTanVecEx2d(&c, u, 1, &v, status);
-    else
-      QVTCvTanVec2d(&c, u, &v, status);
-    *p = vector_as_point(v);
-  });
+  return unit_vectors(c, t, extended, {QVTCvTanVec2d, "QVTCvTanVec2d"},
+                      {QVTCTanVecEx2d, "QVTCTanVecEx2d"});
 }
 
 py::array_t<double> normal(const GTypedCurve2d& c, const Doubles& t, bool extended) {
-  const char* name = extended ? "QVTCNorVecEx2d" : "QVTCvNorVec2d";
-  return map_parameters(t, name, [&](double u, GPosition2d* p, int* status) {
-    GVector2d v{};
-    if (extended)
-      QVTCNorVecEx2d(&c, u, 1, &v, status);
-    else
-      QVTCvNorVec2d(&c, u, &v, status);
-    *p = vector_as_point(v);
-  });
+  return unit_vectors(c, t, extended, {QVTCvNorVec2d, "QVTCvNorVec2d"},
+                      {QVTCNorVecEx2d, "QVTCNorVecEx2d"});
 }
 
 py::array_t<double> derivatives(const GTypedCurve2d& c, const Doubles& t) {
-  std::vector<py::ssize_t> shape(t.shape(), t.shape() + t.ndim());
-  shape.push_back(3);
-  shape.push_back(2);
-  py::array_t<double> out(shape);
+  py::array_t<double> out = points_per_parameter(t, 3);
   auto* dst = reinterpret_cast<GPosition2d*>(out.mutable_data());
   const double* in = t.data();
   for (py::ssize_t i = 0; i < t.size(); ++i) {
@@ -366,9 +373,8 @@ void bind_typed(py::module_& m) {
       .def(
           "to_bspline",
           [](const TypedCurve& t) {
-            Exchange x;
-            QVPY_CALL(QVGTypedCurve2dToTAVbsp_curve, &t.rec, &x.rec);
-            return bspline_from_exchange(x.rec);
+            return bspline_through_exchange(t.rec, QVGTypedCurve2dToTAVbsp_curve,
+                                            "QVGTypedCurve2dToTAVbsp_curve");
           },
           "The exact B-spline form, through the exchange record.")
       .def("copy", [](const TypedCurve& t) { return typed_copy(t.rec); })
