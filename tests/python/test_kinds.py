@@ -233,3 +233,19 @@ def test_exchange_records_of_every_kind():
     line = qv.Line.through((0, 0), (1, 1)).to_exchange()
     assert (line.order, line.num_poles, line.rational) == (2, 2, False)
     assert line.knots.tolist() == [0, 0, 1, 1] and line.weights is None
+
+
+def test_bspline_reversal_and_transformation():
+    b = qv.BSpline([(0, 0), (1, 3), (3, 4), (5, 1), (7, 3)],
+                   knots=[0.5, 0.5, 0.5, 0.5, 1.5, 3, 3, 3, 3], weights=[1, 2, 1, 0.5, 1])
+    r = b.reversed()
+    # Poles and weights in reverse order, knots e - K[n - 1 - i]: the range becomes [0, e - s].
+    assert r.range == (0, 2.5) and r.knots.tolist() == [0, 0, 0, 0, 1.5, 2.5, 2.5, 2.5, 2.5]
+    assert near(r.poles, b.poles[::-1], 0) and r.weights.tolist() == [1, 0.5, 1, 2, 1]
+    u = np.linspace(0.5, 3, 11)
+    assert near(r.point_at(3 - u), b.point_at(u), 1e-14)
+    assert b.range == (0.5, 3) and near(b.start_point, (0, 0), 0)  # the source as it was
+    t = qv.Transform.rotation(0.3, center=(1, 1)) @ qv.Transform.scaling(2)
+    image = b.transformed(t)
+    assert image.knots.tolist() == b.knots.tolist() and image.weights.tolist() == b.weights.tolist()
+    assert near(image.point_at(u), t.apply(b.point_at(u)), 1e-13)
