@@ -122,9 +122,6 @@ def test_parameters_of_points_and_projections():
     assert s.distance([(0.5, 0.2), (3, 1)]).tolist() == pytest.approx([0.2, 2])
 
 
-@pytest.mark.xfail(strict=True, reason="a chain whose nearest member is a line string with the "
-                   "point beyond its end fails with status 2: the string's projection parameter "
-                   "runs past its range")
 def test_parameters_of_points_beyond_a_line_string_member():
     c = qv.ComplexString([qv.LineString([(0, 0), (1, 2), (3, 3)]), L((3, 3), (5, 3))])
     error = None

@@ -297,18 +297,12 @@ def test_a_general_4x4_matrix_may_change_the_kind():
         b.transform4x4(np.eye(3))
 
 
-@pytest.mark.xfail(strict=True, reason="the library reports status 5 for an ellipse or arc a "
-                   "4x4 matrix collapses to a point: it reads a conic from the collapsed "
-                   "B-spline form after flagging the point")
 def test_a_conic_collapsed_by_a_4x4_matrix_is_a_point():
     collapse = np.diag([0.0, 0, 1, 1])
     assert qv.Ellipse.circle((1, 0), 1).transform4x4(collapse) == qv.Point((0, 0))
     assert qv.Arc.through((1, 0), (0, 1), (-1, 0)).transform4x4(collapse) == qv.Point((0, 0))
 
 
-@pytest.mark.xfail(strict=True, reason="the library maps a line's end points only: a line "
-                   "crossing the vanishing line of a perspective (W changing sign between its "
-                   "ends) becomes the segment between the images, which is not its image")
 def test_a_line_through_the_vanishing_line_is_refused():
     at_infinity = np.eye(4)
     at_infinity[0, 3] = -1  # W = 1 - x: x = 1 maps to infinity
@@ -316,8 +310,6 @@ def test_a_line_through_the_vanishing_line_is_refused():
         qv.Line.through((0, 0), (2, 0)).transform4x4(at_infinity)
 
 
-@pytest.mark.xfail(strict=True, reason="the line string's projection gives the parameter of "
-                   "the point on the string run on past its end, not the nearest point's")
 def test_the_nearest_point_of_a_line_string_has_its_parameter():
     s = qv.LineString([(0, 0), (1, 2), (3, 3)])
     n, length = s.nearest((4, 4)), s.length

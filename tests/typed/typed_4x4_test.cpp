@@ -245,3 +245,40 @@ TEST(TypedTransform4x4, RefusalsAndPointsAtInfinity) {
   b.run(matrix(1, 0, 0, 1, 0, 0, 0.5, 0), *q.get());
   EXPECT_EQ(b.status, QV_E_NO_SOLUTION);
 }
+
+// A straight piece whose ends lie on both sides of the vanishing line (W = 0) maps through
+// infinity: its image is no segment between the ends' images, so the transformation refuses it,
+// and a B-spline whose mapped weights change sign likewise.
+TEST(TypedTransform4x4, PiecesCrossingTheVanishingLineAreRefused) {
+  const Matrix m = matrix(1, 0, 0, 1, 0, 0, 0.5, 0);  // W = 0.5 x + 1 vanishes at x = -2
+  struct Case {
+    const char* name;
+    TypedCurve curve;
+    int status;
+  };
+  Case cases[] = {
+      {"line across x = -2", qv::test::line({-3, 0}, {0, 1}), QV_E_NO_SOLUTION},
+      {"line on one side", qv::test::line({-1, 0}, {3, 1}), QV_OK},
+      {"line string across", qv::test::line_string({{0, 0}, {-1, 1}, {-4, 1}}), QV_E_NO_SOLUTION},
+      {"rectangle across", qv::test::rectangle({-3, 0}, {2, 0}, 0.5), QV_E_NO_SOLUTION},
+      {"spline across", qv::test::bspline(3, {{-4, 0}, {-1, 2}, {1, 0}}, {0, 0, 0, 1, 1, 1}),
+       QV_E_NO_SOLUTION},
+      // Wholly beyond the vanishing line every W is negative: the same curve, weights negated.
+      {"spline beyond it", qv::test::bspline(3, {{-6, 0}, {-5, 2}, {-4, 0}}, {0, 0, 0, 1, 1, 1}),
+       QV_OK},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Target out;
+    out.run(m, *c.curve.get());
+    EXPECT_EQ(out.status, c.status);
+    if (c.status == QV_OK && out.payload->type == QV_TAG_BSPLINE) {
+      const GBspCurve2d& b = out.payload.as<GBspCurve2d>();
+      for (uint32_t i = 0; i < b.numPoles; ++i) EXPECT_GT(b.pWeights[i], 0.0);
+      GPosition2d p;
+      int s = -1;
+      QVGTypedCurveGetPositionFromParameter2d(c.curve.get(), 0.5, &p, &s);
+      EXPECT_POS_NEAR(out.at(0.5), apply(m, p), 1e-12);
+    }
+  }
+}
