@@ -6,6 +6,7 @@
 #include "curves/rectangle/rectangle_internal.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
+#include "frame/transform.h"
 
 namespace qv::rect {
 namespace {
@@ -114,15 +115,10 @@ QV_EXPORT void QVRectangleTransform2d(const GRectangle2d* source, const GTransf2
   qv::Frame frame(status);
   if (!frame.nonnull(source, transf, destination)) return;
   const GRectangle2d r = *source;
-  const GMatrix2d& m = transf->matrix;
-  const double s = transf->scale;
-  const GPosition2d& p = r.anchorPoint;
-  const GVector2d& w = r.widthVector;
   // A mirroring map turns counter-clockwise corner order into clockwise.
   *destination =
-      GRectangle2d{.anchorPoint = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
-                                   s * (m.b * p.x + m.d * p.y) + transf->translation.y},
-                   .widthVector = {s * (m.a * w.x + m.c * w.y), s * (m.b * w.x + m.d * w.y)},
+      GRectangle2d{.anchorPoint = qv::transform_point(*transf, r.anchorPoint),
+                   .widthVector = qv::transform_vector(*transf, r.widthVector),
                    .heightWidthRatio = transf->flags[1] ? -r.heightWidthRatio : r.heightWidthRatio};
   frame.post_validate(QVRectangleValid2d, destination);
 }
