@@ -5,6 +5,7 @@
 
 #include "curves/rectangle/rectangle_internal.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 #include "frame/transform.h"
 
@@ -103,7 +104,7 @@ QV_EXPORT void QVRectangleReverse2d(const GRectangle2d* source, GRectangle2d* de
   if (!frame.nonnull(source, destination)) return;
   const GRectangle2d s = *source;  // source and destination may be the same record
   // A zero ratio has no height vector to run along first: -1 / ratio would be infinite.
-  if (!(std::fabs(s.heightWidthRatio) >= qv::rect::kTiny)) return frame.fail(QV_E_DEGENERATE);
+  if (!(std::fabs(s.heightWidthRatio) >= qv::kTiny)) return frame.fail(QV_E_DEGENERATE);
   *destination = GRectangle2d{.anchorPoint = s.anchorPoint,
                               .widthVector = qv::rect::height_vector(s),
                               .heightWidthRatio = -1.0 / s.heightWidthRatio};
