@@ -20,7 +20,7 @@ constexpr double k2Pi = QV_TWO_PI;
 class AngleTest : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double eps = 1e-12;
+  const double eps = tol.relative();
 };
 
 }  // namespace

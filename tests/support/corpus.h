@@ -51,6 +51,19 @@ struct RecordFree {
 };
 using RecordPtr = std::unique_ptr<TAVbsp_curve, RecordFree>;
 
+// A B-spline curve record whose arrays (from the library's allocator) are released with
+// QVGBspCurveFreeMem2d: the target of a conversion that allocates.
+struct BspCurve {
+  GBspCurve2d curve{};
+  BspCurve() = default;
+  BspCurve(const BspCurve&) = delete;
+  BspCurve& operator=(const BspCurve&) = delete;
+  ~BspCurve() {
+    int s = QV_OK;
+    QVGBspCurveFreeMem2d(&curve, &s);
+  }
+};
+
 // A typed curve whose payload (and the payload's inner arrays) it owns, released with
 // QVGTypedCurveFreeMem2d.
 class TypedCurve {
@@ -113,11 +126,18 @@ inline TypedCurve make_typed(unsigned char tag, int count = 0, int order = 0, in
   return TypedCurve(c);
 }
 
+// The line record from a to b (QVLineByPtPt2d: parameters 0 to the length).
+inline GLine2d line_record(GPosition2d a, GPosition2d b) {
+  GLine2d l{};
+  int s = -1;
+  QVLineByPtPt2d(&l, &a, &b, &s);
+  EXPECT_EQ(s, QV_OK);
+  return l;
+}
+
 inline TypedCurve line(GPosition2d a, GPosition2d b) {
   TypedCurve c = make_typed(QV_TAG_LINE);
-  int s = -1;
-  QVLineByPtPt2d(&c.as<GLine2d>(), &a, &b, &s);
-  EXPECT_EQ(s, QV_OK);
+  c.as<GLine2d>() = line_record(a, b);
   return c;
 }
 

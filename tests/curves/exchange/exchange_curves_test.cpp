@@ -135,7 +135,7 @@ TEST(ExchangeFromEllipse, SevenPolesOnTheEllipse) {
 
 TEST(ExchangeFromLineString, RepeatedPointsAreDroppedAgainstTheirPredecessor) {
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
   struct Case {
     const char* name;
     std::vector<GPosition2d> points;

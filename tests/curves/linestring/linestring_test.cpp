@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/kelbra/api/kelbra_testing.h"
-#include "tests/curves/linestring/polyline.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/polyline.h"
 #include "tests/support/tolerance_scope.h"
 #include "tests/support/verdict.h"
 
@@ -24,7 +24,7 @@ namespace {
 class LineStringTest : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 // n points on a straight line: the scope classification then runs the full collinearity test,

@@ -20,7 +20,7 @@ constexpr double kPi = std::numbers::pi;
 class RectangleTest : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 std::array<GPosition2d, 4> corners(const GRectangle2d& r) {
