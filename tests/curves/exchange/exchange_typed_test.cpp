@@ -5,12 +5,12 @@
 #include <qvgeom2d/complex.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::pole_of;
@@ -19,7 +19,7 @@ using qv::test::RecordPtr;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 GPosition2d bspline_point(const GBspCurve2d& c, double u) {
   GPosition2d p[1];

@@ -6,13 +6,13 @@
 
 #include <climits>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::BspCurve;
@@ -21,7 +21,7 @@ using qv::test::RecordPtr;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 GPosition2d arc_at(const GArc2d& a, double ratio) {
   GPosition2d p;

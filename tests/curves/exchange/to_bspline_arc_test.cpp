@@ -4,7 +4,6 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
@@ -12,6 +11,7 @@
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::BspCurve;
@@ -19,7 +19,7 @@ using qv::test::eval;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 GArc2d arc_of(GPosition2d c, GVector2d major, double ratio, int orientation, double start,
               double end) {

@@ -3,12 +3,12 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::BspCurve;
@@ -16,7 +16,7 @@ using qv::test::eval;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 // Distance bound of p from the ellipse (radial in the ellipse frame).
 double off_ellipse(const GEllipse2d& e, GPosition2d p) {

@@ -2,7 +2,6 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
+#include "tests/support/numbers.h"
 #include "tests/support/polyline.h"
 #include "tests/support/tolerance_scope.h"
 
@@ -17,7 +17,7 @@ using qv::test::Polyline;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 class LineStringParam : public testing::Test {
  protected:
