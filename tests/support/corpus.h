@@ -13,10 +13,11 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/numbers.h"
 
 namespace qv::test {
 
@@ -272,8 +273,7 @@ inline std::vector<Sample> corpus() {
   {
     std::vector<TypedCurve> m;
     m.push_back(line({0, 0}, {2, 0}));
-    m.push_back(
-        arc({2, 1}, {1, 0}, 1.0, 1.5 * std::numbers::pi, 2 * std::numbers::pi));  // to (3, 1)
+    m.push_back(arc({2, 1}, {1, 0}, 1.0, 1.5 * kPi, kTwoPi));  // to (3, 1)
     m.push_back(line_string({{3, 1}, {3, 3}, {4, 4}}));
     m.push_back(bspline(4, {{4, 4}, {5, 5}, {6, 3}, {7, 4}}, {0, 0, 0, 0, 1, 1, 1, 1}));
     out.push_back({"chain of four kinds", chain(std::move(m)), false});
