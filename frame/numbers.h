@@ -16,8 +16,8 @@ inline constexpr double kTiny = 0x1p-52;
 // the seam or on an axis (about ten spacings of doubles at 1).
 inline constexpr double kAngleSnap = 2.22e-15;
 
-// A segment of a line string shorter than this has no direction for the parameter and form
-// rules (fifty spacings of doubles at 1).
-inline constexpr double kShortSegment = 1.11e-14;
+// A line-string segment shorter than this counts as null: the ratio from a position measures to
+// its start, and the closed-form test takes no direction from it (fifty spacings of doubles at 1).
+inline constexpr double kNullSegment = 1.11e-14;
 
 }  // namespace qv

@@ -76,7 +76,7 @@ Nearest nearest_for_parameter(std::span<const GPosition2d> p, const GPosition2d&
 Nearest nearest_for_ratio(std::span<const GPosition2d> p, const GPosition2d& position,
                           double d) noexcept {
   auto dist = [&](std::size_t i, double len) {
-    if (len < qv::kShortSegment) return distance(p[i], position);
+    if (len < qv::kNullSegment) return distance(p[i], position);
     return std::sqrt(squared_to_segment(p[i], p[i + 1], len, position, d, len + d));
   };
   Nearest best;
