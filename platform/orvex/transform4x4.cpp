@@ -3,14 +3,14 @@
 
 #include <cmath>
 
+#include "transform_formula.h"
+
 extern "C" {
 
 OV_API GVector2d* OvTransfApplyVector(GVector2d* result, const GTransf2d* t,
                                       const GVector2d* v) noexcept {
   if (!result || !t || !v) return nullptr;
-  const GMatrix2d& m = t->matrix;
-  const GVector2d q{t->scale * (m.a * v->x + m.c * v->y), t->scale * (m.b * v->x + m.d * v->y)};
-  *result = q;
+  *result = ov::transform_vector(*t, *v);  // result may be v
   return result;
 }
 

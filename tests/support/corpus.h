@@ -13,10 +13,11 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/numbers.h"
 
 namespace qv::test {
 
@@ -50,6 +51,19 @@ struct RecordFree {
   }
 };
 using RecordPtr = std::unique_ptr<TAVbsp_curve, RecordFree>;
+
+// A B-spline curve record whose arrays (from the library's allocator) are released with
+// QVGBspCurveFreeMem2d: the target of a conversion that allocates.
+struct BspCurve {
+  GBspCurve2d curve{};
+  BspCurve() = default;
+  BspCurve(const BspCurve&) = delete;
+  BspCurve& operator=(const BspCurve&) = delete;
+  ~BspCurve() {
+    int s = QV_OK;
+    QVGBspCurveFreeMem2d(&curve, &s);
+  }
+};
 
 // A typed curve whose payload (and the payload's inner arrays) it owns, released with
 // QVGTypedCurveFreeMem2d.
@@ -113,11 +127,18 @@ inline TypedCurve make_typed(unsigned char tag, int count = 0, int order = 0, in
   return TypedCurve(c);
 }
 
+// The line record from a to b (QVLineByPtPt2d: parameters 0 to the length).
+inline GLine2d line_record(GPosition2d a, GPosition2d b) {
+  GLine2d l{};
+  int s = -1;
+  QVLineByPtPt2d(&l, &a, &b, &s);
+  EXPECT_EQ(s, QV_OK);
+  return l;
+}
+
 inline TypedCurve line(GPosition2d a, GPosition2d b) {
   TypedCurve c = make_typed(QV_TAG_LINE);
-  int s = -1;
-  QVLineByPtPt2d(&c.as<GLine2d>(), &a, &b, &s);
-  EXPECT_EQ(s, QV_OK);
+  c.as<GLine2d>() = line_record(a, b);
   return c;
 }
 
@@ -252,8 +273,7 @@ inline std::vector<Sample> corpus() {
   {
     std::vector<TypedCurve> m;
     m.push_back(line({0, 0}, {2, 0}));
-    m.push_back(
-        arc({2, 1}, {1, 0}, 1.0, 1.5 * std::numbers::pi, 2 * std::numbers::pi));  // to (3, 1)
+    m.push_back(arc({2, 1}, {1, 0}, 1.0, 1.5 * kPi, kTwoPi));  // to (3, 1)
     m.push_back(line_string({{3, 1}, {3, 3}, {4, 4}}));
     m.push_back(bspline(4, {{4, 4}, {5, 5}, {6, 3}, {7, 4}}, {0, 0, 0, 0, 1, 1, 1, 1}));
     out.push_back({"chain of four kinds", chain(std::move(m)), false});

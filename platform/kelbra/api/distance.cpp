@@ -2,40 +2,17 @@
 #include <kelbra/distance.h>
 #include <kelbra/memory.h>
 
-#include <array>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 
 #include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/api/work_buffer.h"
 #include "platform/kelbra/core/closest.h"
 
 namespace {
 
-// Interleaved pole coordinates for the kernel: on the stack for small curves, from KbAlloc
-// beyond, released on every path.
-class PoleBuffer {
- public:
-  explicit PoleBuffer(std::size_t count) noexcept {
-    if (count <= local_.size()) {
-      data_ = local_.data();
-    } else if (count <= static_cast<std::size_t>(INT_MAX) / sizeof(double)) {
-      heap_ = static_cast<double*>(KbAlloc(static_cast<int>(count * sizeof(double))));
-      data_ = heap_;
-    }
-  }
-  ~PoleBuffer() {
-    if (heap_) KbFree(heap_);
-  }
-  PoleBuffer(const PoleBuffer&) = delete;
-  PoleBuffer& operator=(const PoleBuffer&) = delete;
-  [[nodiscard]] double* data() const noexcept { return data_; }
-
- private:
-  std::array<double, 512> local_{};
-  double* data_ = nullptr;
-  double* heap_ = nullptr;
-};
+// Interleaved pole coordinates for the kernel: in the frame for small curves, KbAlloc beyond.
+using PoleBuffer = kelbra::api::WorkBuffer<double, 512>;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "platform/kelbra/api/record_view.h"
+#include "platform/kelbra/api/work_buffer.h"
 
 namespace {
 
@@ -31,32 +32,8 @@ double distance3(const double* a, const double* b) noexcept {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// A work list of kernel views: on the stack for short lists, from KbAlloc beyond.
-class ViewList {
- public:
-  explicit ViewList(int count) noexcept {
-    if (count <= static_cast<int>(local_.size())) {
-      data_ = local_.data();
-    } else if (count <= INT_MAX / static_cast<int>(sizeof(kelbra::CurveView))) {
-      heap_ = static_cast<kelbra::CurveView*>(
-          KbAlloc(count * static_cast<int>(sizeof(kelbra::CurveView))));
-      data_ = heap_;
-    }
-    if (data_)
-      for (int i = 0; i < count; ++i) new (data_ + i) kelbra::CurveView();
-  }
-  ~ViewList() {
-    if (heap_) KbFree(heap_);
-  }
-  ViewList(const ViewList&) = delete;
-  ViewList& operator=(const ViewList&) = delete;
-  [[nodiscard]] kelbra::CurveView* data() const noexcept { return data_; }
-
- private:
-  std::array<kelbra::CurveView, 16> local_{};
-  kelbra::CurveView* data_ = nullptr;
-  kelbra::CurveView* heap_ = nullptr;
-};
+// A work list of kernel views: in the frame for short lists, KbAlloc beyond.
+using ViewList = kelbra::api::WorkBuffer<kelbra::CurveView, 16>;
 
 }  // namespace
 
@@ -177,7 +154,7 @@ KB_API void KbCurveJoinList(int* rc, int count, const TAVbsp_curve* const* recor
     *rc = KB_E_INVALID;
     return;
   }
-  ViewList views(count);
+  ViewList views(static_cast<std::size_t>(count), kelbra::api::zeroed);
   if (!views.data()) {
     *rc = KB_E_NO_MEMORY;
     return;
