@@ -279,7 +279,7 @@ void Mapper::map_spline(GBspCurve2d& c) noexcept {
     const double x = p.x * m_[0] + p.y * m_[4] + m_[12];
     const double y = p.x * m_[1] + p.y * m_[5] + m_[13];
     const double w = p.x * m_[3] + p.y * m_[7] + 1.0;
-    if (!(std::fabs(w) >= 0x1p-52)) return frame_.fail(QV_E_NO_SOLUTION);
+    if (!(std::fabs(w) >= qv::kTiny)) return frame_.fail(QV_E_NO_SOLUTION);
     p = GPosition2d{x / w, y / w};
     c.pWeights[i] *= w;
   }
