@@ -64,6 +64,8 @@ extern const KindOps kFitCurveOps = {
     .is_closed = is_closed,
     .end_points = end_points,
     .range_box = adapt<Rec, &QVFitCurveRangeBox2d>,
+    .write = adapt<Rec, &QVGFitCurveWriteToStream2d>,
+    .read = adapt<Rec, &QVGFitCurveReadFromStream2d>,
 };
 
 }  // namespace qv::typed

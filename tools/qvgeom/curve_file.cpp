@@ -23,14 +23,16 @@ constexpr const char* kInfoUsage =
     "Reads a file of typed curves in the library's binary stream layout (one record\n"
     "after another until the end, as `qvgeom demo --save` writes them) and prints\n"
     "each record's byte offset, kind and size, its parameter range and end points,\n"
-    "and what its kind holds (points, members, order and poles, associated curve).\n"
+    "and what its kind holds (points, members, order and poles, associated curve,\n"
+    "a fit curve's data and settings).\n"
     "A damaged file is named with the byte where reading failed.\n";
 
 constexpr const char* kDrawUsage =
     "usage: qvgeom draw FILE [--svg OUT]\n"
     "\n"
     "Reads a file of typed curves as `qvgeom info` does and draws every curve into an\n"
-    "SVG picture, each in its own colour with its number and kind in the legend.\n"
+    "SVG picture, each in its own colour with its number and kind in the legend\n"
+    "(a fit curve as the B-spline fitted to it).\n"
     "\n"
     "  --svg OUT   where to write the picture (default curves.svg)\n";
 
@@ -175,6 +177,52 @@ std::string measure_text(const GTypedCurve2d& c) {
   return cat({len, ", box ", point_text(box.low), " to ", point_text(box.high)});
 }
 
+// A fit curve's data and settings: "5 points, fitted through them, order 4, open, start tangent,
+// 5 parameters".
+std::string fit_text(const GFitCurve2d& f) {
+  std::string text = std::to_string(f.numPoints) + " points";
+  switch (f.fitType) {
+    case QV_FIT_POINTS:
+      return text + ", the polyline through them";
+    case QV_FIT_THROUGH:
+      text += ", fitted through them";
+      break;
+    case QV_FIT_WITHIN:
+      text += cat({", fitted within ", number(f.fitTol)});
+      break;
+    default:
+      return cat({text, ", unknown fit type ", std::to_string(f.fitType)});
+  }
+  static const char* const kForms[] = {"open", "closed", "closed and periodic"};
+  text += cat({", order ", std::to_string(f.order), ", ",
+               f.closedForm < 3 ? kForms[f.closedForm] : "unknown closed form"});
+  if (f.inpStTan) text += ", start tangent";
+  if (f.inpEndTan) text += ", end tangent";
+  if (f.pars) text += cat({", ", std::to_string(f.numPoints), " parameters"});
+  if (f.pKnots) text += cat({", ", std::to_string(f.numKnots), " knots"});
+  return text;
+}
+
+// The fit curve's description and what it fits to: "...; its B-spline: 5 poles, length 4.2".
+std::string fit_summary(const GFitCurve2d& f) {
+  GBspCurve2d spline{};
+  int status = 0;
+  QVFitCurveToBspCurve2d(&f, &spline, 0, 0, nullptr, nullptr, &status);
+  std::string text = fit_text(f);
+  if (status != QV_OK) {
+    text += cat({"; no B-spline fits them (", QVStatusText(status), ")"});
+  } else {
+    const GTypedCurve2d typed{&spline, QV_TAG_BSPLINE};
+    double length = 0;
+    QVTypedCurveLength2d(&typed, &length, &status);
+    text += cat({"; its B-spline: ", std::to_string(spline.numPoles), " poles"});
+    if (status == QV_OK) text += cat({", length ", number(length)});
+  }
+  int ignored = 0;
+  QVGBspCurveFreeMem2d(&spline, &ignored);
+  return text;
+}
+
 // What the kind holds, in a few words.
 std::string contents(const GTypedCurve2d& c) {
   switch (c.type) {
@@ -203,13 +251,27 @@ std::string contents(const GTypedCurve2d& c) {
       if (b.pCurve) text.append(", associated ").append(kind_name(b.pCurve->type));
       return text;
     }
+    case QV_TAG_FIT_CURVE:
+      return fit_summary(*static_cast<const GFitCurve2d*>(c.pCurve));
     default:
       return "";
   }
 }
 
+void sample(const GTypedCurve2d& c, std::vector<std::vector<GPosition2d>>* pieces);
+
+// A fit curve drawn as the B-spline fitted to it (nothing when the fit fails).
+void sample_fit(const GFitCurve2d& f, std::vector<std::vector<GPosition2d>>* pieces) {
+  GBspCurve2d spline{};
+  int status = 0;
+  QVFitCurveToBspCurve2d(&f, &spline, 0, 0, nullptr, nullptr, &status);
+  if (status == QV_OK) sample(GTypedCurve2d{&spline, QV_TAG_BSPLINE}, pieces);
+  int ignored = 0;
+  QVGBspCurveFreeMem2d(&spline, &ignored);
+}
+
 // Points of the curve to draw: a line string through its points, a complex string member by
-// member, any other kind sampled over its parameter range.
+// member, a fit curve through its B-spline, any other kind sampled over its parameter range.
 void sample(const GTypedCurve2d& c, std::vector<std::vector<GPosition2d>>* pieces) {
   if (c.type == QV_TAG_LINE_STRING) {
     const auto& ls = *static_cast<const GLineString2d*>(c.pCurve);
@@ -219,6 +281,10 @@ void sample(const GTypedCurve2d& c, std::vector<std::vector<GPosition2d>>* piece
   if (c.type == QV_TAG_COMPLEX_STRING) {
     const auto& cs = *static_cast<const GComplexString2d*>(c.pCurve);
     for (uint32_t i = 0; i < cs.numCurves; ++i) sample(cs.pCurves[i], pieces);
+    return;
+  }
+  if (c.type == QV_TAG_FIT_CURVE) {
+    sample_fit(*static_cast<const GFitCurve2d*>(c.pCurve), pieces);
     return;
   }
   double start = 0, end = 0;
