@@ -14,6 +14,7 @@
 #include <kelbra/hooks.h>
 #include <kelbra/memory.h>
 #include <kelbra/record.h>
+#include <kelbra/series.h>
 #include <kelbra/settings.h>
 #include <kelbra/sort.h>
 #include <kelbra/vector3.h>
