@@ -10,9 +10,10 @@
    for a rational segment, the weight coordinate last (homogeneous: the point is
    (X / W, Y / W[, Z / W]) with X, Y, Z, W the polynomials of the rows' columns). Codes: 0
    polynomial, 1 rational; in two dimensions also 2 polynomial and 3 rational with a third
-   coordinate that the plane drops. So a row holds dimension + 1 values for a rational segment
-   and dimension values for a polynomial one, one more for codes 2 and 3 (2, 3, 3, 4 values in
-   two dimensions). start_end_parameters are the series' own start and end parameters.
+   coordinate stored in each row, which the plane drops (the segment lies in z = 0). So a row
+   holds dimension + 1 values for a rational segment and dimension values for a polynomial one,
+   one more for codes 2 and 3 (2, 3, 3, 4 values in two dimensions). start_end_parameters are the
+   series' own start and end parameters.
 
    Coefficient storage is one block of nSegment * sizeA * sizeB doubles referenced from the
    first entry of an array of nSegment pointers, entry i pointing sizeA * sizeB values on from
@@ -39,7 +40,7 @@ KB_API void KbSeriesFree(int* rc, double*** curveSeries) KB_NOEXCEPT;
 
 /* ---- evaluation and extent --------------------------------------------------------------------
  */
-/* The point of one segment at local parameter u: x, y and z (0 without a third coordinate).
+/* The point of one segment at local parameter u: x, y and z (0 in two dimensions).
    rc KB_E_INVALID for a degree, code or basis the series form does not have, KB_E_WEIGHT_SUM
    when a rational segment's weight is 0 at u. */
 KB_API void KbSeriesSegmentEval(int* rc, int dimension, int degree, int irat, int ibase,
@@ -55,8 +56,8 @@ KB_API void KbSeriesRangeBox(int* rc, int dimension, int nSegment, const int* de
  */
 /* The series as Bezier pieces: one clamped record per segment of non-empty interval (segments
    over an empty interval are passed over), its poles the segment's Bezier points over
-   [knots[i], knots[i + 1]], rational for a rational segment (weighted poles), with z for codes
-   2 and 3 and three dimensions. order 0: each piece of its segment's degree + 1 (at least 2);
+   [knots[i], knots[i + 1]], rational for a rational segment (weighted poles), z 0 in two
+   dimensions. order 0: each piece of its segment's degree + 1 (at least 2);
    else every piece raised to `order`. argA nonzero: only the part between
    start_end_parameters (clamped into the breakpoints); argB nonzero: the pieces' parameters
    mapped so that the whole runs over [0, 1]. *pieces (release with KbBezierListFree) holds

@@ -124,6 +124,7 @@ int make_segment(int dimension, int degree, int code, int basis, const double* c
   out->rational = (code & 1) != 0;
   out->coords = width - (out->rational ? 1 : 0);
   out->coefficients = coefficients;
+  out->flat = dimension == 2 && out->coords == 3;
   return KB_OK;
 }
 
@@ -139,7 +140,7 @@ int segment_point(const Segment& s, double u, double out[3]) noexcept {
   if (w == 0.0) return KB_E_WEIGHT_SUM;
   out[0] = h[0] / w;
   out[1] = h[1] / w;
-  out[2] = s.coords > 2 ? h[2] / w : 0.0;
+  out[2] = s.coords > 2 && !s.flat ? h[2] / w : 0.0;
   return KB_OK;
 }
 
@@ -150,7 +151,8 @@ void segment_bezier(const Segment& s, double* out) noexcept {
     for (int k = 0; k <= p; ++k) {
       const double f = mixed(p, j, k) / binomial(p, k);
       const double* row = s.coefficients + static_cast<std::size_t>(k) * width;
-      for (int c = 0; c < s.coords; ++c) b[static_cast<std::size_t>(c)] += f * row[c];
+      for (int c = 0; c < (s.flat ? 2 : s.coords); ++c)
+        b[static_cast<std::size_t>(c)] += f * row[c];
       b[3] += f * (s.rational ? row[s.coords] : (k == 0 ? 1.0 : 0.0));
     }
     for (int c = 0; c < kHom; ++c) out[kHom * j + c] = b[static_cast<std::size_t>(c)];

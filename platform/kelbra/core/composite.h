@@ -5,8 +5,9 @@
 // coordinate last (homogeneous: the point is (X / W, Y / W[, Z / W])).
 //
 // Segment codes (the series' rational flags): 0 polynomial, 1 rational; with two dimensions
-// also 2 polynomial and 3 rational with a third coordinate, which the plane drops. So a row
-// holds 2, 3, 3 or 4 values in two dimensions and 3 or 4 in three.
+// also 2 polynomial and 3 rational with a third coordinate stored in each row, which the plane
+// drops (the segment lies in z = 0). So a row holds 2, 3, 3 or 4 values in two dimensions and
+// 3 or 4 in three.
 //
 // The Bezier form of a segment is its `degree + 1` control points on its interval, as
 // homogeneous 4-D points (w x, w y, w z, w), as join.h writes them; polynomial points have
@@ -30,6 +31,7 @@ struct Segment {
   int coords = 2;         // spatial coordinates a row holds: 2 or 3
   bool rational = false;  // a weight after them
   const double* coefficients = nullptr;
+  bool flat = false;  // the third coordinate is stored but dropped: the segment lies in z = 0
 };
 
 // Values the segment's rows hold together.
@@ -43,8 +45,8 @@ struct Segment {
 [[nodiscard]] int make_segment(int dimension, int degree, int code, int basis,
                                const double* coefficients, Segment* out) noexcept;
 
-// The point at local parameter u: x, y and z (0 without a third coordinate). KB_E_WEIGHT_SUM
-// when the weight is 0 there.
+// The point at local parameter u: x, y and z (0 without a third coordinate or when it is
+// dropped). KB_E_WEIGHT_SUM when the weight is 0 there.
 [[nodiscard]] int segment_point(const Segment& s, double u, double out[3]) noexcept;
 
 // The Bezier form of the segment: 4 (degree + 1) values.

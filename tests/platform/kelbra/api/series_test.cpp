@@ -343,14 +343,15 @@ TEST(KbSeriesConvert, MixedSeriesThroughRecordAndBackIsTheSameCurve) {
   }
 }
 
-// A segment's code 2 or 3 carries a z in two dimensions: kept in the pieces.
+// A segment's code 2 or 3 stores a z in two dimensions, which the plane drops: the rows are
+// read with it (the weight is the fourth value), the curve lies in z = 0.
 TEST(KbSeriesConvert, ThirdCoordinateOfTwoDimensionalCodes) {
   Series s(2, 1, 2, 4);
   s.degree = {1};
   s.irat = {3};
   s.ibase = {1};
   s.knots = {0, 1};
-  const double line[] = {1, 2, 3, 1, 0.5, 0.5, 0.5, 0};  // (1 + u/2, 2 + u/2, 3 + u/2) / 1
+  const double line[] = {1, 2, 3, 2, 0.5, 0.5, 0.5, 0};  // (1 + u/2, 2 + u/2, 3 + u/2) / 2
   std::copy(std::begin(line), std::end(line), s.storage[0]);
   Pieces p;
   int rc = -1;
@@ -358,8 +359,14 @@ TEST(KbSeriesConvert, ThirdCoordinateOfTwoDimensionalCodes) {
   ASSERT_EQ(rc, KB_OK);
   ASSERT_EQ(p.count, 1);
   EXPECT_EQ(p.list[0]->rational, 1);
-  EXPECT_NEAR(eval(p.list[0], 1.0)[2], 3.5, 1e-15);
-  EXPECT_EQ(p.list[0]->planar, 0);
+  const Point p_end = eval(p.list[0], 1.0);  // u = 1: (1.5, 2.5) / 2, z dropped
+  EXPECT_NEAR(p_end[0], 0.75, 1e-15);
+  EXPECT_NEAR(p_end[1], 1.25, 1e-15);
+  EXPECT_EQ(p_end[2], 0.0);
+  EXPECT_EQ(p.list[0]->planar, 1);
+  Point q{};
+  KbSeriesSegmentEval(&rc, 2, 1, 3, 1, s.storage[0], 0.0, q.data());
+  EXPECT_EQ(q, (Point{0.5, 1.0, 0.0}));
 }
 
 // argA takes the part between the start and end parameters, argB maps onto [0, 1], order
