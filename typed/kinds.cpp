@@ -11,6 +11,8 @@ extern const KindOps kEllipseOps;
 extern const KindOps kArcOps;
 extern const KindOps kBspCurveOps;
 extern const KindOps kPointOps;
+extern const KindOps kModelSeriesOps;
+extern const KindOps kParSeriesOps;
 
 const KindOps* find(unsigned char tag) noexcept {
   switch (tag) {
@@ -30,15 +32,19 @@ const KindOps* find(unsigned char tag) noexcept {
       return &kBspCurveOps;
     case QV_TAG_POINT:
       return &kPointOps;
-    default:  // fit curves and composite series have no row yet; unknown tags never will
+    case QV_TAG_MODEL_SERIES:
+      return &kModelSeriesOps;
+    case QV_TAG_PAR_SERIES:
+      return &kParSeriesOps;
+    default:  // fit curves have no row yet; unknown tags never will
       return nullptr;
   }
 }
 
 std::span<const KindOps* const> rows() noexcept {
-  static const KindOps* const all[] = {&kLineOps,          &kLineStringOps, &kRectangleOps,
-                                       &kComplexStringOps, &kEllipseOps,    &kArcOps,
-                                       &kBspCurveOps,      &kPointOps};
+  static const KindOps* const all[] = {
+      &kLineOps, &kLineStringOps, &kRectangleOps, &kComplexStringOps, &kEllipseOps,
+      &kArcOps,  &kBspCurveOps,   &kPointOps,     &kModelSeriesOps,   &kParSeriesOps};
   return all;
 }
 
