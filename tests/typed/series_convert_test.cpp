@@ -6,6 +6,7 @@
 #include <qvgeom2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -216,6 +217,61 @@ TEST(SeriesConvert, SeriesThroughBsplineAndBackIsTheSameCurve) {
       EXPECT_LE(dist(curve_at(*b.get(), t), series_at(s, t)), tolerance) << t;
       EXPECT_LE(dist(series_at(again.s, t), series_at(s, t)), tolerance) << t;
     }
+  }
+}
+
+// The model series (in the plane and in space, polynomial and rational segments) through the
+// spline library's Bezier pieces into one record and back into a model series record: the
+// same curve, its third coordinate included, within 1e-13 of its size.
+TEST(SeriesConvert, ModelSeriesThroughRecordAndBackIsTheSameCurve) {
+  for (qv::test::Sample& sample : qv::test::series_corpus()) {
+    if (sample.curve->type != QV_TAG_MODEL_SERIES) continue;
+    SCOPED_TRACE(sample.name);
+    const auto& m = sample.curve.as<GModelCompositeSeries>();
+    int rc = -1, count = 0;
+    TAVbsp_curve** pieces = nullptr;
+    KbSeriesToBezier(&rc, m.dimension, m.nSegment, m.degree, m.irat, m.ibase, m.curveSeries,
+                     m.knots, m.start_end_parameters, 0, 0, 0, &count, &pieces);
+    ASSERT_EQ(rc, KB_OK);
+    TAVbsp_curve* joined = nullptr;
+    KbBezierJoin(&rc, count, pieces, 1e-6, &joined);
+    ASSERT_EQ(rc, KB_OK);
+    const qv::test::RecordPtr record(joined);
+    KbBezierListFree(&rc, count, pieces);
+    KbCurveToBezier(&rc, record.get(), &count, &pieces);
+    ASSERT_EQ(rc, KB_OK);
+    GModelCompositeSeries back{};
+    int st = -1;
+    QVGModelCompositeSeriesAlloc(m.dimension, count, record->order, m.dimension + 1, &back, &st);
+    ASSERT_EQ(st, QV_OK);
+    KbBezierToSeries(&rc, m.dimension, count, pieces, record->order, m.dimension + 1, back.degree,
+                     back.irat, back.ibase, back.curveSeries, back.knots,
+                     back.start_end_parameters);
+    KbBezierListFree(&rc, count, pieces);
+    back.dimension = m.dimension;
+    int valid = -1;
+    QVGModelCompositeSeriesValid_2(0, &back, &valid, &st);
+    EXPECT_EQ(valid, 1);
+    auto point = [](const GModelCompositeSeries& s, double t) {
+      int i = 0;
+      while (i + 1 < s.nSegment && t > s.knots[i + 1]) ++i;
+      const double a = s.knots[i], b = s.knots[i + 1];
+      std::array<double, 3> p{};
+      int code = -1;
+      KbSeriesSegmentEval(&code, s.dimension, s.degree[i], s.irat[i], s.ibase[i], s.curveSeries[i],
+                          (2 * t - a - b) / (b - a), p.data());
+      EXPECT_EQ(code, KB_OK);
+      return p;
+    };
+    for (int i = 0; i <= 250; ++i) {
+      const double t = 2.5 * i / 250;
+      std::array<double, 3> r{};
+      KbCurveEvalDeriv(record.get(), t, 0, r.data(), &rc);
+      const std::array<double, 3> a = point(m, t), b = point(back, t);
+      EXPECT_LE(std::hypot(r[0] - a[0], r[1] - a[1], r[2] - a[2]), 1e-13 * 2) << t;
+      EXPECT_LE(std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]), 1e-13 * 2) << t;
+    }
+    QVGModelCompositeSeriesFree(&back, &st);
   }
 }
 
