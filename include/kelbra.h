@@ -18,6 +18,7 @@
 #include <kelbra/intersect.h>
 #include <kelbra/memory.h>
 #include <kelbra/record.h>
+#include <kelbra/series.h>
 #include <kelbra/settings.h>
 #include <kelbra/shapes.h>
 #include <kelbra/sort.h>

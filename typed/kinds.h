@@ -17,6 +17,7 @@
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/series.h>
 #include <qvgeom2d/stream.h>
 #include <qvgeom2d/typed.h>
 
@@ -30,10 +31,10 @@ namespace qv::typed {
 
 // The block behind every payload the library allocates: room for the largest record of any
 // kind on this platform. Each row asserts that its record fits.
-inline constexpr std::size_t kPayloadBytes =
-    std::max({sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d),
-              sizeof(GComplexString2d), sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d),
-              sizeof(GPoint2d), sizeof(GFitCurve2d)});
+inline constexpr std::size_t kPayloadBytes = std::max(
+    {sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d), sizeof(GComplexString2d),
+     sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d), sizeof(GPoint2d), sizeof(GFitCurve2d),
+     sizeof(GModelCompositeSeries), sizeof(GParCompositeSeries)});
 
 // A fresh payload, zero-filled (every array pointer null), from QVCalloc; null when memory runs
 // out.

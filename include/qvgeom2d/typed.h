@@ -43,12 +43,12 @@ typedef struct GPoint2d {
 QV_API void QVGTypedCurve2dAllocMem(unsigned char type, int count, int order, int rational,
                                     GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
 /* A fresh payload with the model's tag and inner arrays sized like the model's (104 points,
-   112 members shaped like the model's members, 127 poles, knots and weights). Status 6 when
-   memory runs out. */
+   112 members shaped like the model's members, 127 poles, knots and weights, 151 a series of
+   the model's segment count and coefficient sizes). Status 6 when memory runs out. */
 QV_API void QVTypedCurve2dAllocWithCurve(const GTypedCurve2d* model, GTypedCurve2d* typedCurve,
                                          int* status) QV_NOEXCEPT;
 /* Like QVTypedCurve2dAllocWithCurve into the payload typedCurve already holds (status 5
-   without one): the tag is copied and, for 104, 112 and 127, the inner arrays allocated like
+   without one): the tag is copied and, for 104, 112, 127 and 151, the inner arrays allocated like
    the model's. */
 QV_API void QVTypedCurveAllocTypedCurve2d(const GTypedCurve2d* model, GTypedCurve2d* typedCurve,
                                           int* status) QV_NOEXCEPT;
@@ -57,18 +57,19 @@ QV_API void QVGTypedCurveFreeMem2d(GTypedCurve2d* typedCurve, int* status) QV_NO
 /* QVGTypedCurveFreeMem2d, then QVFree of the typed-curve record itself (one from QVAlloc).
    `typedCurve` may be null (nothing to release). */
 QV_API void QVGTypedCurveFreeAll2d(GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
-/* Releases only the inner arrays (104, 112, 127); the payload and pCurve stay. */
+/* Releases only the inner arrays (104, 112, 127, 150, 151); the payload and pCurve stay. */
 QV_API void QVTypedCurveFreeFields2d(GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
 
 /* ---- validation ------------------------------------------------------------------------------ */
-/* The kind's validation of the payload. A null pCurve ("GTypedCurve2d: zero pointer") and an
-   unknown tag ("GTypedCurve2d: type is invalid") make the verdict 0 with status 0. */
+/* The kind's validation of the payload (150: QVGModelCompositeSeriesValid_2 with code 0). A
+   null pCurve ("GTypedCurve2d: zero pointer") and an unknown tag or one without a validation,
+   such as 151 ("GTypedCurve2d: type is invalid"), make the verdict 0 with status 0. */
 QV_API void QVGTypedCurveValid2d(const GTypedCurve2d* typedCurve, int* valid,
                                  int* status) QV_NOEXCEPT;
 
 /* ---- copies ---------------------------------------------------------------------------------- */
 /* Into the target's existing payload, whose arrays are sized like the source's: 103, 104, 105,
-   112, 115, 116, 127. The target's tag is set first. */
+   112, 115, 116, 127, 151. The target's tag is set first. */
 QV_API void QVTypedCurveCopy2d(const GTypedCurve2d* source, GTypedCurve2d* target,
                                int* status) QV_NOEXCEPT;
 /* QVTypedCurve2dAllocWithCurve, then the kind's copy, for 103, 104, 105, 112, 115, 116, 127.
@@ -151,7 +152,7 @@ QV_API void QVGTypedCurveGetPositionFromParameter2d(const GTypedCurve2d* typedCu
                                                     double parameter, GPosition2d* position,
                                                     int* status) QV_NOEXCEPT;
 /* The curve's start and end points: 103, 104, 105 (both the anchor corner), 112, 115 (both the
-   point at parameter 0), 116, 127. */
+   point at parameter 0), 116, 127, 150 and 151 (their first and last segments' ends). */
 QV_API void QVGetGTypedCurve2dEndPts(const GTypedCurve2d* typedCurve, GPosition2d* start,
                                      GPosition2d* end, int* status) QV_NOEXCEPT;
 /* Position and the first and second derivatives with respect to the kind's parameter
@@ -229,7 +230,7 @@ QV_API void QVTypedCurveParInRange2d(const GTypedCurve2d* typedCurve, double par
                                      int* status) QV_NOEXCEPT;
 
 /* ---- boxes, middle points, points and distances along the curve ---------------------------- */
-/* The kind's range box: 103, 104, 105, 112, 115, 116, 127; another tag gives status 5. */
+/* The kind's range box: 103, 104, 105, 112, 115, 116, 127, 151; another tag gives status 5. */
 QV_API void QVTypedCurveRangeBox2d(const GTypedCurve2d* typedCurve, GBox2d* box,
                                    int* status) QV_NOEXCEPT;
 /* The box holding both curves' boxes, as its low and high corners. */

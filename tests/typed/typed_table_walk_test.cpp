@@ -49,7 +49,12 @@ std::vector<Op> operations() {
                    [f](GTypedCurve2d* c) { return with_status([&](int* s) { f(c, s); }); },
                    std::move(special)});
   };
-  add("copy", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  std::set<int> with_par_series = curves, with_series = curves;
+  with_par_series.insert(QV_TAG_PAR_SERIES);
+  with_series.insert({QV_TAG_MODEL_SERIES, QV_TAG_PAR_SERIES});
+  std::set<int> fitted_or_par_series = fitted;
+  fitted_or_par_series.insert(QV_TAG_PAR_SERIES);
+  add("copy", with_par_series, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GTypedCurve2d target{};
     int a = 0;
     QVTypedCurve2dAllocWithCurve(c, &target, &a);
@@ -94,7 +99,7 @@ std::vector<Op> operations() {
     double t;
     QVGTypedCurveGetParameterFromPosition2d(c, &p, &t, s);
   });
-  add("end points", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("end points", with_series, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GPosition2d a, b;
     QVGetGTypedCurve2dEndPts(c, &a, &b, s);
   });
@@ -152,7 +157,7 @@ std::vector<Op> operations() {
     int in;
     QVTypedCurveParInRange2d(c, 0.5, 1e-6, range, &in, s);
   });
-  add("range box", fitted, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("range box", fitted_or_par_series, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GBox2d b;
     QVTypedCurveRangeBox2d(c, &b, s);
   });
@@ -197,6 +202,7 @@ std::vector<Op> operations() {
 TEST(TypedTable, EveryTagEitherWorksOrIsRefusedWithTheOperationsStatus) {
   qv::test::ToleranceScope tol(1e-6, 1e-12);
   std::vector<qv::test::Sample> samples = qv::test::corpus();
+  for (qv::test::Sample& s : qv::test::series_corpus()) samples.push_back(std::move(s));
   std::map<int, GTypedCurve2d*> sample_of;  // one curve of every kind the corpus has
   for (qv::test::Sample& s : samples) sample_of.emplace(s.curve->type, s.curve.get());
   // A fit curve through four points (the corpus leaves it out: it has no exchange form).
