@@ -65,6 +65,7 @@ struct BspCurve {
   BspCurve& operator=(const BspCurve&) = delete;
   ~BspCurve() {
     int s = QV_OK;
+    if (curve.pCurve) QVGTypedCurveFreeAll2d(curve.pCurve, &s);  // the record owns it
     QVGBspCurveFreeMem2d(&curve, &s);
   }
 };

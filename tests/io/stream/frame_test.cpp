@@ -137,7 +137,7 @@ TEST(StreamFrame, NestedCallsRunTheirOwnFrames) {
     const qv::test::Bytes bytes = qv::test::written(QVGBspCurveWriteToStream2d, c);
     qv::test::HookRecorder hooks;
     qv::test::BspCurve back;
-    EXPECT_EQ(qv::test::read_from(QVGBspCurveReadFromStream2d, bytes, &back.c), QV_OK);
+    EXPECT_EQ(qv::test::read_from(QVGBspCurveReadFromStream2d, bytes, &back.curve), QV_OK);
     EXPECT_EQ(hooks.traces(), (Names{"QVGLnRFS2d", "QVGTCRFS2d", "QVGBCvRFS2d"}));
   }
   {
@@ -159,9 +159,9 @@ TEST(StreamFrame, NestedCallsRunTheirOwnFrames) {
     }
     qv::test::HookRecorder hooks;
     qv::test::BspCurve back;
-    EXPECT_EQ(qv::test::read_from(QVGBspCurveReadFromStream2d, bytes, &back.c), QV_OK);
+    EXPECT_EQ(qv::test::read_from(QVGBspCurveReadFromStream2d, bytes, &back.curve), QV_OK);
     EXPECT_EQ(hooks.traces(), (Names{"QVGFCRFS2d", "QVGTCRFS2d", "QVGBCvRFS2d"}));
-    ASSERT_NE(back.c.pCurve, nullptr);
-    EXPECT_EQ(back.c.pCurve->type, QV_TAG_FIT_CURVE);
+    ASSERT_NE(back.curve.pCurve, nullptr);
+    EXPECT_EQ(back.curve.pCurve->type, QV_TAG_FIT_CURVE);
   }
 }

@@ -245,14 +245,14 @@ TEST(StreamHostile, TruncatedArraysStayAttachedForTheFree) {
   s.data = Bytes(bytes.begin(), bytes.begin() + static_cast<long>(into_knots));
   IStream is = s.stream();
   int status = -1;
-  QVGBspCurveReadFromStream2d(&is, &r.c, &status);
+  QVGBspCurveReadFromStream2d(&is, &r.curve, &status);
   EXPECT_EQ(status, QV_E_NO_SOLUTION);
-  ASSERT_NE(r.c.pPoles, nullptr);
-  ASSERT_NE(r.c.pWeights, nullptr);
-  ASSERT_NE(r.c.pKnots, nullptr);
-  EXPECT_EQ(r.c.pPoles[2].x, 2);
-  EXPECT_EQ(r.c.pWeights[1], 0.5);
-  EXPECT_EQ(r.c.numKnots, 6u);
+  ASSERT_NE(r.curve.pPoles, nullptr);
+  ASSERT_NE(r.curve.pWeights, nullptr);
+  ASSERT_NE(r.curve.pKnots, nullptr);
+  EXPECT_EQ(r.curve.pPoles[2].x, 2);
+  EXPECT_EQ(r.curve.pWeights[1], 0.5);
+  EXPECT_EQ(r.curve.numKnots, 6u);
 
   // A fit curve cut inside its parameters: the points complete, the parameters attached, no
   // knots yet (and their count 0).
@@ -362,9 +362,9 @@ TEST(StreamHostile, KnotCountMustMatchTheOrder) {
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);
     qv::test::BspCurve r;
-    EXPECT_EQ(read_from(QVGBspCurveReadFromStream2d, c.bytes, &r.c), c.status);
+    EXPECT_EQ(read_from(QVGBspCurveReadFromStream2d, c.bytes, &r.curve), c.status);
     if (c.status != QV_OK) {
-      EXPECT_NE(r.c.pKnots, nullptr);
+      EXPECT_NE(r.curve.pKnots, nullptr);
     }
   }
   // The writer refuses what the reader would refuse, before writing a byte.

@@ -171,27 +171,27 @@ TEST(StreamLayout, BSplineCurves) {
 
   // Read back: the associated curve is a typed curve holding a fresh arc.
   qv::test::BspCurve back;
-  ASSERT_EQ(read_from(QVGBspCurveReadFromStream2d, with_arc, &back.c), QV_OK);
-  EXPECT_EQ(back.c.numPoles, 3u);
-  EXPECT_EQ(back.c.numKnots, 6u);
-  EXPECT_EQ(back.c.rational, 1);
-  EXPECT_EQ(back.c.pWeights[1], 0.5);
-  EXPECT_EQ(back.c.pKnots[3], 1);
-  EXPECT_EQ(back.c.length, 2.75);
-  EXPECT_EQ(back.c.order, 3);
-  EXPECT_EQ(back.c.properties, 2);
-  ASSERT_NE(back.c.pCurve, nullptr);
-  EXPECT_EQ(back.c.pCurve->type, QV_TAG_ARC);
-  const auto& a = *static_cast<const GArc2d*>(back.c.pCurve->pCurve);
+  ASSERT_EQ(read_from(QVGBspCurveReadFromStream2d, with_arc, &back.curve), QV_OK);
+  EXPECT_EQ(back.curve.numPoles, 3u);
+  EXPECT_EQ(back.curve.numKnots, 6u);
+  EXPECT_EQ(back.curve.rational, 1);
+  EXPECT_EQ(back.curve.pWeights[1], 0.5);
+  EXPECT_EQ(back.curve.pKnots[3], 1);
+  EXPECT_EQ(back.curve.length, 2.75);
+  EXPECT_EQ(back.curve.order, 3);
+  EXPECT_EQ(back.curve.properties, 2);
+  ASSERT_NE(back.curve.pCurve, nullptr);
+  EXPECT_EQ(back.curve.pCurve->type, QV_TAG_ARC);
+  const auto& a = *static_cast<const GArc2d*>(back.curve.pCurve->pCurve);
   EXPECT_EQ(a.startAngle, 3.0);
   EXPECT_EQ(a.ellipse.center.y, 1);
 
   // Polynomial: a null weights array after reading.
   qv::test::BspCurve poly;
-  ASSERT_EQ(read_from(QVGBspCurveReadFromStream2d, polynomial, &poly.c), QV_OK);
-  EXPECT_EQ(poly.c.pWeights, nullptr);
-  EXPECT_EQ(poly.c.pCurve, nullptr);
-  EXPECT_EQ(poly.c.pPoles[1].x, 1);
+  ASSERT_EQ(read_from(QVGBspCurveReadFromStream2d, polynomial, &poly.curve), QV_OK);
+  EXPECT_EQ(poly.curve.pWeights, nullptr);
+  EXPECT_EQ(poly.curve.pCurve, nullptr);
+  EXPECT_EQ(poly.curve.pPoles[1].x, 1);
 }
 
 // Typed curves: the tag, then the kind's record. Complex strings: count, form, scope, members;

@@ -128,10 +128,10 @@ TEST(StreamRoundTrip, ZeroCountsAllocateNothing) {
   const Bytes eb = written(QVGBspCurveWriteToStream2d, empty);
   EXPECT_EQ(eb.size(), 4u + 4 + 4 + 8 + 1 + 4);
   qv::test::BspCurve b;
-  EXPECT_EQ(read_from(QVGBspCurveReadFromStream2d, eb, &b.c), QV_OK);
-  EXPECT_EQ(b.c.pPoles, nullptr);
-  EXPECT_EQ(b.c.pKnots, nullptr);
-  EXPECT_EQ(b.c.length, -1.0);
+  EXPECT_EQ(read_from(QVGBspCurveReadFromStream2d, eb, &b.curve), QV_OK);
+  EXPECT_EQ(b.curve.pPoles, nullptr);
+  EXPECT_EQ(b.curve.pKnots, nullptr);
+  EXPECT_EQ(b.curve.length, -1.0);
   EXPECT_EQ(KbTestLiveBlocks(), live);
   GComplexString2d cs{};
   EXPECT_EQ(read_from(QVGComplexStringReadFromStream2d, qv::test::Expect().u32(0).u8(0).u8(0), &cs),

@@ -128,14 +128,6 @@ int read_from(void (*reader)(IStream*, Record*, int*), const Bytes& bytes, Recor
 }
 
 // Owners of records a reader filled, released by the record's free function.
-struct BspCurve {
-  GBspCurve2d c{};
-  ~BspCurve() {
-    int s = QV_OK;
-    if (c.pCurve) QVGTypedCurveFreeAll2d(c.pCurve, &s);
-    QVGBspCurveFreeMem2d(&c, &s);
-  }
-};
 struct LineString {
   GLineString2d c{};
   ~LineString() {
