@@ -16,6 +16,7 @@
 #include <kelbra/record.h>
 #include <kelbra/settings.h>
 #include <kelbra/sort.h>
+#include <kelbra/text.h>
 #include <kelbra/vector3.h>
 
 #endif
