@@ -38,13 +38,15 @@
 
    Printers, each (file, record, withExchange, status), return nonzero when the whole block was
    written, 0 otherwise. They refuse with status 5 before writing anything of the block a record
-   they cannot read safely: a positive count whose array is null, a negative count, a typed
-   curve without its payload, and records nested in more than 64 typed curves (which also stops
-   a record that holds itself). Status 4 when the file refuses a write; status 1 when the
-   exchange text could not be printed or its temporary record freed, and for a typed curve or
-   typed geometry whose tag no printer takes (after its opening and type lines); a failed
-   exchange conversion gives its own status before "TAVbsp_curve{". A printer that fails writes
-   no closing line of its block or of the blocks around it. Nothing of the record is changed.
+   they cannot read safely: a positive count whose array is null, a negative count or one beyond
+   what any real record holds (the readers' limits below), a typed curve without its payload,
+   and records nested in more than 64 typed curves (which also stops a record that holds
+   itself). Counts that disagree with each other are printed as they are. Status 4 when the file
+   refuses a write; status 1 when the exchange text could not be printed or its temporary record
+   freed, and for a typed curve or typed geometry whose tag no printer takes (after its opening and
+   type lines); a failed exchange conversion gives its own status before "TAVbsp_curve{". A printer
+   that fails writes no closing line of its block or of the blocks around it. Nothing of the record
+   is changed.
 
    Readers. Tokens are runs of non-blank characters, at most 250 (a longer run is read as several
    tokens). A keyword reader (QVRead_G...) looks for each keyword of its block in the printed

@@ -4,6 +4,8 @@
 #include "io/text/text_io.h"
 
 using qv::Hooks;
+using qv::text::kMaxOrder;
+using qv::text::kMaxPoints;
 using qv::text::Out;
 
 QV_EXPORT int QVPrint_GLine2d(FILE* file, const GLine2d* line, int withExchange,
@@ -64,7 +66,9 @@ QV_EXPORT int QVPrint_GLineString2d(FILE* file, const GLineString2d* lineString,
   qv::Frame frame("QVPrtGLS2d", status, Hooks::error_only);
   if (!frame.nonnull(file, lineString)) return 0;
   const GLineString2d& ls = *lineString;
-  if (!frame.require(ls.numPoints >= 0 && (ls.numPoints == 0 || ls.pPoints))) return 0;
+  if (!frame.require(ls.numPoints >= 0 && static_cast<uint32_t>(ls.numPoints) <= kMaxPoints &&
+                     (ls.numPoints == 0 || ls.pPoints)))
+    return 0;
   Out out(frame, file);
   out.line("GLineString2d{") && out.integer("numPoints", ls.numPoints) &&
       out.points("pPoints", ls.pPoints, static_cast<uint32_t>(ls.numPoints)) &&
@@ -79,7 +83,8 @@ QV_EXPORT int QVPrint_GBspCurve2d(FILE* file, const GBspCurve2d* curve, int with
   qv::Frame frame("QVPrtGCv2d", status, Hooks::error_only);
   if (!frame.nonnull(file, curve)) return 0;
   const GBspCurve2d& b = *curve;
-  if (!frame.require((b.numPoles == 0 || (b.pPoles && (!b.rational || b.pWeights))) &&
+  if (!frame.require(b.numPoles <= kMaxPoints && b.numKnots <= kMaxPoints + kMaxOrder &&
+                     (b.numPoles == 0 || (b.pPoles && (!b.rational || b.pWeights))) &&
                      (b.numKnots == 0 || b.pKnots)))
     return 0;
   Out out(frame, file);

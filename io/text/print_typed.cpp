@@ -53,7 +53,8 @@ QV_EXPORT int QVPrint_GComplexString2d(FILE* file, const GComplexString2d* compl
   qv::Frame frame("QVPrtGCS2d", status, Hooks::error_only);
   if (!frame.nonnull(file, complexString)) return 0;
   const GComplexString2d& cs = *complexString;
-  if (!frame.require(cs.numCurves == 0 || cs.pCurves)) return 0;
+  if (!frame.require(cs.numCurves <= qv::text::kMaxMembers && (cs.numCurves == 0 || cs.pCurves)))
+    return 0;
   Out out(frame, file);
   if (!out.line("GComplexString2d{") || !out.integer("numCurves", cs.numCurves)) return 0;
   for (uint32_t i = 0; i < cs.numCurves; ++i) {
@@ -69,7 +70,9 @@ QV_EXPORT int QVPrint_GBoundaries2d(FILE* file, const GBoundaries2d* boundaries,
   qv::Frame frame("QVPrtGBdry2d", status, Hooks::error_only);
   if (!frame.nonnull(file, boundaries)) return 0;
   const GBoundaries2d& b = *boundaries;
-  if (!frame.require(b.numBoundaries == 0 || b.pBoundaries)) return 0;
+  if (!frame.require(b.numBoundaries <= qv::text::kMaxMembers &&
+                     (b.numBoundaries == 0 || b.pBoundaries)))
+    return 0;
   Out out(frame, file);
   if (!out.line("GBoundaries2d{") || !out.integer("numBoundaries", b.numBoundaries)) return 0;
   for (uint32_t i = 0; i < b.numBoundaries; ++i) {

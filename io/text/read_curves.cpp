@@ -106,7 +106,7 @@ void qv::text::read_bspline_block(Frame& frame, FILE* file, GBspCurve2d* curve,
   int flag = 0;
   const bool head = in.find("order") && in.field(&b.order) && in.find("numPoles") &&
                     in.count(qv::text::kMaxPoints, &poles) && in.find("numKnots") &&
-                    in.count(qv::text::kMaxPoints + qv::io::kMaxOrder, &knots) &&
+                    in.count(qv::text::kMaxPoints + qv::text::kMaxOrder, &knots) &&
                     (qv::io::counts_agree(poles, knots, b.order) || in.fail()) &&
                     in.find("rational") && in.field(&b.rational);
   if (head) {

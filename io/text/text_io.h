@@ -20,6 +20,8 @@ namespace qv::text {
 // a B-spline, members of a complex string and loops of a boundaries record.
 inline constexpr uint32_t kMaxPoints = 1u << 24;
 inline constexpr uint32_t kMaxMembers = 1u << 20;
+// A B-spline of n > 0 poles has n + order knots; the order is one byte.
+inline constexpr uint32_t kMaxOrder = 255;
 
 // ---- printing -------------------------------------------------------------------------------
 

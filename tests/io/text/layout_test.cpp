@@ -253,6 +253,11 @@ TEST(TextLayout, FailingPrinters) {
   GBspCurve2d no_weights{poles, nullptr, knots, -1, 2, 4, 1, nullptr, 2, 0, 0, 0};
   GBspCurve2d no_knots{poles, nullptr, nullptr, -1, 2, 4, 0, nullptr, 2, 0, 0, 0};
   GComplexString2d no_members{nullptr, 3, 0, 0};
+  // Counts beyond any real record (a negative count stored in an unsigned field): the arrays
+  // behind them are never read.
+  GLineString2d huge_points{poles, 1 << 25, 0, 0};
+  GBspCurve2d huge_poles{poles, nullptr, knots, -1, UINT32_MAX, 4, 0, nullptr, 2, 0, 0, 0};
+  GComplexString2d huge_members{nullptr, UINT32_MAX, 0, 0};
   GTypedCurve2d empty{nullptr, QV_TAG_LINE};
   const Refusal refusals[] = {
       {"negative count",
@@ -265,6 +270,12 @@ TEST(TextLayout, FailingPrinters) {
       {"members missing",
        [&](FILE* f, int* s) { return QVPrint_GComplexString2d(f, &no_members, 0, s); }},
       {"no payload", [&](FILE* f, int* s) { return QVPrint_GTypedCurve2d(f, &empty, 0, s); }},
+      {"huge point count",
+       [&](FILE* f, int* s) { return QVPrint_GLineString2d(f, &huge_points, 0, s); }},
+      {"huge pole count",
+       [&](FILE* f, int* s) { return QVPrint_GBspCurve2d(f, &huge_poles, 0, s); }},
+      {"huge member count",
+       [&](FILE* f, int* s) { return QVPrint_GComplexString2d(f, &huge_members, 0, s); }},
       {"no file", [&](FILE*, int* s) { return QVPrint_GLine2d(nullptr, &line, 0, s); }},
       {"no record", [&](FILE* f, int* s) { return QVPrint_GLine2d(f, nullptr, 0, s); }},
   };
