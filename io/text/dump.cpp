@@ -23,13 +23,20 @@ constexpr qv::typed::TagSet kBareTags = {QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_
 constexpr unsigned kTypedCurveCode = 0;
 constexpr unsigned kTypedGeometryCode = 1;
 
+// The composite series, which the validation log prints with their own printers.
+constexpr qv::typed::TagSet kSeriesTags = {QV_TAG_MODEL_SERIES, QV_TAG_PAR_SERIES};
+
 // An invalid record in the validation log: its text as a typed curve of its tag (with exchange
-// blocks where the record converts), a boundaries record as itself.
+// blocks where the record converts), a boundaries record and a composite series as themselves.
 void print_invalid(FILE* log, const void* record, unsigned char tag) noexcept {
   const qv::text::LenientExchange lenient;
   int ignored = QV_OK;
   if (tag == QV_TAG_BOUNDARIES) {
     QVPrint_GBoundaries2d(log, static_cast<const GBoundaries2d*>(record), 1, &ignored);
+    return;
+  }
+  if (const qv::typed::KindOps* k = qv::typed::accept(tag, kSeriesTags)) {
+    if (k->print) k->print(log, record, 1, &ignored);
     return;
   }
   const GTypedCurve2d typed{const_cast<void*>(record), tag};
