@@ -12,19 +12,14 @@
 
 #include "platform/kelbra/api/kelbra_testing.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/corpus.h"
 #include "tests/support/text_file.h"
 
 namespace {
 
 using qv::test::TextFile;
 
-struct RecordFree {
-  void operator()(TAVbsp_curve* c) const {
-    int rc = 0;
-    KbCurveFree(c, &rc);
-  }
-};
-using Record = std::unique_ptr<TAVbsp_curve, RecordFree>;
+using Record = qv::test::RecordPtr;
 
 Record make(int order, int poles, int rational) {
   TAVbsp_curve* c = nullptr;
