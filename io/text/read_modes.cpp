@@ -113,9 +113,9 @@ QV_EXPORT void QVReadLineString2d(FILE* file, int mode, GLineString2d* lineStrin
                                    QV_E_FAILED);
   In in(frame, file);
   uint32_t n = 0;
-  if (!in.count(qv::text::kMaxPoints, &n)) return;
-  ls.numPoints = static_cast<int32_t>(n);
-  in.points(&ls.pPoints, n) && in.field(&ls.form) && in.field(&ls.scope);
+  if (!in.count(qv::text::kMaxPoints, &n) || !in.points(&ls.pPoints, n)) return;
+  ls.numPoints = static_cast<int32_t>(n);  // with its points, so the record stays consistent
+  in.field(&ls.form) && in.field(&ls.scope);
 }
 
 QV_EXPORT void QVReadGBspCurveOpt2d(FILE* file, int mode, GBspCurve2d* curve,

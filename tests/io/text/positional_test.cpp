@@ -55,6 +55,7 @@ TEST(TextPositional, ElementaryCurves) {
   qv::test::LineString cut;
   EXPECT_EQ(read_text(QVReadLineString2d, 0, "3 0 0 1 0 1", &cut.c), QV_E_FAILED);
   EXPECT_EQ(cut.c.pPoints, nullptr);
+  EXPECT_EQ(cut.c.numPoints, 0);
   qv::test::LineString no_scope;
   EXPECT_EQ(read_text(QVReadLineString2d, 0, "1 0 0 1", &no_scope.c), QV_E_FAILED);
   EXPECT_NE(no_scope.c.pPoints, nullptr);  // attached: the record's own free releases it
