@@ -175,13 +175,13 @@ TEST(TextPositional, BSplineByHeader) {
   {
     SCOPED_TRACE("the keyword block after other records");
     const std::string text = printed(QVPrint_GLine2d, GLine2d{{0, 0}, {1, 0}, 0, 1}) + block;
-    qv::test::BspCurve b;
+    qv::test::SplineRecord b;
     ASSERT_EQ(read_text(QVReadGBspCurve2d, text, &b.c), QV_OK);
     EXPECT_TRUE(same_record(source, b.c));
   }
   {
     SCOPED_TRACE("the spline library's text first");
-    qv::test::BspCurve b;
+    qv::test::SplineRecord b;
     std::string rest;
     ASSERT_EQ(read_text(QVReadGBspCurve2d, "words\n" + exchange, &b.c, nullptr, &rest), QV_OK);
     auto* payload = static_cast<GBspCurve2d*>(QVCalloc(1, sizeof(GBspCurve2d)));
@@ -216,7 +216,7 @@ TEST(TextPositional, BSplineByHeader) {
     EXPECT_EQ(b.pPoles, nullptr);
     std::fclose(in);
   }
-  qv::test::BspCurve b;
+  qv::test::SplineRecord b;
   ASSERT_EQ(read_text(QVReadGBspCurveOpt2d, 1, block, &b.c), QV_OK);
   EXPECT_EQ(read_text(QVReadGBspCurveOpt2d, 0, block, &b.c), QV_E_BAD_TYPE);
 }
@@ -244,7 +244,7 @@ TEST(TextPositional, ModesOfEachReader) {
     EXPECT_EQ(read_text(QVReadRectangle2d, mode, "", &r), QV_E_BAD_TYPE);
     qv::test::LineString ls;
     EXPECT_EQ(read_text(QVReadLineString2d, mode, "", &ls.c), QV_E_BAD_TYPE);
-    qv::test::BspCurve b;
+    qv::test::SplineRecord b;
     EXPECT_EQ(read_text(QVReadGBspCurveOpt2d, mode, "", &b.c), QV_E_BAD_TYPE);
     TypedCurve c;
     EXPECT_EQ(read_text(QVReadTypedCurveOpt2d, mode, "", c.get()), QV_E_BAD_TYPE);

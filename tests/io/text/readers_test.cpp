@@ -257,7 +257,7 @@ TEST(TextReaders, FailedAssociatedCurve) {
   const std::size_t at = text.find("curve_flag 1");
   text = text.substr(text.rfind("GBspCurve2d{", at));
   text = replaced(text, "type 103", "type 99");
-  qv::test::BspCurve b;
+  qv::test::SplineRecord b;
   EXPECT_EQ(read_text(QVRead_GBspCurve2d, text, &b.c), QV_E_INVALID_ARG);
   EXPECT_EQ(b.c.pCurve, nullptr);
   EXPECT_EQ(b.c.pPoles, nullptr);
@@ -267,7 +267,7 @@ TEST(TextReaders, FailedAssociatedCurve) {
 
 // Every allocation of a nested read fails in turn: status 6, nothing alive, nothing dangling.
 TEST(TextReaders, AllocationFailures) {
-  std::vector<qv::test::Sample> samples = qv::test::stream_samples();
+  std::vector<qv::test::Sample> samples = qv::test::text_samples();
   for (qv::test::Sample& s : samples) {
     if (s.name != "B-spline with an associated chain" && s.name != "nested complex strings")
       continue;

@@ -39,7 +39,7 @@ double random_double(std::mt19937_64& rng) {
 }  // namespace
 
 TEST(TextRoundTrip, EveryKindFieldByField) {
-  for (qv::test::Sample& sample : qv::test::stream_samples()) {
+  for (qv::test::Sample& sample : qv::test::text_samples()) {
     for (int exchange : {0, 1}) {
       SCOPED_TRACE(sample.name + (exchange ? ", with exchange blocks" : ""));
       if (exchange && !has_exchange_form(sample.name)) continue;
@@ -127,7 +127,7 @@ TEST(TextRoundTrip, EveryDoubleExactly) {
 
 // A file of records one after another, as a dump holds them, read back until its end.
 TEST(TextRoundTrip, OneAfterAnother) {
-  std::vector<qv::test::Sample> samples = qv::test::stream_samples();
+  std::vector<qv::test::Sample> samples = qv::test::text_samples();
   TextFile f;
   for (qv::test::Sample& s : samples) {
     int status = -1;
@@ -213,7 +213,7 @@ TEST(TextRoundTrip, ExchangeTextInModeOne) {
 // The comparison the round trips rest on sees a change in the last bit of any double, in a
 // count, in a code and deep inside nested records.
 TEST(TextRoundTrip, ComparisonSeesEveryChange) {
-  for (qv::test::Sample& sample : qv::test::stream_samples()) {
+  for (qv::test::Sample& sample : qv::test::text_samples()) {
     if (sample.name != "B-spline with an associated chain") continue;
     const std::string text = printed(QVPrint_GTypedCurve2d, *sample.curve.get());
     TypedCurve back;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/io/stream/stream_fixture.h"
 #include "tests/support/text_file.h"
@@ -196,6 +197,52 @@ inline testing::AssertionResult same_tagged(unsigned char ta, const void* a, uns
 inline testing::AssertionResult same_typed(const GTypedCurve2d& a, const GTypedCurve2d& b) {
   return same_tagged(a.type, a.pCurve, b.type, b.pCurve);
 }
+
+// Every record the typed curve holds, nested ones too, has a text form in this build (fit curves
+// and composite series have none yet: a sample holding one is left out of the text tests).
+inline bool has_text_form(const GTypedCurve2d& c) {
+  switch (c.type) {
+    case QV_TAG_LINE:
+    case QV_TAG_LINE_STRING:
+    case QV_TAG_RECTANGLE:
+    case QV_TAG_ELLIPSE:
+    case QV_TAG_ARC:
+      return true;
+    case QV_TAG_BSPLINE: {
+      const auto* b = static_cast<const GBspCurve2d*>(c.pCurve);
+      return !b || !b->pCurve || has_text_form(*b->pCurve);
+    }
+    case QV_TAG_COMPLEX_STRING: {
+      const auto* cs = static_cast<const GComplexString2d*>(c.pCurve);
+      for (uint32_t i = 0; cs && cs->pCurves && i < cs->numCurves; ++i)
+        if (!has_text_form(cs->pCurves[i])) return false;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The samples of the binary stream's tests whose records all have a text form.
+inline std::vector<Sample> text_samples() {
+  std::vector<Sample> out;
+  for (Sample& s : stream_samples())
+    if (has_text_form(*s.curve.get())) out.push_back(std::move(s));
+  return out;
+}
+
+// A B-spline record a reader filled, released with its associated curve.
+struct SplineRecord {
+  GBspCurve2d c{};
+  SplineRecord() = default;
+  SplineRecord(const SplineRecord&) = delete;
+  SplineRecord& operator=(const SplineRecord&) = delete;
+  ~SplineRecord() {
+    int s = QV_OK;
+    if (c.pCurve) QVGTypedCurveFreeAll2d(c.pCurve, &s);
+    QVGBspCurveFreeMem2d(&c, &s);
+  }
+};
 
 // A typed geometry whose payload it owns (QVGTypedGeometryFreeMem2d).
 struct TypedGeometry {
