@@ -2,6 +2,7 @@
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/text.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "frame/tol.h"
+#include "io/text/rows.h"
 #include "typed/chain.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
@@ -314,6 +316,8 @@ extern const KindOps kComplexStringOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGComplexStringWriteToStream2d>,
     .read = adapt<Rec, &QVGComplexStringReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GComplexString2d>,
+    .read_text = text::read_complex_text,
 };
 
 }  // namespace qv::typed

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <span>
 
@@ -136,6 +137,14 @@ struct KindOps {
   void (*write)(IStream* stream, const void* record, int* status) noexcept = nullptr;
   // Fills a fresh, zeroed payload from the stream; on failure what it allocated stays attached.
   void (*read)(IStream* stream, void* record, int* status) noexcept = nullptr;
+
+  // ---- text layout ----
+  // The record's block, with its exchange block when `withExchange` is nonzero; nonzero when
+  // the block was written whole.
+  int (*print)(FILE* file, const void* record, int withExchange, int* status) noexcept = nullptr;
+  // Fills a fresh, zeroed payload from text in `mode` (0 positional, 1 the spline library's
+  // exchange text, 2 keyword form); on failure what stays attached is the kind's free_inner's.
+  void (*read_text)(FILE* file, int mode, void* record, int* status) noexcept = nullptr;
 };
 
 // The tags an operation takes, as a set fixed at compile time: membership is one bit test.

@@ -3,6 +3,7 @@
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 
 #include <cmath>
 
@@ -165,6 +166,8 @@ extern const KindOps kArcOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGArcWriteToStream2d>,
     .read = adapt<Rec, &QVGArcReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GArc2d>,
+    .read_text = adapt<Rec, &QVReadArcOpt2d>,
 };
 
 }  // namespace qv::typed

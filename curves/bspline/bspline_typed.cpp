@@ -2,12 +2,14 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
 #include <cmath>
 
 #include "frame/frame.h"
 #include "frame/tol.h"
+#include "io/text/rows.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 
@@ -182,6 +184,8 @@ extern const KindOps kBspCurveOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGBspCurveWriteToStream2d>,
     .read = adapt<Rec, &QVGBspCurveReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GBspCurve2d>,
+    .read_text = text::read_bspline_text,
 };
 
 }  // namespace qv::typed

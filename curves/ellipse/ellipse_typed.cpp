@@ -3,6 +3,7 @@
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 
 #include <cmath>
 #include <utility>
@@ -174,6 +175,8 @@ extern const KindOps kEllipseOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGEllipseWriteToStream2d>,
     .read = adapt<Rec, &QVGEllipseReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GEllipse2d>,
+    .read_text = adapt<Rec, &QVReadEllipse2d>,
 };
 
 }  // namespace qv::typed

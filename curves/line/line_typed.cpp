@@ -3,6 +3,7 @@
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 
 #include "frame/tol.h"
 #include "typed/kinds.h"
@@ -127,6 +128,8 @@ extern const KindOps kLineOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGLineWriteToStream2d>,
     .read = adapt<Rec, &QVGLineReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GLine2d>,
+    .read_text = adapt<Rec, &QVReadLine2d>,
 };
 
 }  // namespace qv::typed

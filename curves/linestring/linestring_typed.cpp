@@ -3,6 +3,7 @@
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
 #include <algorithm>
@@ -157,6 +158,8 @@ extern const KindOps kLineStringOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGLineStringWriteToStream2d>,
     .read = adapt<Rec, &QVGLineStringReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GLineString2d>,
+    .read_text = adapt<Rec, &QVReadLineString2d>,
 };
 
 }  // namespace qv::typed

@@ -1,6 +1,7 @@
 // The rectangle's row of the kind table.
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
 #include "typed/kinds.h"
@@ -123,6 +124,8 @@ extern const KindOps kRectangleOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGRectangleWriteToStream2d>,
     .read = adapt<Rec, &QVGRectangleReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GRectangle2d>,
+    .read_text = adapt<Rec, &QVReadRectangle2d>,
 };
 
 }  // namespace qv::typed

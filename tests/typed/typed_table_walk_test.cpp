@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -193,6 +194,12 @@ std::vector<Op> operations() {
     if (!target.pCurve) target.pCurve = QVCalloc(1, 256);
     QVTypedCurveReverse2d(c, &target, s);
     QVGTypedCurveFreeMem2d(&target, &a);
+  });
+  add("print", curves, QV_E_FAILED, [](GTypedCurve2d* c, int* s) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    QVPrint_GTypedCurve2d(f, c, 1, s);
+    std::fclose(f);
   });
   return ops;
 }

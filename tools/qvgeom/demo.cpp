@@ -30,7 +30,8 @@ std::string text(const char* format, ...) {
   return buffer;
 }
 
-int run_demo(const std::string& svg_path, const std::string& save_path) {
+int run_demo(const std::string& svg_path, const std::string& save_path,
+             const std::string& dump_path) {
   // A picture that cannot be written is refused before anything is computed.
   if (std::FILE* f = std::fopen(svg_path.c_str(), "w")) {
     std::fclose(f);
@@ -57,6 +58,11 @@ int run_demo(const std::string& svg_path, const std::string& save_path) {
   if (!save_path.empty()) {
     if (const int code = save_curves(save_path, d.kept); code != kExitOk) return code;
     std::fprintf(d.out, "%zu curves written to %s\n", d.kept.curves().size(), save_path.c_str());
+  }
+  if (!dump_path.empty()) {
+    if (const int code = save_dump(dump_path, d.kept, true); code != kExitOk) return code;
+    std::fprintf(d.out, "%zu curves dumped as text to %s\n", d.kept.curves().size(),
+                 dump_path.c_str());
   }
   return d.failures == 0 ? kExitOk : kExitGeometry;
 }
