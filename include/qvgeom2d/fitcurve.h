@@ -132,7 +132,9 @@ QV_API void QVCurveDataReduction2d(const GBspCurve2d* curve, int startCondition,
    knots from index 1 as parameters); otherwise each span cut into equal parameter steps, as many
    as a bound of its second derivative needs, the span ends included. *points and *params (params
    may be null: not wanted) are new arrays (QVAlloc; release with QVFree) of *count entries.
-   Status 49 for a rational curve with a weight that is not positive, 7 when sampling fails. */
+   Status 49 for a rational curve with a weight that is not positive, 7 when sampling fails or
+   would take more than 2^20 points (a tolerance far below the curve's size; the two display
+   functions below likewise). */
 QV_API void QVGBspCurveChtPts2d(const GBspCurve2d* curve, double tolerance, int* count,
                                 GPosition2d** points, double** params, int* status) QV_NOEXCEPT;
 /* The steps of each span for display at `tolerance` (the fit tolerance of the spline library set

@@ -257,6 +257,36 @@ TEST(FitBspline, CharacteristicPointsKeepChordsWithinTheTolerance) {
   EXPECT_EQ(points, nullptr);
 }
 
+// A tolerance far below the curve's size would ask for millions of samples a span: refused with
+// status 7 before anything is allocated or evaluated, by the three sampling functions.
+TEST(FitBspline, CharacteristicPointsRefuseATinyTolerance) {
+  SplineData d;
+  d.order = 3;
+  d.poles = {{3, 1}, {3, 3}, {1, 3}, {-1, 3}, {-1, 1}};
+  d.knots = {0, 0, 0, 1, 1, 2, 2, 2};
+  d.weights = {1, std::sqrt(0.5), 1, std::sqrt(0.5), 1};
+  GBspCurve2d c = d.record();
+  for (const double tol : {1e-300, 1e-30}) {
+    SCOPED_TRACE(tol);
+    int count = -1, s = -1;
+    GPosition2d* points = nullptr;
+    double* params = nullptr;
+    QVGBspCurveChtPts2d(&c, tol, &count, &points, &params, &s);
+    EXPECT_EQ(s, QV_E_OVERFLOW);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(points, nullptr);
+    EXPECT_EQ(params, nullptr);
+    int spans = -1, total = -1;
+    int* counts = nullptr;
+    QVCvInfoChtPtsDisp2d(&c, tol, &spans, &counts, &total, &s);
+    EXPECT_EQ(s, QV_E_OVERFLOW);
+    EXPECT_EQ(counts, nullptr);
+    QVCvChtPtsDisp2d(&c, tol, &count, &points, &s);
+    EXPECT_EQ(s, QV_E_OVERFLOW);
+    EXPECT_EQ(points, nullptr);
+  }
+}
+
 TEST(FitBspline, CircleFit) {
   const GPosition2d on[] = {{1, 0}, {0, 1}, {-1, 0}};
   GEllipse2d circle;
