@@ -371,7 +371,7 @@ GBspCurve2d* bspline(Make how, int alt) noexcept {
 TAVbsp_curve* exchange_template[kNumSplines] = {};
 
 // A fresh record with room for kCapacity poles holding a converted corpus B-spline. A record
-// whose num_poles on entry tells its room (`part`) says so.
+// whose num_poles on entry tells its room (`part`, `target`) says so.
 TAVbsp_curve* exchange(Make how, int alt, bool room = false) noexcept {
   const TAVbsp_curve& t = *exchange_template[alt];
   TAVbsp_curve* r = nullptr;
@@ -1380,7 +1380,7 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     case Kind::Boundaries:
       return boundaries(how, alt);
     case Kind::Exchange:
-      return exchange(how, alt, is(p, "part"));
+      return exchange(how, alt, is(p, "part") || is(p, "target"));
     case Kind::Box:
       return nan ? nan_record<GBox2d>() : one(GBox2d{{0.0, 0.0}, {10.0, 5.0}});
     case Kind::Transf: {

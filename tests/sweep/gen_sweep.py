@@ -40,13 +40,15 @@ COUNT_NAME = re.compile(
 INT_BASE = [
     (r"^numKnots$", 10),
     (r"^(n|num[A-Z]\w*|count|\w+Count)$", 6),
-    (r"^(size|bytes|elementSize|capacity)$", 64),
+    (r"^(size|bytes|elementSize)$", 64),
+    (r"^capacity$", MODERATE_COUNT),  # the room of the caller's arrays: what the corpus gives
+    (r"^newDegree$", 4),
     (r"^(nDer|nDeriv)$", 2),
     (r"^(order)$", 4),
     (r"^(degree)$", 3),
     (r"^(dim|dimCode)$", 2),
     (r"^(takeMemory|periodic|rational|infinite|reserved|level|request|i|majorAxisGiven|"
-     r"fitArgA|fitArgB|inpStTan|inpEndTan|startGiven|endGiven|payloadGiven)$", 0),
+     r"fitArgA|fitArgB|inpStTan|inpEndTan|byPoint|startGiven|endGiven|payloadGiven)$", 0),
     (r"^(step)$", 16),
     (r"^(splineCode|status)$", 5),
 ]
@@ -54,6 +56,7 @@ INT_BASE = [
 # Base values of bytes (unsigned char) by name; default 1.
 BYTE_BASE = [
     (r"^order$", 4),
+    (r"^newOrder$", 5),
     (r"^tag$", 103),  # QV_TAG_LINE
     (r"^type$", 127),  # QV_TAG_BSPLINE: a payload with arrays for count poles of order
 ]
@@ -68,10 +71,11 @@ REAL_BASE = [
     (r"^sweep$", 1.0),
     (r"^ratio$", 0.5),
     (r"^(t2|tThrough)$", 1.4),
+    (r"^u2$", 2.5),
     (r"^tFirst$", 0.6),
     (r"^tSecond$", 2.5),
     (r"^(towardPar|tToward)$", 2.5),
-    (r"^(t|u|t0|t1|value|par|startPar|tStart|start)$", 0.6),
+    (r"^(t|u|u1|t0|t1|value|par|startPar|tStart|start)$", 0.6),
     (r"^(end)$", 2.0),
     (r"^distance$", 1.0),
     (r"^length$", 5.0),
