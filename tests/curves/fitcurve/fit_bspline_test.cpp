@@ -215,12 +215,18 @@ TEST(FitBspline, DataReductionStaysWithinTheTolerance) {
   }
 }
 
-TEST(FitBspline, CharacteristicPointsKeepChordsWithinTheTolerance) {
+// Two quarter circles of radius 2 about (1, 1), from (3, 1) to (-1, 1), as two rational spans.
+SplineData half_circle() {
   SplineData d;
   d.order = 3;
   d.poles = {{3, 1}, {3, 3}, {1, 3}, {-1, 3}, {-1, 1}};
   d.knots = {0, 0, 0, 1, 1, 2, 2, 2};
   d.weights = {1, std::sqrt(0.5), 1, std::sqrt(0.5), 1};
+  return d;
+}
+
+TEST(FitBspline, CharacteristicPointsKeepChordsWithinTheTolerance) {
+  SplineData d = half_circle();
   GBspCurve2d c = d.record();
   for (const double tol : {1e-2, 1e-4}) {
     SCOPED_TRACE(tol);
@@ -260,11 +266,7 @@ TEST(FitBspline, CharacteristicPointsKeepChordsWithinTheTolerance) {
 // A tolerance far below the curve's size would ask for millions of samples a span: refused with
 // status 7 before anything is allocated or evaluated, by the three sampling functions.
 TEST(FitBspline, CharacteristicPointsRefuseATinyTolerance) {
-  SplineData d;
-  d.order = 3;
-  d.poles = {{3, 1}, {3, 3}, {1, 3}, {-1, 3}, {-1, 1}};
-  d.knots = {0, 0, 0, 1, 1, 2, 2, 2};
-  d.weights = {1, std::sqrt(0.5), 1, std::sqrt(0.5), 1};
+  SplineData d = half_circle();
   GBspCurve2d c = d.record();
   for (const double tol : {1e-300, 1e-30}) {
     SCOPED_TRACE(tol);
