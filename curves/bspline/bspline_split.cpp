@@ -262,7 +262,7 @@ QV_EXPORT void QVGBspCurveMerge22d(GBspCurve2d* c1, GBspCurve2d* c2, GBspCurve2d
   qv::bspline::prepare(frame, result);
 }
 
-QV_EXPORT void QVGBspCurveMerge2d(int count, GBspCurve2d* curves, GBspCurve2d* result,
+QV_EXPORT void QVGBspCurveMerge2d(int count, GBspCurve2d curves[], GBspCurve2d* result,
                                   int* status) noexcept {
   qv::Frame frame("QVGCvMACv2d", status);
   if (!frame.nonnull(curves, result) || !frame.require(count >= 2)) return;

@@ -2,6 +2,8 @@
 // (contents NaN, arrays null, a negative count, an empty slot). Every object is fresh for each
 // call and comes from the library's allocator, so a function may release, grow or adopt it as
 // its contract allows; nothing is released (the child process ends with _exit).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -77,10 +79,32 @@ void build_tables() noexcept {
   }
 }
 
+// How many times kCapacity elements an array holds: the `out` of a function evaluating nDer
+// derivatives at each of `count` parameters takes nDer + 1 entries a parameter, so it gets room
+// for the moderate count at the base nDer.
+int room(const Param& p) noexcept {
+  if (!is(p, "out")) return 1;
+  const Function& f = kFunctions[p.function];
+  bool counted = false;
+  long long derivatives = -1;
+  for (int i = 0; i < f.num_params; ++i) {
+    const Param& q = f.params[i];
+    if (q.role != Role::Count) continue;
+    if (is(q, "nDer") || is(q, "nDeriv"))
+      derivatives = q.base_int;
+    else
+      counted = true;
+  }
+  return counted && derivatives >= 0 ? static_cast<int>(derivatives) + 1 : 1;
+}
+
 // A parameter named as a centre or origin starts at the origin.
 GPosition2d* positions(const Param& p, int k) noexcept {
-  GPosition2d* a = fresh<GPosition2d>(kCapacity);
-  std::memcpy(a, circle_table + (k % kPositions) * kCapacity, sizeof(GPosition2d) * kCapacity);
+  const int n = room(p) * kCapacity;
+  GPosition2d* a = fresh<GPosition2d>(n);
+  for (int i = 0; i < n; i += kCapacity)
+    std::memcpy(a + i, circle_table + (k % kPositions) * kCapacity,
+                sizeof(GPosition2d) * kCapacity);
   if (named(p, "center") || named(p, "centre") || named(p, "origin")) a[0] = {0.0, 0.0};
   return a;
 }
@@ -114,7 +138,20 @@ double knot(int i) noexcept {
 
 // Doubles by what the parameter holds: knots, weights, conic points, a frame, an axis, series
 // values; otherwise points of three coordinates (x, y, 0) on the corpus circle.
-enum class Fill { Knots, Weights, Ten, Zero, Frame, AxisZ, AxisX, Series, Range, Matrix, Points };
+enum class Fill {
+  Knots,
+  Weights,
+  Ten,
+  Zero,
+  Frame,
+  AxisZ,
+  AxisX,
+  Series,
+  Pars,
+  Range,
+  Matrix,
+  Points
+};
 
 // A 4x4 matrix (16 doubles in row order, applied to row vectors) of a transformation.
 bool is_matrix(const Param& p) noexcept {
@@ -124,12 +161,13 @@ bool is_matrix(const Param& p) noexcept {
 Fill fill_of(const Param& p) noexcept {
   if (is_matrix(p)) return Fill::Matrix;
   if (is(p, "range")) return Fill::Range;  // a parameter range [0, 10] (the corpus line's)
+  if (is(p, "pars")) return Fill::Pars;    // fitting parameters over the corpus knots
   if (named(p, "knot") || named(p, "Knot")) return Fill::Knots;
   if (named(p, "weight")) return Fill::Weights;
   if (is(p, "startX") || is(p, "endY")) return Fill::Ten;  // (10, 0) to (0, 10) on the circle
   if (is(p, "startY") || is(p, "endX")) return Fill::Zero;
   if (is(p, "frame")) return Fill::Frame;
-  if (is(p, "normal") || is(p, "axis")) return Fill::AxisZ;
+  if (std::strncmp(p.name, "normal", 6) == 0 || is(p, "axis")) return Fill::AxisZ;  // normal1
   if (is(p, "xref") || is(p, "x")) return Fill::AxisX;
   if (named(p, "param") || named(p, "values") || is(p, "cx") || is(p, "cy") || named(p, "coeffs") ||
       named(p, "nodes"))
@@ -167,7 +205,7 @@ void matrix(double m[16], int alt) noexcept {
 }
 
 double* doubles(const Param& p, int k, int alt) noexcept {
-  const int n = 3 * kCapacity;
+  const int n = 3 * kCapacity * room(p);
   double* a = fresh<double>(n);
   const Fill fill = fill_of(p);
   if (fill == Fill::Matrix) {
@@ -200,13 +238,16 @@ double* doubles(const Param& p, int k, int alt) noexcept {
       case Fill::Series:
         a[i] = 0.01 * i;
         break;
+      case Fill::Pars:  // six points over [0, 3], where the corpus cubic's knots suit them
+        a[i] = 0.6 * i;
+        break;
       case Fill::Range:
         a[i] = i == 0 ? 0.0 : 10.0;
         break;
       case Fill::Matrix:
         break;
       case Fill::Points: {
-        const GPosition2d q = circle_point(k, i / 3);
+        const GPosition2d q = circle_point(k, i / 3 % kCapacity);
         a[i] = i % 3 == 0 ? q.x : (i % 3 == 1 ? q.y : 0.0);
         break;
       }
@@ -330,7 +371,7 @@ GBspCurve2d* bspline(Make how, int alt) noexcept {
 TAVbsp_curve* exchange_template[kNumSplines] = {};
 
 // A fresh record with room for kCapacity poles holding a converted corpus B-spline. A record
-// whose num_poles on entry tells its room (`part`) says so.
+// whose num_poles on entry tells its room (`part`, `target`) says so.
 TAVbsp_curve* exchange(Make how, int alt, bool room = false) noexcept {
   const TAVbsp_curve& t = *exchange_template[alt];
   TAVbsp_curve* r = nullptr;
@@ -367,12 +408,86 @@ T* nan_record() noexcept {
   return r;
 }
 
+// ---- fit curves --------------------------------------------------------------------------------
+// The fit curves of the corpus: the points alone (fitType 0); through the points at given
+// parameters with a given knot vector; within a tolerance with both end tangents given; closed
+// (the last point the first); closed and periodic. Arrays have room for kCapacity entries, so a
+// record written into holds what a conversion puts there.
+constexpr int kNumFits = 5;
+const char* const kFitNames[kNumFits] = {"points", "through, parameters and knots",
+                                         "within, tangents", "closed", "periodic"};
+constexpr GPosition2d kFitPoints[6] = {{0, 0}, {2, 3}, {4, 1}, {6, 4}, {8, 0}, {10, 2}};
+constexpr double kFitPars[6] = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
+constexpr double kFitKnots[10] = {0, 0, 0, 0, 0.4, 0.6, 1, 1, 1, 1};
+
+GFitCurve2d fit_record(Make how, int alt) noexcept {
+  GFitCurve2d f{};
+  f.pPoints = fresh<GPosition2d>(kCapacity);
+  f.numPoints = 6;
+  for (int i = 0; i < 6; ++i) f.pPoints[i] = kFitPoints[i];
+  if (alt >= 3) {  // seven points round the corpus circle, the last the first
+    f.numPoints = 7;
+    for (int i = 0; i < 7; ++i) {
+      const double a = 2.0 * kPi * (i % 6) / 6.0;
+      f.pPoints[i] = {10.0 * std::cos(a), 10.0 * std::sin(a)};
+    }
+  }
+  for (int i = static_cast<int>(f.numPoints); i < kCapacity; ++i)
+    f.pPoints[i] = {12.0 + i, static_cast<double>(i % 3)};
+  f.fitType = alt == 0 ? QV_FIT_POINTS : (alt == 2 ? QV_FIT_WITHIN : QV_FIT_THROUGH);
+  f.order = alt == 0 ? 2 : 4;
+  f.fitTol = alt == 2 ? 0.01 : 0.0;
+  f.closedForm = static_cast<unsigned char>(alt == 3 ? 1 : (alt == 4 ? 2 : 0));
+  if (alt == 2) {
+    f.inpStTan = f.inpEndTan = 1;
+    f.startTan = {2.0, 3.0};
+    f.endTan = {2.0, 2.0};
+  }
+  if (alt == 1) {
+    f.pars = fresh<double>(kCapacity);
+    f.pKnots = fresh<double>(kCapacity + 64);
+    for (int i = 0; i < kCapacity; ++i) f.pars[i] = i < 6 ? kFitPars[i] : 1.0 + 0.2 * (i - 5);
+    for (int i = 0; i < kCapacity + 64; ++i) f.pKnots[i] = i < 10 ? kFitKnots[i] : 1.0;
+    f.numKnots = 10;
+  } else {
+    // Room for what a conversion writes (parameters and knots of a cubic), not given.
+    f.pars = nullptr;
+    f.pKnots = nullptr;
+  }
+  if (how == Make::NaN) {
+    fill_nan(&f.pPoints[0].x, 2 * kCapacity);
+    if (f.pars) fill_nan(f.pars, kCapacity);
+    if (f.pKnots) fill_nan(f.pKnots, kCapacity + 64);
+    f.fitTol = kNaN;
+    f.startTan = f.endTan = {kNaN, kNaN};
+  }
+  if (how == Make::InnerNull) {
+    f.pPoints = nullptr, f.pars = nullptr, f.pKnots = nullptr;
+    f.numKnots = 10;
+  }
+  if (how == Make::CountNegative) f.numPoints = UINT32_MAX, f.numKnots = -1;
+  return f;
+}
+
+// A fit curve record; the one a B-spline is converted into gets parameters and knots arrays to
+// write into.
+GFitCurve2d* fit_curve(const Param& p, Make how, int alt) noexcept {
+  GFitCurve2d* f = one(fit_record(how, alt));
+  if (how == Make::Valid && !f->pars &&
+      std::strcmp(kFunctions[p.function].name, "QVBspCurveToFitCurve2d") == 0) {
+    f->pars = fresh<double>(kCapacity);
+    f->pKnots = fresh<double>(kCapacity + 64);
+  }
+  return f;
+}
+
 // ---- typed curves, complex strings, typed geometry, boundaries --------------------------------
 // A payload as the library makes one: a zero-filled block from QVCalloc large enough for a
 // record of any kind, so that an operation may reuse it for another kind.
-constexpr size_t kPayloadBytes = std::max(
-    {sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d), sizeof(GComplexString2d),
-     sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d), sizeof(GPoint2d)});
+constexpr size_t kPayloadBytes =
+    std::max({sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d),
+              sizeof(GComplexString2d), sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d),
+              sizeof(GPoint2d), sizeof(GFitCurve2d)});
 
 template <class T>
 void* payload(const T& record) noexcept {
@@ -485,7 +600,8 @@ GComplexString2d chain(Make how, int alt) noexcept {
 GComplexString2d* complex_string(Make how, int alt) noexcept { return one(chain(how, alt)); }
 
 // The typed curves of the corpus, one alternative per tag (the B-spline twice: alone, and as
-// the quarter circle with its associated arc), the tags without operations on a bare payload.
+// the quarter circle with its associated arc), the fit curve through points at given parameters
+// and knots, the series without operations on a bare payload.
 // Which broken forms each has: NaN doubles, arrays null (the first: its payload null), a
 // negative count.
 enum TypedCurveAlt : int {
@@ -515,7 +631,7 @@ constexpr TypedAlt kTypedCurves[kNumTypedCurves] = {
     {QV_TAG_ARC, "arc", true, false, false},
     {QV_TAG_BSPLINE, "B-spline", true, true, true},
     {QV_TAG_BSPLINE, "B-spline with an associated arc", true, true, false},
-    {QV_TAG_FIT_CURVE, "fit curve", false, false, false},
+    {QV_TAG_FIT_CURVE, "fit curve", true, true, true},
     {QV_TAG_PAR_SERIES, "series", false, false, false},
 };
 
@@ -544,6 +660,8 @@ void* curve_payload(int alt, Make how, int k) noexcept {
                     QV_TAG_ARC};
       return payload(*c);
     }
+    case kFitCurve:
+      return payload(fit_record(how, 1));
     default:
       return payload(GPoint2d{});  // zero-filled
   }
@@ -558,11 +676,11 @@ GTypedCurve2d* typed_curve(Make how, int alt, int k) noexcept {
 
 // Typed geometry: a point, and curves with and without inner arrays (typed-curve alternatives;
 // the point's payload null for arrays null).
-constexpr int kNumGeometries = 5;
-const char* const kGeometryNames[kNumGeometries] = {"point", "line", "line string",
-                                                    "complex string", "B-spline"};
-constexpr int kGeometryCurve[kNumGeometries] = {-1, kLineCurve, kLineStringCurve, kChainCurve,
-                                                kSplineCurve};
+constexpr int kNumGeometries = 6;
+const char* const kGeometryNames[kNumGeometries] = {"point",          "line",     "line string",
+                                                    "complex string", "B-spline", "fit curve"};
+constexpr int kGeometryCurve[kNumGeometries] = {-1,          kLineCurve,   kLineStringCurve,
+                                                kChainCurve, kSplineCurve, kFitCurve};
 
 GTypedGeometry2d* typed_geometry(Make how, int alt, int k) noexcept {
   GTypedGeometry2d* g = fresh<GTypedGeometry2d>(1);
@@ -609,6 +727,318 @@ GBoundaries2d* boundaries(Make how, int alt) noexcept {
   }
   if (how == Make::CountNegative) b->numBoundaries = UINT32_MAX;
   return b;
+}
+
+// ---- the spline library's shapes ---------------------------------------------------------------
+// Ellipse and arc records: the circle of radius 10 about the origin (identity frame); an ellipse
+// of radii 10 and 5 turned by 0.5 with a homogeneous scale of 2; the same mirrored (the frame's
+// sense reversed). The arc runs from 0.5 over 1.5, the mirrored one over -1.5.
+constexpr int kNumShapes = 3;
+const char* const kShapeNames[kNumShapes] = {"circle", "turned and scaled", "mirrored"};
+
+TAVellipse spline_ellipse(Make how, int alt) noexcept {
+  TAVellipse e{};
+  e.major_radius = 10.0;
+  e.minor_radius = alt == 0 ? 10.0 : 5.0;
+  e.matrix[0] = e.matrix[5] = e.matrix[10] = e.matrix[15] = 1.0;
+  if (alt > 0) {
+    const double c = std::cos(0.5), sn = std::sin(0.5), m = alt == 2 ? -1.0 : 1.0;
+    e.center[0] = 3.0, e.center[1] = -1.0;
+    e.matrix[0] = c, e.matrix[4] = sn;           // primary axis
+    e.matrix[1] = -m * sn, e.matrix[5] = m * c;  // secondary axis
+    e.matrix[15] = 2.0;
+  }
+  if (how == Make::NaN) fill_nan(&e.major_radius, static_cast<int>(sizeof e / sizeof(double)));
+  return e;
+}
+
+TAVarc spline_arc(Make how, int alt) noexcept {
+  TAVarc a{spline_ellipse(how, alt), 0.5, alt == 2 ? -1.5 : 1.5};
+  if (how == Make::NaN) a.start_angle = a.sweep_angle = kNaN;
+  return a;
+}
+
+// Circular arc records: radius 10 about (3 k, 0) for parameter position k (so the arcs of two
+// positions cross), from angle 0.3 over 2.0 counter-clockwise; the full circle; the arc run
+// clockwise.
+const char* const kCircleArcNames[kNumShapes] = {"arc", "full circle", "clockwise arc"};
+
+TAVcirc_arc* circle_arc_record(Make how, int alt, int k) noexcept {
+  TAVcirc_arc* a = fresh<TAVcirc_arc>(1);
+  const double cx = 3.0 * k, r = 10.0, a0 = 0.3, sweep = 2.0;
+  const double a1 = alt == 2 ? a0 - sweep : a0 + sweep;
+  a->word1 = a->word2 = 1;
+  a->kind = alt == 1 ? 2 : 6;
+  a->centre[0] = cx;
+  a->normal[2] = alt == 2 ? -1.0 : 1.0;
+  a->radius = r;
+  if (alt == 1) {
+    a->start[0] = cx + r;
+    a->startDir[0] = r;
+  } else {
+    a->start[0] = cx + r * std::cos(a0), a->start[1] = r * std::sin(a0);
+    a->end[0] = cx + r * std::cos(a1), a->end[1] = r * std::sin(a1);
+    a->startDir[0] = std::cos(a0), a->startDir[1] = std::sin(a0);
+    a->endDir[0] = std::cos(a1), a->endDir[1] = std::sin(a1);
+    a->sweep = sweep;
+  }
+  if (how == Make::NaN) {
+    fill_nan(a->centre, 3);
+    fill_nan(a->start, 3);
+    fill_nan(a->end, 3);
+    fill_nan(a->startDir, 3);
+    fill_nan(a->endDir, 3);
+    a->radius = a->sweep = kNaN;
+  }
+  return a;
+}
+
+// ---- fitting settings and intersection results of the spline library ---------------------------
+// Interpolation at computed parameters; through given parameters with a given knot vector (for
+// six points); within a tolerance with both end legs given; within a tolerance too small for the
+// pole limit of 5 (the record still made, over the limit).
+constexpr int kNumFitSettings = 4;
+const char* const kFitSettingsNames[kNumFitSettings] = {
+    "interpolation", "parameters and knots", "approximation, legs", "over the pole limit"};
+
+KbFitSettings* fit_settings(Make how, int alt) noexcept {
+  KbFitSettings* f = fresh<KbFitSettings>(1);
+  f->order = 4;
+  f->fitType = alt >= 2 ? 2 : 1;
+  f->tolerance = alt == 3 ? 1e-9 : 0.01;
+  if (alt == 1) {
+    double* params = fresh<double>(kCapacity);
+    double* knots = fresh<double>(kCapacity + 64);
+    for (int i = 0; i < kCapacity; ++i) params[i] = i < 6 ? kFitPars[i] : 1.0 + 0.2 * (i - 5);
+    for (int i = 0; i < kCapacity + 64; ++i) knots[i] = i < 10 ? kFitKnots[i] : 1.0;
+    if (how == Make::NaN) fill_nan(params, kCapacity), fill_nan(knots, kCapacity + 64);
+    f->params = params;
+    f->knots = knots;
+    f->numKnots = 10;
+  }
+  if (alt == 2) {
+    f->startTangent = f->endTangent = 1;
+    f->start[0] = 1.0, f->start[1] = 2.0;
+    f->end[0] = -2.0, f->end[1] = 1.0;
+  }
+  if (alt == 3) f->maxPoles = 5;
+  if (how == Make::NaN) {
+    f->tolerance = kNaN;
+    fill_nan(f->start, 3);
+    fill_nan(f->end, 3);
+  }
+  if (how == Make::InnerNull) f->params = nullptr, f->knots = nullptr, f->numKnots = 10;
+  if (how == Make::CountNegative) f->numKnots = -1;
+  return f;
+}
+
+// An intersection result with arrays of the caller for kCapacity points and overlaps; or one
+// holding arrays the library allocated (KbAlloc, its `allocated` bits set), as a call with no
+// room leaves it.
+constexpr int kNumResults = 2;
+const char* const kResultNames[kNumResults] = {"caller's arrays", "library's arrays"};
+
+KbIntersectResult* intersect_result(Make how, int alt) noexcept {
+  KbIntersectResult* r = fresh<KbIntersectResult>(1);
+  auto array = [alt](int width) {
+    const int bytes = width * kCapacity * static_cast<int>(sizeof(double));
+    void* block = alt == 1 ? KbCalloc(1, bytes) : QVCalloc(1, bytes);
+    if (!block) out_of_memory();
+    return static_cast<double*>(block);
+  };
+  if (how != Make::InnerNull) {
+    r->points = array(3), r->pars1 = array(1), r->pars2 = array(1);
+    r->overlapPoints = array(6), r->overlapPars1 = array(2), r->overlapPars2 = array(2);
+  }
+  if (alt == 1) r->numPoints = 2, r->numOverlaps = 1, r->allocated = 3;
+  if (how == Make::InnerNull) r->numPoints = 2, r->numOverlaps = 1, r->allocated = 3;
+  if (how == Make::CountNegative) r->numPoints = r->numOverlaps = -1;
+  return r;
+}
+
+// ---- records passed by value, shorts --------------------------------------------------------
+// Rectangles by value: 4 x 2 at (1, 1) moved by (1.5, 0.5) for each parameter position, so two
+// of them cross; the same rectangle at every position (sides shared); turned by 0.8 with a
+// negative ratio (running clockwise).
+constexpr int kNumRectangles = 3;
+const char* const kRectangleNames[kNumRectangles] = {"crossing", "coincident", "turned clockwise"};
+
+GRectangle2d rectangle_value(int alt, int k) noexcept {
+  if (alt == 1) return {{1.0, 1.0}, {4.0, 0.0}, 0.5};
+  const double dx = 1.5 * k, dy = 0.5 * k;
+  if (alt == 2) return {{1.0 + dx, 1.0 + dy}, {4.0 * std::cos(0.8), 4.0 * std::sin(0.8)}, -0.5};
+  return {{1.0 + dx, 1.0 + dy}, {4.0, 0.0}, 0.5};
+}
+
+// Ellipses by value: those of the ellipse records, and a circle of radius 2 about (3, 1.5) that
+// the rectangles above cross.
+constexpr int kNumEllipseValues = 3;
+const char* const kEllipseValueNames[kNumEllipseValues] = {"ellipse", "flat", "small circle"};
+
+GEllipse2d ellipse_value(int alt) noexcept {
+  if (alt == 2) return {{3.0, 1.5}, {2.0, 0.0}, 1.0, 1};
+  return ellipse(alt);
+}
+
+// The kind of an extension (`flag`, `kind`): straight, arc, polynomial.
+constexpr int kNumExtensions = 3;
+const char* const kExtensionNames[kNumExtensions] = {"straight", "arc", "polynomial"};
+
+bool is_extension_kind(const Param& p) noexcept {
+  return p.kind == Kind::Shorts && (is(p, "flag") || is(p, "kind"));
+}
+
+// ---- streams ----------------------------------------------------------------------------------
+// A stream handed to a reader holds the record it reads, written by the library's own writer of
+// that kind: in memory for each alternative of the record, and in a temporary file (the first
+// alternative). A writer gets an empty growing memory stream, or a stream over a temporary
+// file. Broken: operations null; the serialized record of NaN contents; its leading count set to
+// 0xFFFFFFFF; the stream ending halfway through the record.
+struct StreamBox {
+  IStream stream;
+  QVMemoryStream memory;
+};
+
+bool is_reader(const Param& p) noexcept {
+  return std::strstr(kFunctions[p.function].name, "ReadFromStream") != nullptr;
+}
+
+// The record a stream function reads or writes (null for the functions that make streams).
+const Param* stream_peer(const Param& p, int* position = nullptr) noexcept {
+  const Function& f = kFunctions[p.function];
+  if (!std::strstr(f.name, "ReadFromStream") && !std::strstr(f.name, "WriteToStream"))
+    return nullptr;
+  for (int i = 0; i < f.num_params; ++i) {
+    const Param& q = f.params[i];
+    if (&q == &p || q.role != Role::Pointer || q.kind == Kind::Stream) continue;
+    if (position) *position = i;
+    return &q;
+  }
+  return nullptr;
+}
+
+int stream_alternatives(const Param& p) noexcept {
+  const Param* peer = stream_peer(p);
+  return peer ? alternatives(*peer) + 1 : 1;
+}
+
+// The writer of the kind a reader reads (QVG...ReadFromStream2d: QVG...WriteToStream2d).
+const Function* writer_of(const Function& reader) noexcept {
+  char name[96];
+  const char* at = std::strstr(reader.name, "ReadFromStream");
+  if (!at) return nullptr;
+  std::snprintf(name, sizeof name, "%.*sWriteToStream%s", static_cast<int>(at - reader.name),
+                reader.name, at + std::strlen("ReadFromStream"));
+  for (int i = 0; i < kNumFunctions; ++i)
+    if (std::strcmp(kFunctions[i].name, name) == 0) return &kFunctions[i];
+  return nullptr;
+}
+
+// Where the record's leading count lies in its serialization (-1: it has none): the count of a
+// line string, B-spline, complex string or boundaries record; after the tag of a typed curve of
+// those kinds.
+int count_offset(const Param& peer, int alt) noexcept {
+  switch (peer.kind) {
+    case Kind::LineString:
+    case Kind::BspCurve:
+    case Kind::ComplexString:
+    case Kind::Boundaries:
+      return 0;
+    case Kind::TypedCurve: {
+      const unsigned char tag = kTypedCurves[alt].tag;
+      return tag == QV_TAG_LINE_STRING || tag == QV_TAG_BSPLINE || tag == QV_TAG_COMPLEX_STRING
+                 ? 1
+                 : -1;
+    }
+    default:
+      return -1;
+  }
+}
+
+bool stream_breaks(const Param& p, Make how, int alt) noexcept {
+  const Param* peer = stream_peer(p);
+  if (how == Make::InnerNull) return alt == 0;
+  if (!peer || !is_reader(p)) return false;
+  const int n = alternatives(*peer);
+  switch (how) {
+    case Make::NaN:
+      return alt < n && can_make(*peer, Make::NaN, alt);
+    case Make::CountNegative:
+      return alt < n && count_offset(*peer, alt) >= 0;
+    case Make::CutShort:
+      return true;
+    default:
+      return false;
+  }
+}
+
+IStream* stream(const Param& p, Make how, int alt) noexcept {
+  StreamBox* box = fresh<StreamBox>(1);
+  int position = 0;
+  const Param* peer = stream_peer(p, &position);
+  const int n = peer ? alternatives(*peer) : 1;
+  FILE* file = nullptr;
+  int status = -1;
+  if (peer && alt == n) {
+    file = std::tmpfile();
+    if (!file) out_of_memory();
+    QVStreamOnFile(file, &box->stream, &status);
+  } else {
+    QVStreamOnMemory(&box->memory, &box->stream, &status);
+  }
+  if (status != QV_OK) out_of_memory();
+  if (peer && is_reader(p)) {
+    const Function* writer = writer_of(kFunctions[p.function]);
+    if (writer) {
+      // The record written as the library writes it (a writer that refuses it leaves what it
+      // wrote so far: a reader then meets the end of the stream).
+      const Make record = how == Make::NaN ? Make::NaN : Make::Valid;
+      Arg args[8];
+      int written = -1;
+      for (int i = 0; i < writer->num_params && i < 8; ++i) {
+        const Param& q = writer->params[i];
+        if (q.kind == Kind::Stream)
+          args[i].p = &box->stream;
+        else if (q.role == Role::Status)
+          args[i].p = &written;
+        else
+          args[i].p = make(peer->kind, *peer, position, record, alt % n);
+      }
+      writer->call(args);
+    }
+    const int offset = how == Make::CountNegative ? count_offset(*peer, alt % n) : -1;
+    const unsigned char huge[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    if (file) {
+      std::fflush(file);
+      const long size = std::ftell(file);
+      if (how == Make::CutShort && ftruncate(fileno(file), size / 2) != 0) out_of_memory();
+      if (offset >= 0 && size >= offset + 4) {
+        std::fseek(file, offset, SEEK_SET);
+        std::fwrite(huge, 1, 4, file);
+        std::fflush(file);
+      }
+      std::rewind(file);
+    } else {
+      if (offset >= 0 && box->memory.size >= static_cast<size_t>(offset) + 4)
+        std::memcpy(box->memory.buffer + offset, huge, 4);
+      if (how == Make::CutShort) box->memory.size /= 2;
+    }
+  }
+  if (how == Make::InnerNull) box->stream.Read = nullptr, box->stream.Write = nullptr;
+  return &box->stream;
+}
+
+// A growing memory stream holding 100 bytes (its buffer from the library's allocator).
+QVMemoryStream* memory_stream(Make how) noexcept {
+  StreamBox* box = fresh<StreamBox>(1);
+  int status = -1;
+  QVStreamOnMemory(&box->memory, &box->stream, &status);
+  unsigned char bytes[100] = {};
+  uint32_t done = 0;
+  if (status != QV_OK || box->stream.Write(box->stream.context, bytes, 100, &done) != 0)
+    out_of_memory();
+  if (how == Make::InnerNull) box->memory.buffer = nullptr, box->memory.data = nullptr;
+  return &box->memory;
 }
 
 // A list of kCapacity records (a parameter declared as an array, bounded by a count): the
@@ -658,7 +1088,24 @@ const char* kind_name(Kind kind) noexcept {
 
 int alternatives(const Param& p) noexcept {
   if (is_matrix(p)) return kNumMatrices;
+  if (is_extension_kind(p)) return kNumExtensions;
   switch (p.kind) {
+    case Kind::FitCurve:
+      return kNumFits;
+    case Kind::Stream:
+      return stream_alternatives(p);
+    case Kind::SplineEllipse:
+    case Kind::SplineArc:
+    case Kind::CircleArc:
+      return kNumShapes;
+    case Kind::FitSettings:
+      return kNumFitSettings;
+    case Kind::IntersectResult:
+      return kNumResults;
+    case Kind::RectangleValue:
+      return kNumRectangles;
+    case Kind::EllipseValue:
+      return kNumEllipseValues;
     case Kind::Arc:
       return 3;
     case Kind::Ellipse:
@@ -685,7 +1132,35 @@ int alternatives(const Param& p) noexcept {
 
 const char* alternative_name(const Param& p, int alt) noexcept {
   if (is_matrix(p)) return kMatrixNames[alt];
+  if (is_extension_kind(p)) return kExtensionNames[alt];
   switch (p.kind) {
+    case Kind::FitCurve:
+      return kFitNames[alt];
+    case Kind::Stream: {
+      const Param* peer = stream_peer(p);
+      const int n = peer ? alternatives(*peer) : 1;
+      if (alt == n) return "file";
+      if (n == 1) return "memory";
+      // Names last as long as a variant's label takes to build (a few at a time).
+      static char names[8][96];
+      static int next = 0;
+      char* name = names[next++ % 8];
+      std::snprintf(name, sizeof names[0], "memory (%s)", alternative_name(*peer, alt));
+      return name;
+    }
+    case Kind::SplineEllipse:
+    case Kind::SplineArc:
+      return kShapeNames[alt];
+    case Kind::CircleArc:
+      return kCircleArcNames[alt];
+    case Kind::FitSettings:
+      return kFitSettingsNames[alt];
+    case Kind::IntersectResult:
+      return kResultNames[alt];
+    case Kind::RectangleValue:
+      return kRectangleNames[alt];
+    case Kind::EllipseValue:
+      return kEllipseValueNames[alt];
     case Kind::Arc:
       return alt == 0 ? "circular" : (alt == 1 ? "elliptical" : "flat elliptical");
     case Kind::Ellipse:
@@ -705,7 +1180,15 @@ const char* alternative_name(const Param& p, int alt) noexcept {
 
 int alternative_group(const Param& p) noexcept {
   constexpr int kMatrixGroup = 256;  // above every kind
-  return is_matrix(p) ? kMatrixGroup : static_cast<int>(p.kind);
+  if (is_matrix(p)) return kMatrixGroup;
+  // A stream goes with the record it reads or writes: it holds that alternative.
+  if (p.kind == Kind::Stream)
+    if (const Param* peer = stream_peer(p)) return alternative_group(*peer);
+  // The second typed curve of a pair takes its alternatives on its own: every pair of kinds
+  // meets (an intersection of a line and an arc, the box of two curves).
+  constexpr int kSecondCurveGroup = 257;
+  if (p.kind == Kind::TypedCurve && (is(p, "curve2") || is(p, "second"))) return kSecondCurveGroup;
+  return static_cast<int>(p.kind);
 }
 
 namespace {
@@ -724,6 +1207,20 @@ bool can_break(Kind kind, Make how, int alt) noexcept {
       return how == Make::NaN || how == Make::InnerNull || (how == Make::CountNegative && alt == 0);
     case Kind::Boundaries:
       return how == Make::NaN || how == Make::InnerNull || (how == Make::CountNegative && alt == 0);
+    case Kind::FitCurve:
+      return how == Make::NaN || how == Make::InnerNull || (how == Make::CountNegative && alt < 2);
+    case Kind::SplineEllipse:
+    case Kind::SplineArc:
+    case Kind::CircleArc:
+      return how == Make::NaN;
+    case Kind::FitSettings:
+      return how == Make::NaN ||
+             ((how == Make::InnerNull || how == Make::CountNegative) && alt < 2);
+    case Kind::IntersectResult:
+      return (how == Make::InnerNull || how == Make::CountNegative) && alt == 0;
+    case Kind::RectangleValue:
+    case Kind::EllipseValue:
+      return how == Make::NaN && alt == 0;
     default:
       return false;
   }
@@ -738,6 +1235,7 @@ bool can_make_first(Kind kind, Make how) noexcept {
         case Kind::PositionValue:
         case Kind::LineStringValue:
         case Kind::BspCurveValue:
+        case Kind::Matrix:
         case Kind::Line:
         case Kind::Ellipse:
         case Kind::Arc:
@@ -774,6 +1272,7 @@ bool can_make_first(Kind kind, Make how) noexcept {
         case Kind::ExchangeSlot:
         case Kind::LineStringSlot:
         case Kind::BspCurveSlot:
+        case Kind::MemoryStream:
           return true;
         default:
           return false;
@@ -793,6 +1292,7 @@ bool can_make_first(Kind kind, Make how) noexcept {
       switch (kind) {
         case Kind::PositionsSlot:
         case Kind::DoublesSlot:
+        case Kind::IntsSlot:
         case Kind::ExchangeSlot:
         case Kind::LineStringSlot:
         case Kind::BspCurveSlot:
@@ -802,6 +1302,8 @@ bool can_make_first(Kind kind, Make how) noexcept {
         default:
           return false;
       }
+    case Make::CutShort:
+      return false;
   }
   return false;
 }
@@ -809,11 +1311,21 @@ bool can_make_first(Kind kind, Make how) noexcept {
 }  // namespace
 
 bool can_make(const Param& p, Make how, int alt) noexcept {
+  if (p.kind == Kind::Stream) return how == Make::Valid || stream_breaks(p, how, alt);
+  if (is_extension_kind(p)) return how == Make::Valid;
   switch (p.kind) {
     case Kind::TypedCurve:
     case Kind::TypedGeometry:
     case Kind::ComplexString:
     case Kind::Boundaries:
+    case Kind::FitCurve:
+    case Kind::SplineEllipse:
+    case Kind::SplineArc:
+    case Kind::CircleArc:
+    case Kind::FitSettings:
+    case Kind::IntersectResult:
+    case Kind::RectangleValue:
+    case Kind::EllipseValue:
       return how == Make::Valid || can_break(p.kind, how, alt);
     default:
       return alt == 0 && can_make_first(p.kind, how);
@@ -825,6 +1337,7 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
   switch (kind) {
     case Kind::Real:
     case Kind::Int:
+    case Kind::SizeT:
     case Kind::UInt:
     case Kind::Short:
     case Kind::UChar:
@@ -844,6 +1357,10 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     case Kind::BspCurveValue:
     case Kind::BspCurve:
       return bspline(how, alt);
+    case Kind::RectangleValue:
+      return nan ? nan_record<GRectangle2d>() : one(rectangle_value(alt, k));
+    case Kind::EllipseValue:
+      return nan ? nan_record<GEllipse2d>() : one(ellipse_value(alt));
     case Kind::Line:
       return nan ? nan_record<GLine2d>() : one(line(k));
     case Kind::Ellipse:
@@ -863,7 +1380,7 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     case Kind::Boundaries:
       return boundaries(how, alt);
     case Kind::Exchange:
-      return exchange(how, alt, is(p, "part"));
+      return exchange(how, alt, is(p, "part") || is(p, "target"));
     case Kind::Box:
       return nan ? nan_record<GBox2d>() : one(GBox2d{{0.0, 0.0}, {10.0, 5.0}});
     case Kind::Transf: {
@@ -874,6 +1391,25 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     }
     case Kind::EllipseEval:
       return fresh<GEllipseEval2d>(4);
+    case Kind::Matrix:
+      return nan ? nan_record<GMatrix2d>()
+                 : one(GMatrix2d{std::cos(0.5), std::sin(0.5), -std::sin(0.5), std::cos(0.5)});
+    case Kind::FitCurve:
+      return fit_curve(p, how, alt);
+    case Kind::Stream:
+      return stream(p, how, alt);
+    case Kind::MemoryStream:
+      return memory_stream(how);
+    case Kind::SplineEllipse:
+      return one(spline_ellipse(how, alt));
+    case Kind::SplineArc:
+      return one(spline_arc(how, alt));
+    case Kind::CircleArc:
+      return circle_arc_record(how, alt, k);
+    case Kind::FitSettings:
+      return fit_settings(how, alt);
+    case Kind::IntersectResult:
+      return intersect_result(how, alt);
     case Kind::File: {
       FILE* f = std::tmpfile();
       if (!f) out_of_memory();
@@ -884,7 +1420,7 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
       return fresh<double>(64);
     case Kind::Positions: {
       GPosition2d* a = positions(p, k);
-      if (nan) fill_nan(&a[0].x, 2 * kCapacity);
+      if (nan) fill_nan(&a[0].x, 2 * kCapacity * room(p));
       return a;
     }
     case Kind::Vectors: {
@@ -900,11 +1436,17 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     case Kind::Doubles:
     case Kind::Triples: {
       double* a = doubles(p, k, alt);
-      if (nan) fill_nan(a, 3 * kCapacity);
+      if (nan) fill_nan(a, 3 * kCapacity * room(p));
       return a;
     }
     case Kind::Ints:
       return ints(p);
+    case Kind::Shorts: {
+      // An extension's kind (1 straight, 2 arc, 3 polynomial); other shorts zeroed.
+      short* a = fresh<short>(kCapacity);
+      if (is_extension_kind(p)) a[0] = static_cast<short>(alt + 1);
+      return a;
+    }
     case Kind::UInts:
       return fresh<unsigned>(kCapacity);
     case Kind::Bytes:
@@ -933,6 +1475,8 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
       if (nan) fill_nan(a, 3 * kCapacity);
       return slot(a, how);
     }
+    case Kind::IntsSlot:
+      return slot(ints(p), how);
     case Kind::ExchangeSlot:
       return slot(exchange(held(how), alt), how);
     case Kind::ExchangeArraySlot:
