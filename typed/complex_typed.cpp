@@ -10,6 +10,7 @@
 
 #include "frame/tol.h"
 #include "typed/chain.h"
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 
@@ -313,6 +314,13 @@ extern const KindOps kComplexStringOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGComplexStringWriteToStream2d>,
     .read = adapt<Rec, &QVGComplexStringReadFromStream2d>,
+    .move_end_point = chain_edit::move_end_point,
+    .join = chain_edit::join,
+    .split = chain_edit::split,
+    .split_between = chain_edit::split_between,
+    .shuffle = chain_edit::shuffle,
+    .to_bspline = chain_edit::to_bspline,
+    .normalize_edited = chain_edit::normalize_edited,
 };
 
 }  // namespace qv::typed
