@@ -19,7 +19,8 @@
 #include <qvgeom2d/base.h>
 QV_BEGIN_C_DECLS
 
-struct GBspCurve2d; /* qvgeom2d/bspline.h */
+struct GBspCurve2d;      /* qvgeom2d/bspline.h */
+struct GComplexString2d; /* qvgeom2d/complex.h */
 
 typedef struct GTypedCurve2d {
   void* pCurve;       /* the record of the kind named by type; null when empty */
@@ -387,6 +388,31 @@ QV_API void QVTypedCurveShuffle2d(const GTypedCurve2d* source, double parameter,
    on failure the record holds no arrays. */
 QV_API void QVTypedCurveToBspCurve2d(const GTypedCurve2d* source, struct GBspCurve2d* curve,
                                      int* status) QV_NOEXCEPT;
+
+/* ---- linking ----------------------------------------------------------------------------- */
+/* Groups the n curves into chains whose consecutive members meet end to end within d (each
+   member possibly reversed). A chain starts with the first unused curve forwards and grows at
+   its end by the unused curve of lowest index with an end within d of it (its start there:
+   forwards, else reversed), then at its start the same way; a chain whose ends meet is closed
+   and grows no more. A candidate whose far end lies within d of the end of a member already
+   in the chain (a branch), and any further curve meeting a closed chain's joint, make the chain
+   ambiguous: status 15, and linking goes on. Per chain in turn: its size in chainSizes, its
+   members' indices in chain order in `order` and their reversal flags in `reversed` (the
+   arrays of the next chain follow directly), 1 in `closed` when closed; *numChains chains.
+   End points are matched through a sort of their quantised coordinates, not pairwise. Tags
+   103, 104, 105, 112, 115, 116, 127; another gives status 5, as does a curve without a
+   payload, a negative n or an end point that is not finite. */
+QV_API void QVGTypedCurvesLink2d(int n, const GTypedCurve2d curves[], int* numChains,
+                                 int chainSizes[], int order[], int reversed[], int closed[],
+                                 int* status) QV_NOEXCEPT;
+/* The curves linked into one chain (QVGTypedCurvesLink2d): when they form exactly one chain
+   without ambiguity, `chain` receives copies of them in chain order (reversed ones reversed;
+   a reversed complex string member gives status 5), its form and scope computed, and
+   *linked = 1; release it with QVGComplexStringFreeMem2d. Several chains leave *linked 0 and
+   the chain untouched, with status 0; an ambiguous link gives status 15. Status 6 when memory
+   runs out (nothing is left in the chain). */
+QV_API void QVLinkTypedCurves2d(int n, const GTypedCurve2d curves[], int* linked,
+                                struct GComplexString2d* chain, int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 
