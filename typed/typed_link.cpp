@@ -1,7 +1,6 @@
 // Linking loose curves into chains. Every end point goes into one array sorted by its cell on a
-// grid of twice the distance tolerance, so the ends near a point are found by a few binary
-// searches in the 3 x 3 cells around it: linking n curves takes O(n log n), never a pairwise
-// scan.
+// grid of twice the distance tolerance, so the ends near a point are found by a binary search in
+// each of the few cells around it: linking n curves takes O(n log n), never a pairwise scan.
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/typed.h>
 
@@ -57,13 +56,15 @@ class Linker {
   GPosition2d end_of(int curve, int which) const noexcept { return positions_[2 * curve + which]; }
   void set_positions(const GPosition2d* p) noexcept { positions_ = p; }
 
-  // Calls f(end) for every end within d of p.
+  // Calls f(end) for every end within d of p: those in the (at most 2 x 2) cells that the
+  // square of side 2 d about p reaches.
   template <class F>
   void near(const GPosition2d& p, F&& f) const noexcept {
-    const int64_t cx = cell(p.x, cell_), cy = cell(p.y, cell_);
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        const End key{{}, cx + dx, cy + dy, 0, 0};
+    const int64_t x0 = cell(p.x - d_, cell_), x1 = cell(p.x + d_, cell_);
+    const int64_t y0 = cell(p.y - d_, cell_), y1 = cell(p.y + d_, cell_);
+    for (int64_t cx = x0; cx <= x1; ++cx) {
+      for (int64_t cy = y0; cy <= y1; ++cy) {
+        const End key{{}, cx, cy, 0, 0};
         auto it = std::lower_bound(ends_.begin(), ends_.end(), key, cell_less);
         for (; it != ends_.end() && it->cx == key.cx && it->cy == key.cy; ++it)
           if (OvDistance(&it->at, &p) < d_) f(*it);
