@@ -120,11 +120,9 @@ QV_EXPORT void QVGTypedCurvesLink2d(int n, const GTypedCurve2d curves[], int* nu
                                     int chainSizes[], int order[], int reversed[], int closed[],
                                     int* status) noexcept {
   qv::Frame frame("QVGTCvLnk2d", status);
-  if (!frame.nonnull(numChains)) return;
+  if (!frame.nonnull(curves, numChains, chainSizes, order, reversed, closed)) return;
   *numChains = 0;
-  if (!frame.require(n >= 0)) return;
-  if (n == 0) return;
-  if (!frame.nonnull(curves, chainSizes, order, reversed, closed)) return;
+  if (!frame.require(n >= 0) || n == 0) return;
   qv::Scratch<GPosition2d> positions(2LL * n);
   qv::Scratch<End> ends(2LL * n);
   qv::Scratch<Use> use(n);

@@ -159,8 +159,12 @@ TEST_F(Edit, PartialDeleteLeavesPiecesThatCoverTheRestOfTheSourceOnce) {
     SCOPED_TRACE(sample.name);
     const GTypedCurve2d& c = *sample.curve.get();
     const double a = at_ratio(c, 0.3), m = at_ratio(c, 0.5), b = at_ratio(c, 0.6);
-    TypedCurve r1 = qv::test::make_typed(QV_TAG_LINE), r2 = qv::test::make_typed(QV_TAG_LINE),
-               gone = qv::test::make_typed(QV_TAG_LINE);
+    // Payloads of every sort to write into: bare, none, and one with arrays like the source's
+    // (released before the piece goes in).
+    TypedCurve r1 = qv::test::make_typed(QV_TAG_LINE), r2, gone;
+    int made = -1;
+    QVTypedCurve2dAllocWithCurve(&c, gone.get(), &made);
+    ASSERT_EQ(made, QV_OK);
     int count = -1, s = -1;
     QVTypedCurvePartialDelete2d(&c, b, m, a, &count, r1.get(), r2.get(), gone.get(), &s);
     ASSERT_EQ(s, QV_OK);

@@ -178,11 +178,14 @@ TEST(Link, DuplicatesMakeTheChainAmbiguous) {
 TEST(Link, RefusedCurvesAndCounts) {
   qv::test::ToleranceScope tol(kD, 1e-12);
   int chains = -1, s = -1;
-  QVGTypedCurvesLink2d(0, nullptr, &chains, nullptr, nullptr, nullptr, nullptr, &s);
+  int sizes[1], order[1], reversed[1], closed[1];
+  TypedCurve l = qv::test::line({0, 0}, {1, 0});
+  QVGTypedCurvesLink2d(0, l.get(), &chains, sizes, order, reversed, closed, &s);
   EXPECT_EQ(s, QV_OK);
   EXPECT_EQ(chains, 0);
-  int sizes[1], order[1], reversed[1], closed[1];
-  QVGTypedCurvesLink2d(-1, nullptr, &chains, sizes, order, reversed, closed, &s);
+  QVGTypedCurvesLink2d(-1, l.get(), &chains, sizes, order, reversed, closed, &s);
+  EXPECT_EQ(s, QV_E_INVALID_ARG);
+  QVGTypedCurvesLink2d(1, l.get(), &chains, sizes, nullptr, reversed, closed, &s);
   EXPECT_EQ(s, QV_E_INVALID_ARG);
   TypedCurve fit = qv::test::make_typed(QV_TAG_FIT_CURVE);
   QVGTypedCurvesLink2d(1, fit.get(), &chains, sizes, order, reversed, closed, &s);
