@@ -99,6 +99,21 @@ void extend_through_exchange(qv::Frame& frame, const KindOps& k, const GTypedCur
   QVTAVbsp_curveToGTypedCurve2d(made, source->type, result, frame.status());
 }
 
+// The opening of the extensions by a distance: the result cleared, the kind accepted, and a
+// closed curve (or, with `copy_short`, a distance below d) copied. Null when the call ends there
+// (refused or copied).
+const KindOps* open_to_extend(qv::Frame& frame, const GTypedCurve2d* source, double distance,
+                              bool copy_short, GTypedCurve2d* result) noexcept {
+  clear(result, source);
+  const KindOps* k = qv::typed::accept(source->type, qv::typed::kCurveTags);
+  if (!frame.require(k != nullptr && !std::isnan(distance))) return nullptr;
+  const bool closed = is_closed(frame, source);
+  if (!frame.ok()) return nullptr;
+  if (!closed && !(copy_short && std::fabs(distance) < qv::distance_tolerance())) return k;
+  QVGTypedCurveCopyWithAlloc2d(source, result, frame.status());
+  return nullptr;
+}
+
 }  // namespace
 
 QV_EXPORT void QVTypedCurveExtendByDist2d(const GTypedCurve2d* source, double distance, int mode,
@@ -106,15 +121,9 @@ QV_EXPORT void QVTypedCurveExtendByDist2d(const GTypedCurve2d* source, double di
                                           int* status) noexcept {
   qv::Frame frame("QVTCExDst2d", status);
   if (!frame.nonnull(source, result, payload_of(source))) return;
-  clear(result, source);
-  const KindOps* k = qv::typed::accept(source->type, qv::typed::kCurveTags);
-  if (!frame.require(k != nullptr && !std::isnan(distance))) return;
   qv::typed::ReleaseOnFailure release(frame, result);
-  const bool closed = is_closed(frame, source);
-  if (!frame.ok()) return;
-  if (closed || std::fabs(distance) < qv::distance_tolerance())
-    return QVGTypedCurveCopyWithAlloc2d(source, result, frame.status());
-  if (!frame.require(k->extend_by_distance != nullptr)) return;
+  const KindOps* k = open_to_extend(frame, source, distance, true, result);
+  if (!k || !frame.require(k->extend_by_distance != nullptr)) return;
   const double length = reach(frame, source, distance);
   if (!frame.ok()) return;
   k->extend_by_distance(source->pCurve, length, mode, atStart, result, frame.status());
@@ -125,13 +134,9 @@ QV_EXPORT void QVTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* source, int 
                                                int* status) noexcept {
   qv::Frame frame("QVTCExID2d", status);
   if (!frame.nonnull(source, result, payload_of(source))) return;
-  clear(result, source);
-  const KindOps* k = qv::typed::accept(source->type, qv::typed::kCurveTags);
-  if (!frame.require(k != nullptr && !std::isnan(distance))) return;
   qv::typed::ReleaseOnFailure release(frame, result);
-  const bool closed = is_closed(frame, source);
-  if (!frame.ok()) return;
-  if (closed) return QVGTypedCurveCopyWithAlloc2d(source, result, frame.status());
+  const KindOps* k = open_to_extend(frame, source, distance, false, result);
+  if (!k) return;
   if (k->extend_unbounded) return k->extend_unbounded(source->pCurve, result, frame.status());
   if (!frame.require(k->extend_by_distance != nullptr)) return;
   const double length = reach(frame, source, distance);

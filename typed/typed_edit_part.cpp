@@ -54,15 +54,18 @@ void normalize(qv::Frame& frame, GTypedCurve2d* c) noexcept {
     k->normalize_edited(c->pCurve, frame.status());
 }
 
-// The parameters of a part in the kind's period, inside the range, with the seam conventions.
-bool part_parameters(qv::Frame& frame, const KindOps& k, const GTypedCurve2d* source, Span* span,
-                     double* start, double* mid, double* end) noexcept {
-  if (!qv::typed::within(frame, k, source, span, start) ||
-      !qv::typed::within(frame, k, source, span, end))
-    return false;
-  if (!frame.require(!std::isnan(*mid))) return false;
-  if (k.reduce_parameter) *mid = k.reduce_parameter(source->pCurve, *mid);
-  return true;
+// The kind of a curve a part is taken of, with its span and closure; the parameters brought into
+// the kind's period, the two ends checked against the range. Null (status set) when refused.
+const KindOps* part_source(qv::Frame& frame, const GTypedCurve2d* source, Span* span, bool* closed,
+                           double* start, double* mid, double* end) noexcept {
+  const KindOps* k = qv::typed::accept(source->type, kEditTags);
+  if (!frame.require(k != nullptr && (k->part || k->split_between))) return nullptr;
+  if (!qv::typed::within(frame, *k, source, span, start) ||
+      !qv::typed::within(frame, *k, source, span, end) || !frame.require(!std::isnan(*mid)))
+    return nullptr;
+  if (k->reduce_parameter) *mid = k->reduce_parameter(source->pCurve, *mid);
+  *closed = is_closed(frame, source);
+  return frame.ok() ? k : nullptr;
 }
 
 }  // namespace
@@ -71,12 +74,10 @@ QV_EXPORT void QVTypedCurvePartOfCurve2d(const GTypedCurve2d* source, double sta
                                          double end, GTypedCurve2d* result, int* status) noexcept {
   qv::Frame frame("QVTCPartOf2d", status);
   if (!frame.nonnull(source, result, payload_of(source))) return;
-  const KindOps* k = qv::typed::accept(source->type, kEditTags);
-  if (!frame.require(k != nullptr && (k->part || k->split_between))) return;
   Span span;
-  if (!part_parameters(frame, *k, source, &span, &start, &mid, &end)) return;
-  const bool closed = is_closed(frame, source);
-  if (!frame.ok()) return;
+  bool closed = false;
+  const KindOps* k = part_source(frame, source, &span, &closed, &start, &mid, &end);
+  if (!k) return;
   OwnedCurve made;
   part_of(frame, *k, source, closed, span, start, mid, end, made.get());
   normalize(frame, made.get());
@@ -91,12 +92,10 @@ QV_EXPORT void QVTypedCurvePartialDelete2d(const GTypedCurve2d* source, double s
   if (!frame.nonnull(source, numRemaining, remaining1, remaining2, deleted, payload_of(source)))
     return;
   *numRemaining = 0;
-  const KindOps* k = qv::typed::accept(source->type, kEditTags);
-  if (!frame.require(k != nullptr && (k->part || k->split_between))) return;
   Span span;
-  if (!part_parameters(frame, *k, source, &span, &start, &mid, &end)) return;
-  const bool closed = is_closed(frame, source);
-  if (!frame.ok()) return;
+  bool closed = false;
+  const KindOps* k = part_source(frame, source, &span, &closed, &start, &mid, &end);
+  if (!k) return;
   double s = span.range[0], e = span.range[1];
   if (k->snap_part) {
     k->snap_part(source->pCurve, span.k, &start, &end);
