@@ -198,6 +198,17 @@ TEST_F(Extend, ABsplineCarriesItsEndPolynomialOn) {
   EXPECT_NEAR(length_of(*longer.get()), std::numbers::pi + 1.0, 1e-4);
 }
 
+// An order-2 B-spline has no curvature: its circular extension runs on straight.
+TEST_F(Extend, APolylineBsplineAskedForACircularExtensionRunsOnStraight) {
+  TypedCurve polyline = qv::test::bspline(2, {{0, 0}, {1, 1}, {3, 1}}, {0, 0, 1, 2, 2});
+  TypedCurve longer;
+  int s = -1;
+  QVTypedCurveExtendByDist2d(polyline.get(), 1.5, 2, 0, longer.get(), &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(length_of(*longer.get()), length_of(*polyline.get()) + 1.5, 10 * kD);
+  EXPECT_LE(gap(ends_of(*longer.get()).second, {4.5, 1}), kD);
+}
+
 TEST_F(Extend, ClosedCurvesAndTinyDistancesGiveCopies) {
   std::vector<qv::test::Sample> corpus = qv::test::corpus();
   for (qv::test::Sample& sample : corpus) {

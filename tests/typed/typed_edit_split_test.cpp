@@ -237,6 +237,13 @@ TEST_F(Edit, ShuffleStartsTheSameClosedCurveAtTheParameter) {
       QVTypedCurveShuffle2d(&c, 1.0, refused.get(), &s);
       EXPECT_EQ(s, QV_E_INVALID_ARG);
     }
+    // At the seam itself: an unchanged copy.
+    double s0 = 0, e0 = 0;
+    QVTypedCurveGetParameterRange2d(&c, &s0, &e0, &s);
+    TypedCurve same;
+    QVTypedCurveShuffle2d(&c, s0, same.get(), &s);
+    ASSERT_EQ(s, QV_OK);
+    EXPECT_TRUE(qv::test::same_curve(*same.get(), c, 1e-12));
   }
 }
 
