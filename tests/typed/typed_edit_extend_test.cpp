@@ -356,6 +356,16 @@ TEST_F(Extend, ToAPointOnTheCurvesOwnContinuation) {
       EXPECT_LE(best, 1e-3 * 0.3);
     }
   }
+  {  // a rational quadratic's continuation is its circle: a point further round is reached
+    TypedCurve longer;
+    const GPosition2d q{-std::sqrt(2.0), std::sqrt(2.0)};
+    QVTypedCurveExtendToPointOnElement2d(quarter.get(), 0, &q, longer.get(), &s);
+    ASSERT_EQ(s, QV_OK);
+    EXPECT_LE(gap(ends_of(*longer.get()).second, q), kD);
+    EXPECT_EQ(longer.as<GBspCurve2d>().pWeights[0], 1.0);
+    for (const GPosition2d& p : qv::test::samples(*longer.get(), 100))
+      EXPECT_NEAR(std::hypot(p.x, p.y), 2.0, kD);
+  }
   {  // a point off the continuation: one segment on to it, ending there
     TypedCurve longer;
     const GPosition2d p{8, 4};
