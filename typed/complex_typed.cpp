@@ -12,6 +12,7 @@
 #include "frame/tol.h"
 #include "io/text/rows.h"
 #include "typed/chain.h"
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 #include "typed/typed_internal.h"
@@ -318,6 +319,13 @@ extern const KindOps kComplexStringOps = {
     .read = adapt<Rec, &QVGComplexStringReadFromStream2d>,
     .print = adapt<Rec, &QVPrint_GComplexString2d>,
     .read_text = text::read_complex_text,
+    .move_end_point = chain_edit::move_end_point,
+    .join = chain_edit::join,
+    .split = chain_edit::split,
+    .split_between = chain_edit::split_between,
+    .shuffle = chain_edit::shuffle,
+    .to_bspline = chain_edit::to_bspline,
+    .normalize_edited = chain_edit::normalize_edited,
 };
 
 }  // namespace qv::typed

@@ -43,8 +43,8 @@ int run_demo(const std::string& svg_path, const std::string& save_path,
   std::fprintf(d.out, "qvgeom demo: curves built, measured and drawn by qvgeom2d %s\n\n",
                QVGEOM2D_VERSION);
   using Section = void (*)(Demo&);
-  for (Section section :
-       {demo_lines, demo_bspline, demo_arcs, demo_polylines, demo_conversions, demo_chains})
+  for (Section section : {demo_lines, demo_bspline, demo_arcs, demo_polylines, demo_conversions,
+                          demo_chains, demo_edit})
     section(d);
   d.svg.caption(
       text("qvgeom demo, qvgeom2d %s: every curve drawn through points the library "
