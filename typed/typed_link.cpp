@@ -1,6 +1,7 @@
 // Linking loose curves into chains. Every end point goes into one array sorted by its cell on a
 // grid of twice the distance tolerance, so the ends near a point are found by a binary search in
-// each of the few cells around it: linking n curves takes O(n log n), never a pairwise scan.
+// each of the few cells around it: linking n curves takes O(n log n), never a pairwise scan, and
+// the ends of curves already linked are jumped over, so a point where many curves meet stays cheap.
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/typed.h>
 
@@ -13,6 +14,9 @@
 #include "typed/typed_internal.h"
 
 namespace {
+
+// Up to this many members, a chain is searched member by member rather than by the grid.
+constexpr int kFewMembers = 16;
 
 constexpr qv::typed::TagSet kLinkTags = {
     QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
@@ -30,6 +34,13 @@ bool cell_less(const End& a, const End& b) noexcept {
   return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
 }
 
+// Within a cell the ends run by curve, then by end: the lowest unused curve of a cell is its
+// first, however many coincident ends the cell holds.
+bool end_less(const End& a, const End& b) noexcept {
+  if (a.cx != b.cx || a.cy != b.cy) return cell_less(a, b);
+  return a.curve != b.curve ? a.curve < b.curve : a.which < b.which;
+}
+
 // A member's place: its chain (-1 while unused) and whether it runs reversed there.
 struct Use {
   int chain;
@@ -38,8 +49,10 @@ struct Use {
 
 class Linker {
  public:
-  Linker(std::span<End> ends, std::span<Use> use, double d) noexcept
-      : ends_(ends), use_(use), d_(d), cell_(2.0 * d) {}
+  Linker(std::span<End> ends, std::span<Use> use, std::span<int> skip, double d) noexcept
+      : ends_(ends), use_(use), skip_(skip), d_(d), cell_(2.0 * d) {
+    for (size_t i = 0; i < skip_.size(); ++i) skip_[i] = static_cast<int>(i);
+  }
 
   static int64_t cell(double v, double size) noexcept {
     const double c = std::floor(v / size);
@@ -51,38 +64,82 @@ class Linker {
       e.cx = cell(e.at.x, cell_);
       e.cy = cell(e.at.y, cell_);
     }
-    std::sort(ends_.begin(), ends_.end(), cell_less);
+    std::sort(ends_.begin(), ends_.end(), end_less);
   }
   GPosition2d end_of(int curve, int which) const noexcept { return positions_[2 * curve + which]; }
   void set_positions(const GPosition2d* p) noexcept { positions_ = p; }
 
   // Calls f(end) for every end within d of p: those in the (at most 2 x 2) cells that the
-  // square of side 2 d about p reaches.
+  // square of side 2 d about p reaches, each cell's in the order of their curves. f returns
+  // true to pass over the rest of the cell.
   template <class F>
   void near(const GPosition2d& p, F&& f) const noexcept {
+    scan(p, false, f);
+  }
+
+  // The same over the ends of unused curves only, passing over the used ones in runs: a point
+  // that many curves meet costs its unused ends, not all of them at every step.
+  template <class F>
+  void near_unused(const GPosition2d& p, F&& f) noexcept {
+    scan(p, true, f);
+  }
+
+  template <class F>
+  void scan(const GPosition2d& p, bool unused_only, F& f) const noexcept {
     const int64_t x0 = cell(p.x - d_, cell_), x1 = cell(p.x + d_, cell_);
     const int64_t y0 = cell(p.y - d_, cell_), y1 = cell(p.y + d_, cell_);
+    const int count = static_cast<int>(ends_.size());
     for (int64_t cx = x0; cx <= x1; ++cx) {
       for (int64_t cy = y0; cy <= y1; ++cy) {
         const End key{{}, cx, cy, 0, 0};
-        auto it = std::lower_bound(ends_.begin(), ends_.end(), key, cell_less);
-        for (; it != ends_.end() && it->cx == key.cx && it->cy == key.cy; ++it)
-          if (OvDistance(&it->at, &p) < d_) f(*it);
+        int i = static_cast<int>(std::lower_bound(ends_.begin(), ends_.end(), key, cell_less) -
+                                 ends_.begin());
+        for (; i < count; ++i) {
+          if (unused_only) i = next_unused(i);
+          if (i == count || ends_[i].cx != cx || ends_[i].cy != cy) break;
+          if (OvDistance(&ends_[i].at, &p) < d_ && f(ends_[i])) break;
+        }
       }
     }
+  }
+
+  // The first end at or after i whose curve is unused (the count when none is). A curve once
+  // used stays used, so the jumps are kept and shortened as they are walked.
+  int next_unused(int i) const noexcept {
+    const int count = static_cast<int>(ends_.size());
+    int j = i;
+    while (j < count && use_[ends_[j].curve].chain >= 0) {
+      const int s = skip_[j];
+      j = s > j ? s : j + 1;
+    }
+    for (int k = i; k < count && k < j;) {  // every end walked now jumps straight to j
+      const int s = skip_[k];
+      skip_[k] = j;
+      k = s > k ? s : k + 1;
+    }
+    return j;
   }
 
   // The unused curve of lowest index with an end within d of p that `refused` lets through;
   // *which is the end that meets (`prefer` first when both do). -1 when there is none.
   template <class Refused>
-  int candidate(const GPosition2d& p, int prefer, int* which, Refused&& refused) const noexcept {
+  int candidate(const GPosition2d& p, int prefer, int* which, Refused&& refused) noexcept {
     int best = -1, best_which = 0;
-    near(p, [&](const End& e) {
-      if (use_[e.curve].chain >= 0 || (best >= 0 && e.curve > best)) return;
-      if (e.curve == best && best_which == prefer) return;
-      if (refused(e.curve, 1 - e.which)) return;
+    // Copies of one curve share their far end: it is refused once, not once a copy.
+    GPosition2d refused_at = {NAN, NAN};
+    near_unused(p, [&](const End& e) {
+      if (best >= 0 && e.curve > best) return true;  // the cell holds no lower curve
+      if (use_[e.curve].chain >= 0) return false;
+      if (e.curve == best && best_which == prefer) return false;
+      const GPosition2d far = end_of(e.curve, 1 - e.which);
+      if (far.x == refused_at.x && far.y == refused_at.y) return false;
+      if (refused(e.curve, 1 - e.which)) {
+        refused_at = far;
+        return false;
+      }
       best = e.curve;
       best_which = e.which;
+      return false;
     });
     *which = best_which;
     return best;
@@ -94,22 +151,27 @@ class Linker {
     bool hit = false;
     near(p, [&](const End& e) {
       const Use& u = use_[e.curve];
-      if (u.chain != chain) return;
+      if (u.chain != chain) return false;
       const bool chain_end = (e.which == 1) != (u.reversed != 0);
       if (chain_end == forward) hit = true;
+      return hit;
     });
     return hit;
   }
 
-  bool any_unused(const GPosition2d& p) const noexcept {
+  bool any_unused(const GPosition2d& p) noexcept {
     bool found = false;
-    near(p, [&](const End& e) { found = found || use_[e.curve].chain < 0; });
+    near_unused(p, [&](const End& e) {
+      found = found || use_[e.curve].chain < 0;
+      return found;
+    });
     return found;
   }
 
  private:
   std::span<End> ends_;
   std::span<Use> use_;
+  std::span<int> skip_;  // mutable through the span: the jumps over used ends
   const GPosition2d* positions_ = nullptr;
   double d_, cell_;
 };
@@ -127,8 +189,10 @@ QV_EXPORT void QVGTypedCurvesLink2d(int n, const GTypedCurve2d curves[], int* nu
   qv::Scratch<End> ends(2LL * n);
   qv::Scratch<Use> use(n);
   qv::Scratch<int> back(n);  // the members put in front of a chain, in the order they came
+  qv::Scratch<int> skip(2LL * n);
   if (!frame.allocated(positions.data()) || !frame.allocated(ends.data()) ||
-      !frame.allocated(use.data()) || !frame.allocated(back.data()))
+      !frame.allocated(use.data()) || !frame.allocated(back.data()) ||
+      !frame.allocated(skip.data()))
     return;
   for (int i = 0; i < n; ++i) {
     const GTypedCurve2d& c = curves[i];
@@ -145,7 +209,7 @@ QV_EXPORT void QVGTypedCurvesLink2d(int n, const GTypedCurve2d curves[], int* nu
     use[i] = Use{-1, 0};
   }
   const double d = qv::distance_tolerance();
-  Linker link(ends.span(), use.span(), d);
+  Linker link(ends.span(), use.span(), skip.span(), d);
   link.set_positions(positions.data());
   link.sort();
 
@@ -165,14 +229,28 @@ QV_EXPORT void QVGTypedCurvesLink2d(int n, const GTypedCurve2d curves[], int* nu
     fwd_rev[forward++] = 0;
     GPosition2d head = link.end_of(first, 0), tail = link.end_of(first, 1);
     bool is_closed = OvDistance(&head, &tail) < d;
-    // A candidate is refused when its far end meets a member's end already in the chain.
+    // A candidate is refused when its far end meets a member's end already in the chain: the
+    // members themselves are looked at while they are few, the ends near it once they are many
+    // (a point that many other chains pass through costs their ends otherwise).
+    auto meets = [&](const GPosition2d& p, bool forward_end) {
+      if (forward + backward > kFewMembers) return link.meets_member(p, chain, forward_end);
+      auto meets_one = [&](int c) {
+        const GPosition2d e = link.end_of(c, (use[c].reversed != 0) != forward_end ? 1 : 0);
+        return OvDistance(&e, &p) < d;
+      };
+      for (int i = 0; i < forward; ++i)
+        if (meets_one(fwd[i])) return true;
+      for (int i = 0; i < backward; ++i)
+        if (meets_one(back[i])) return true;
+      return false;
+    };
     auto refused_at_tail = [&](int curve, int far) {
-      if (!link.meets_member(link.end_of(curve, far), chain, true)) return false;
+      if (!meets(link.end_of(curve, far), true)) return false;
       ambiguous = true;
       return true;
     };
     auto refused_at_head = [&](int curve, int far) {
-      if (!link.meets_member(link.end_of(curve, far), chain, false)) return false;
+      if (!meets(link.end_of(curve, far), false)) return false;
       ambiguous = true;
       return true;
     };

@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kCurveSegments = 3;  // segments a curve of the series arrays has (the cubic's)
 
 [[noreturn]] void out_of_memory() noexcept {
   std::fprintf(stderr, "sweep: the corpus could not be allocated\n");
@@ -83,8 +84,12 @@ void build_tables() noexcept {
 // derivatives at each of `count` parameters takes nDer + 1 entries a parameter, so it gets room
 // for the moderate count at the base nDer.
 int room(const Param& p) noexcept {
-  if (!is(p, "out")) return 1;
   const Function& f = kFunctions[p.function];
+  // Series arrays of several curves: the segments of `count` curves of three segments each.
+  if (is(p, "degree") || is(p, "irat") || is(p, "ibase") || is(p, "curveSeries") || is(p, "knots"))
+    for (int i = 0; i < f.num_params; ++i)
+      if (is(f.params[i], "curveSegments") && f.params[i].kind == Kind::Ints) return 3;
+  if (!is(p, "out")) return 1;
   bool counted = false;
   long long derivatives = -1;
   for (int i = 0; i < f.num_params; ++i) {
@@ -140,6 +145,9 @@ double knot(int i) noexcept {
 // values; otherwise points of three coordinates (x, y, 0) on the corpus circle.
 enum class Fill {
   Knots,
+  Breakpoints,
+  SegmentEnds,
+  SeriesRange,
   Weights,
   Ten,
   Zero,
@@ -158,8 +166,16 @@ bool is_matrix(const Param& p) noexcept {
   return p.kind == Kind::Doubles && (is(p, "matrix") || is(p, "m"));
 }
 
+bool series_function(const Param& p) noexcept;
+bool series_array_form(const Param& p) noexcept;
+
 Fill fill_of(const Param& p) noexcept {
   if (is_matrix(p)) return Fill::Matrix;
+  // Series arrays: the breakpoints 0, 1, 2 ... of one series, or each segment's start and end
+  // parameter (0 1, 1 2, 2 3 for the cubic's three segments of each curve).
+  if (is(p, "knots") && series_function(p))
+    return series_array_form(p) ? Fill::SegmentEnds : Fill::Breakpoints;
+  if (is(p, "start_end_parameters")) return Fill::SeriesRange;
   if (is(p, "range")) return Fill::Range;  // a parameter range [0, 10] (the corpus line's)
   if (is(p, "pars")) return Fill::Pars;    // fitting parameters over the corpus knots
   if (named(p, "knot") || named(p, "Knot")) return Fill::Knots;
@@ -217,6 +233,15 @@ double* doubles(const Param& p, int k, int alt) noexcept {
       case Fill::Knots:
         a[i] = knot(i);
         break;
+      case Fill::Breakpoints:
+        a[i] = i;
+        break;
+      case Fill::SegmentEnds:
+        a[i] = i / 2 % kCurveSegments + i % 2;
+        break;
+      case Fill::SeriesRange:
+        a[i] = i == 0 ? 0.0 : 3.0;
+        break;
       case Fill::Weights:
         a[i] = 1.0 + 0.1 * (i % 3);
         break;
@@ -258,12 +283,20 @@ double* doubles(const Param& p, int k, int alt) noexcept {
 
 // Ints are zeroed (most are outputs), except the shapes of the members of a new complex string:
 // five points or poles, order 4, every other B-spline rational.
+// Series arrays hold the cubic's segments (degree 3, code 0, basis 1), curves of three segments,
+// loops of one curve.
 int* ints(const Param& p) noexcept {
-  int* a = fresh<int>(kCapacity);
-  for (int i = 0; i < kCapacity; ++i) {
+  const int n = kCapacity * room(p);
+  int* a = fresh<int>(n);
+  const bool series = series_function(p);
+  for (int i = 0; i < n; ++i) {
     if (is(p, "counts")) a[i] = 5;
     if (is(p, "orders")) a[i] = 4;
     if (is(p, "rationals")) a[i] = i / 6 % 2;
+    if (series && is(p, "degree")) a[i] = 3;
+    if (series && is(p, "ibase")) a[i] = 1;
+    if (series && is(p, "curveSegments")) a[i] = kCurveSegments;
+    if (is(p, "loopCurves")) a[i] = 1;
   }
   return a;
 }
@@ -401,6 +434,59 @@ TAVbsp_curve* exchange(Make how, int alt, bool room = false) noexcept {
   return r;
 }
 
+// The Bezier pieces of the exchange records (KbCurveToBezier), once; a function of Bezier lists
+// gets fresh copies from the spline library's allocator, the pieces repeated over further
+// parameter intervals, each repetition moved to start where the one before it ends (so every
+// piece starts where the one before it ends, in parameter and in space), in a list it may
+// release (KbBezierListFree).
+TAVbsp_curve** bezier_template[kNumSplines] = {};
+int bezier_count[kNumSplines] = {};
+
+TAVbsp_curve* copy_piece(const TAVbsp_curve& t, double shift, const double move[3]) noexcept {
+  TAVbsp_curve* r = nullptr;
+  int rc = -1;
+  KbCurveAlloc(t.order, t.num_poles, t.rational, 0, &r, &rc);
+  if (rc != 0 || !r) out_of_memory();
+  for (int j = 0; j < t.num_poles; ++j) {
+    const double w = t.rational && t.weights ? t.weights[j] : 1.0;  // poles stored weighted
+    for (int c = 0; c < 3; ++c) r->poles[3 * j + c] = t.poles[3 * j + c] + w * move[c];
+  }
+  for (int i = 0; i < t.num_knots; ++i) r->knots[i] = t.knots[i] + shift;
+  if (t.rational && t.weights)
+    std::memcpy(r->weights, t.weights, sizeof(double) * static_cast<size_t>(t.num_poles));
+  r->periodic = t.periodic, r->non_uniform = t.non_uniform, r->planar = t.planar;
+  r->closed = t.closed;
+  return r;
+}
+
+TAVbsp_curve** bezier_list(Make how, int alt) noexcept {
+  auto** list =
+      static_cast<TAVbsp_curve**>(KbCalloc(kCapacity, static_cast<int>(sizeof(TAVbsp_curve*))));
+  if (!list) out_of_memory();
+  const int n = bezier_count[alt];
+  const TAVbsp_curve& last = *bezier_template[alt][n - 1];
+  const TAVbsp_curve& first_piece = *bezier_template[alt][0];
+  const double span = last.knots[last.num_knots - 1] - first_piece.knots[0];
+  auto point = [](const TAVbsp_curve& c, int j, int k) {
+    return c.poles[3 * j + k] / (c.rational && c.weights ? c.weights[j] : 1.0);
+  };
+  double step[3];
+  for (int k = 0; k < 3; ++k)
+    step[k] = point(last, last.num_poles - 1, k) - point(first_piece, 0, k);
+  for (int i = 0; i < kCapacity; ++i) {
+    const double move[3] = {step[0] * (i / n), step[1] * (i / n), step[2] * (i / n)};
+    list[i] = copy_piece(*bezier_template[alt][i % n], span * (i / n), move);
+  }
+  TAVbsp_curve& first = *list[0];
+  if (how == Make::NaN) {
+    fill_nan(first.poles, 3 * first.num_poles);
+    fill_nan(first.knots, first.num_knots);
+    if (first.weights) fill_nan(first.weights, first.num_poles);
+  }
+  if (how == Make::InnerNull) first.poles = nullptr, first.knots = nullptr, first.weights = nullptr;
+  return list;
+}
+
 template <class T>
 T* nan_record() noexcept {
   T* r = fresh<T>(1);
@@ -481,13 +567,152 @@ GFitCurve2d* fit_curve(const Param& p, Make how, int alt) noexcept {
   return f;
 }
 
+// ---- composite series --------------------------------------------------------------------------
+// Parametric series made by the library's conversion (QVGTypedCurve2dToGParCompositeSeries):
+// the corpus cubic (three polynomial segments), the circle of radius 10 (rational, periodic);
+// and the cubic's segments re-laid with a third coordinate, codes 2 and 3 in turn (z 0, the
+// weight polynomial 1). Model series made by the spline library's conversion of the exchange
+// records (KbCurveToBezier, KbBezierToSeries): the cubic in the plane, the rational cubic in
+// space. Storage of kSeriesRows rows of kSeriesWidth values a segment holds any segment.
+constexpr int kNumParSeries = 3;
+const char* const kParSeriesNames[kNumParSeries] = {"cubic", "circle", "third coordinate"};
+constexpr int kNumModelSeries = 2;
+const char* const kModelSeriesNames[kNumModelSeries] = {"plane, polynomial", "space, rational"};
+constexpr int kSeriesRows = 50, kSeriesWidth = 4;
+
+GParCompositeSeries par_template[kNumParSeries] = {};
+GModelCompositeSeries model_template[kNumModelSeries] = {};
+
+int row_values(int dimension, int code) noexcept {
+  return dimension == 3 ? 3 + code : (code == 0 ? 2 : (code == 3 ? 4 : 3));
+}
+
+// The storage sizes of a series: its largest degree + 1 and its widest row.
+template <class R>
+void series_sizes(const R& s, int dimension, int* rows, int* width) noexcept {
+  *rows = 1, *width = dimension;
+  for (int i = 0; i < s.nSegment; ++i) {
+    *rows = std::max(*rows, s.degree[i] + 1);
+    *width = std::max(*width, row_values(dimension, s.irat[i]));
+  }
+}
+
+template <class R>
+void break_series(R* r, int dimension, Make how, int alt) noexcept {
+  if (how == Make::NaN) {
+    for (int i = 0; i < r->nSegment; ++i)
+      fill_nan(r->curveSeries[i], (r->degree[i] + 1) * row_values(dimension, r->irat[i]));
+    fill_nan(r->knots, r->nSegment + 1);
+    fill_nan(r->start_end_parameters, 2);
+  }
+  if (how == Make::InnerNull && alt == 0)
+    r->degree = r->irat = r->ibase = nullptr, r->curveSeries = nullptr, r->knots = nullptr;
+  if (how == Make::InnerNull && alt != 0) r->curveSeries[r->nSegment - 1] = nullptr;
+  if (how == Make::CountNegative) r->nSegment = -1;
+}
+
+// A fresh record of series alternative `alt` (arrays from the library's allocation), broken as
+// asked: NaN coefficients, knots and parameters; its arrays null (the first alternative) or its
+// last segment's coefficients null (the others); nSegment -1.
+GParCompositeSeries* par_series(Make how, int alt) noexcept {
+  const GParCompositeSeries& t = par_template[alt];
+  GParCompositeSeries* r = fresh<GParCompositeSeries>(1);
+  int rows = 0, width = 0, status = -1;
+  series_sizes(t, 2, &rows, &width);
+  QVGParCompositeSeriesAlloc(t.nSegment, rows, width, r, &status);
+  if (status == QV_OK) QVParCompositeSeriesCopy(&t, r, &status);
+  if (status != QV_OK) out_of_memory();
+  break_series(r, 2, how, alt);
+  return r;
+}
+
+GModelCompositeSeries* model_series(Make how, int alt) noexcept {
+  const GModelCompositeSeries& t = model_template[alt];
+  GModelCompositeSeries* r = fresh<GModelCompositeSeries>(1);
+  int rows = 0, width = 0, status = -1;
+  series_sizes(t, t.dimension, &rows, &width);
+  QVGModelCompositeSeriesAlloc(t.dimension, t.nSegment, rows, width, r, &status);
+  if (status == QV_OK) QVModelCompositeSeriesCopy(&t, r, &status);
+  if (status != QV_OK) out_of_memory();
+  break_series(r, t.dimension, how, alt);
+  return r;
+}
+
+bool series_breaks(Make how, int alt) noexcept {
+  return how == Make::NaN || (how == Make::InnerNull && alt < 2) ||
+         (how == Make::CountNegative && alt == 0);
+}
+
+// A list of kCapacity series pointers (`count` series, or a loop's records for each of `count`
+// loops, one record a loop): the first fresh and broken as asked (null for an empty slot), the
+// others one shared valid record.
+GParCompositeSeries** par_series_list(Make how, int alt) noexcept {
+  GParCompositeSeries** list = fresh<GParCompositeSeries*>(kCapacity);
+  GParCompositeSeries* shared = par_series(Make::Valid, alt);
+  list[0] = how == Make::SlotNull ? nullptr : par_series(how, alt);
+  for (int i = 1; i < kCapacity; ++i) list[i] = shared;
+  return list;
+}
+
+// Series arrays of the cubic's three segments repeated: segment s is the cubic's segment s % 3
+// (degree 3, code 0, basis 1), each segment's coefficients in room for any segment.
+double* series_block(Make how) noexcept {
+  const GParCompositeSeries& t = par_template[0];
+  double* block = fresh<double>(kCurveSegments * kSeriesRows * kSeriesWidth);
+  for (int s = 0; s < kCurveSegments; ++s)
+    std::memcpy(block + s * kSeriesRows * kSeriesWidth, t.curveSeries[s],
+                sizeof(double) * static_cast<size_t>((t.degree[s] + 1) * 2));
+  if (how == Make::NaN) fill_nan(block, kCurveSegments * kSeriesRows * kSeriesWidth);
+  return block;
+}
+
+double** series_pointers(int count, Make how) noexcept {
+  double* block = series_block(how);
+  double** a = fresh<double*>(count);
+  for (int i = 0; i < count; ++i) a[i] = block + (i % kCurveSegments) * kSeriesRows * kSeriesWidth;
+  if (how == Make::SlotNull) a[0] = nullptr;
+  return a;
+}
+
+// Coefficient storage of the spline library (KbSeriesAlloc) holding the cubic's segments, as
+// KbSeriesFree releases it.
+double** series_storage(Make how) noexcept {
+  double** storage = nullptr;
+  int rc = -1;
+  KbSeriesAlloc(&rc, 2, kCurveSegments, kSeriesRows, kSeriesWidth, &storage);
+  if (rc != KB_OK || !storage) out_of_memory();
+  const GParCompositeSeries& t = par_template[0];
+  for (int s = 0; s < kCurveSegments; ++s) {
+    std::memcpy(storage[s], t.curveSeries[s],
+                sizeof(double) * static_cast<size_t>((t.degree[s] + 1) * 2));
+    if (how == Make::NaN) fill_nan(storage[s], kSeriesRows * kSeriesWidth);
+  }
+  return storage;
+}
+
+// Whether the function takes series arrays (its parameters named as the series fields hold the
+// cubic's segments), and whether in the form of several curves (segment pairs as knots).
+bool series_function(const Param& p) noexcept {
+  const Function& f = kFunctions[p.function];
+  for (int i = 0; i < f.num_params; ++i)
+    if (f.params[i].kind == Kind::SeriesCoefficients) return true;
+  return false;
+}
+
+bool series_array_form(const Param& p) noexcept {
+  const Function& f = kFunctions[p.function];
+  for (int i = 0; i < f.num_params; ++i)
+    if (is(f.params[i], "curveSegments") && f.params[i].kind == Kind::Ints) return true;
+  return false;
+}
+
 // ---- typed curves, complex strings, typed geometry, boundaries --------------------------------
 // A payload as the library makes one: a zero-filled block from QVCalloc large enough for a
 // record of any kind, so that an operation may reuse it for another kind.
-constexpr size_t kPayloadBytes =
-    std::max({sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d),
-              sizeof(GComplexString2d), sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d),
-              sizeof(GPoint2d), sizeof(GFitCurve2d)});
+constexpr size_t kPayloadBytes = std::max(
+    {sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d), sizeof(GComplexString2d),
+     sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d), sizeof(GPoint2d), sizeof(GFitCurve2d),
+     sizeof(GModelCompositeSeries), sizeof(GParCompositeSeries)});
 
 template <class T>
 void* payload(const T& record) noexcept {
@@ -601,7 +826,8 @@ GComplexString2d* complex_string(Make how, int alt) noexcept { return one(chain(
 
 // The typed curves of the corpus, one alternative per tag (the B-spline twice: alone, and as
 // the quarter circle with its associated arc), the fit curve through points at given parameters
-// and knots, the series without operations on a bare payload.
+// and knots, the model and parametric series of the cubic (the first series alternatives), and a
+// parametric series on a bare (zero-filled) payload.
 // Which broken forms each has: NaN doubles, arrays null (the first: its payload null), a
 // negative count.
 enum TypedCurveAlt : int {
@@ -614,6 +840,8 @@ enum TypedCurveAlt : int {
   kSplineCurve,
   kAssociatedSplineCurve,
   kFitCurve,
+  kModelSeriesCurve,
+  kParSeriesCurve,
   kSeriesCurve,
   kNumTypedCurves
 };
@@ -632,7 +860,9 @@ constexpr TypedAlt kTypedCurves[kNumTypedCurves] = {
     {QV_TAG_BSPLINE, "B-spline", true, true, true},
     {QV_TAG_BSPLINE, "B-spline with an associated arc", true, true, false},
     {QV_TAG_FIT_CURVE, "fit curve", true, true, true},
-    {QV_TAG_PAR_SERIES, "series", false, false, false},
+    {QV_TAG_MODEL_SERIES, "model series", true, true, true},
+    {QV_TAG_PAR_SERIES, "parametric series", true, true, true},
+    {QV_TAG_PAR_SERIES, "series on a bare payload", false, false, false},
 };
 
 // The payload of typed-curve alternative `alt` (the line distinct per position k).
@@ -662,6 +892,10 @@ void* curve_payload(int alt, Make how, int k) noexcept {
     }
     case kFitCurve:
       return payload(fit_record(how, 1));
+    case kModelSeriesCurve:
+      return payload(*model_series(how, 0));
+    case kParSeriesCurve:
+      return payload(*par_series(how, 0));
     default:
       return payload(GPoint2d{});  // zero-filled
   }
@@ -672,6 +906,64 @@ GTypedCurve2d* typed_curve(Make how, int alt, int k) noexcept {
   t->type = kTypedCurves[alt].tag;
   t->pCurve = (how == Make::InnerNull && alt == kLineCurve) ? nullptr : curve_payload(alt, how, k);
   return t;
+}
+
+// ---- lists of typed curves to link -------------------------------------------------------------
+// The curves a linking function groups into chains (`n` of them, the list's first six): the
+// sides of a hexagon of radius 10, shuffled, every other one reversed (one closed chain); a
+// closed chain of mixed kinds shuffled, its lines and line string reversed (a line string, an
+// arc, a line, a line, a line, a B-spline); the first six typed-curve alternatives (several
+// chains, some closed by themselves). The records after the sixth repeat the first six, sharing
+// their payloads. Broken: the first record's payload NaN or null (hexagon, mixed), the mixed
+// chain's line string with count -1.
+constexpr int kNumLinkLists = 3;
+const char* const kLinkListNames[kNumLinkLists] = {"hexagon sides", "mixed closed chain",
+                                                   "several chains"};
+constexpr int kLinkCurves = 6;
+
+bool is_link_list(const Param& p) noexcept {
+  return p.kind == Kind::TypedCurve && p.elements &&
+         std::strstr(kFunctions[p.function].name, "Link") != nullptr;
+}
+
+bool link_breaks(Make how, int alt) noexcept {
+  return ((how == Make::NaN || how == Make::InnerNull) && alt < 2) ||
+         (how == Make::CountNegative && alt == 1);
+}
+
+GTypedCurve2d link_member(int alt, int i, Make how, int k) noexcept {
+  if (alt == 2) return *typed_curve(how, i, k);
+  if (alt == 0) {
+    constexpr int kSide[kLinkCurves] = {3, 0, 4, 1, 5, 2};
+    const double a0 = kSide[i] * kPi / 3.0, a1 = (kSide[i] + 1) * kPi / 3.0;
+    const GPosition2d p = {10.0 * std::cos(a0), 10.0 * std::sin(a0)};
+    const GPosition2d q = {10.0 * std::cos(a1), 10.0 * std::sin(a1)};
+    GTypedCurve2d c = member_line(i % 2 ? q : p, i % 2 ? p : q, how);
+    if (how == Make::InnerNull) c.pCurve = nullptr;
+    return c;
+  }
+  switch (i) {
+    case 0:
+      return member_points({{8, 12}, {10, 15}, {15, 15}}, how);
+    case 1:
+      return member_arc(circle_arc({10, 5}, 5.0, 1.5 * kPi, 0.0), how);
+    case 2:
+      return member_line({3, 12}, {8, 12}, how);
+    case 3:
+      return member_line({0, 0}, {3, 12}, how);
+    case 4:
+      return member_line({10, 0}, {0, 0}, how);
+    default:
+      return member_spline(kChainSpline, how);
+  }
+}
+
+GTypedCurve2d* link_list(Make how, int alt, int k) noexcept {
+  GTypedCurve2d* list = fresh<GTypedCurve2d>(kCapacity);
+  for (int i = 0; i < kLinkCurves; ++i)
+    list[i] = link_member(alt, i, i == 0 ? how : Make::Valid, k);
+  for (int i = kLinkCurves; i < kCapacity; ++i) list[i] = list[i % kLinkCurves];
+  return list;
 }
 
 // Typed geometry: a point, and curves with and without inner arrays (typed-curve alternatives;
@@ -1028,6 +1320,226 @@ IStream* stream(const Param& p, Make how, int alt) noexcept {
   return &box->stream;
 }
 
+// ---- text files ---------------------------------------------------------------------------------
+// A text reader's file holds the record it reads, printed by the library's own printer of that
+// kind (withExchange as the printer's base call passes it) for each alternative of the record; a
+// reader of the spline library's series text gets a series printed by KbSeriesPrint (the series
+// alternatives), its body reader the file just after the head (KbSeriesReadHead). A printer gets
+// an empty temporary file, or one open for reading only (every write fails). Broken: the record
+// of NaN contents printed; its first count set to the largest the readers take (a count the text
+// does not back); the file ending halfway.
+bool starts(const char* text, const char* prefix) noexcept {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool is_text_reader(const Function& f) noexcept {
+  return starts(f.name, "QVRead") || starts(f.name, "KbCurveRead") ||
+         starts(f.name, "KbSeriesRead");
+}
+
+bool is_series_reader(const Function& f) noexcept { return starts(f.name, "KbSeriesRead"); }
+
+bool is_text_printer(const Param& p) noexcept {
+  const char* name = kFunctions[p.function].name;
+  return p.kind == Kind::File && (starts(name, "QVPrint_") || starts(name, "KbCurvePrint") ||
+                                  starts(name, "KbSeriesPrint"));
+}
+
+// The record a reader fills: its first record or slot besides the file and the status.
+const Param* text_peer(const Param& p, int* position = nullptr) noexcept {
+  const Function& f = kFunctions[p.function];
+  if (p.kind != Kind::File || !is_text_reader(f) || is_series_reader(f)) return nullptr;
+  for (int i = 0; i < f.num_params; ++i) {
+    const Param& q = f.params[i];
+    if (&q == &p || q.kind == Kind::File || q.role == Role::Status) continue;
+    if (q.role != Role::Pointer && q.role != Role::Slot) continue;
+    if (position) *position = i;
+    return &q;
+  }
+  return nullptr;
+}
+
+// The kind a printer takes for the record a reader fills (the spline library's reader fills a
+// slot with the record KbCurvePrint prints).
+Kind printed_kind(Kind kind) noexcept { return kind == Kind::ExchangeSlot ? Kind::Exchange : kind; }
+
+const Function* printer_of(Kind kind) noexcept {
+  for (int i = 0; i < kNumFunctions; ++i) {
+    const Function& f = kFunctions[i];
+    if (!starts(f.name, "QVPrint_") && !starts(f.name, "KbCurvePrint")) continue;
+    for (int j = 0; j < f.num_params; ++j)
+      if (f.params[j].kind == kind && f.params[j].role == Role::Pointer) return &f;
+  }
+  return nullptr;
+}
+
+constexpr int kNumPrinterFiles = 2;
+const char* const kPrinterFileNames[kNumPrinterFiles] = {"temporary file", "read-only file"};
+
+int text_alternatives(const Param& p) noexcept {
+  const Function& f = kFunctions[p.function];
+  if (is_text_printer(p)) return kNumPrinterFiles;
+  if (!is_text_reader(f)) return 1;
+  if (is_series_reader(f)) return kNumParSeries;
+  const Param* peer = text_peer(p);
+  return peer ? alternatives(*peer) : 1;
+}
+
+// Whether the printed record of alternative `alt` has a count.
+bool text_has_count(const Param& p, int alt) noexcept {
+  const Function& f = kFunctions[p.function];
+  if (is_series_reader(f)) return starts(f.name, "KbSeriesReadHead");
+  const Param* peer = text_peer(p);
+  if (!peer) return false;
+  switch (printed_kind(peer->kind)) {
+    case Kind::LineString:
+    case Kind::BspCurve:
+    case Kind::ComplexString:
+    case Kind::Boundaries:
+    case Kind::Exchange:
+      return true;
+    case Kind::TypedCurve: {
+      const unsigned char tag = kTypedCurves[alt].tag;
+      return tag == QV_TAG_LINE_STRING || tag == QV_TAG_BSPLINE || tag == QV_TAG_COMPLEX_STRING;
+    }
+    case Kind::TypedGeometry:
+      return alt == 2 || alt == 3 || alt == 4;  // line string, complex string, B-spline
+    default:
+      return false;
+  }
+}
+
+bool text_breaks(const Param& p, Make how, int alt) noexcept {
+  const Function& f = kFunctions[p.function];
+  if (!is_text_reader(f)) return false;
+  switch (how) {
+    case Make::NaN: {
+      if (is_series_reader(f)) return true;
+      const Param* peer = text_peer(p);
+      if (!peer) return false;
+      Param record = *peer;
+      record.kind = printed_kind(peer->kind);
+      return can_make(record, Make::NaN, alt);
+    }
+    case Make::CountNegative:
+      return text_has_count(p, alt);
+    case Make::CutShort:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The first count of the text (a keyword at the start of a line) set to the largest value the
+// readers take: 2^24 - 1 points or poles, 2^20 - 1 members or loops, 2^24 segments.
+void set_huge_count(FILE* file) noexcept {
+  std::fflush(file);
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  if (size <= 0) return;
+  char* text = fresh<char>(static_cast<int>(size) + 1);
+  std::rewind(file);
+  if (std::fread(text, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) return;
+  struct Count {
+    const char* keyword;
+    const char* huge;
+  };
+  constexpr Count kCounts[] = {{"numPoints ", "16777215"},    {"numPoles ", "16777215"},
+                               {"num_poles ", "16777215"},    {"numCurves ", "1048575"},
+                               {"numBoundaries ", "1048575"}, {"nSegment ", "16777216"}};
+  const char* at = nullptr;
+  const Count* found = nullptr;
+  for (const Count& c : kCounts) {
+    for (const char* s = std::strstr(text, c.keyword); s; s = std::strstr(s + 1, c.keyword)) {
+      if (s != text && s[-1] != '\n') continue;
+      if (!at || s < at) at = s, found = &c;
+      break;
+    }
+  }
+  if (!at) return;
+  const char* value = at + std::strlen(found->keyword);
+  const char* rest = std::strchr(value, '\n');
+  if (!rest) rest = text + size;
+  if (ftruncate(fileno(file), 0) != 0) out_of_memory();
+  std::rewind(file);
+  std::fwrite(text, 1, static_cast<size_t>(value - text), file);
+  std::fputs(found->huge, file);
+  std::fwrite(rest, 1, static_cast<size_t>(text + size - rest), file);
+  std::fflush(file);
+}
+
+void print_record(FILE* file, const Param& reader_file, Make how, int alt) noexcept {
+  const Function& f = kFunctions[reader_file.function];
+  int rc = -1;
+  if (is_series_reader(f)) {
+    const GParCompositeSeries* s = par_series(how, alt);
+    KbSeriesPrint(file, &rc, 2, s->nSegment, s->periodic, s->degree, s->irat, s->ibase,
+                  s->curveSeries, s->knots, s->start_end_parameters);
+    return;
+  }
+  int position = 0;
+  const Param* peer = text_peer(reader_file, &position);
+  if (!peer) return;
+  Param record = *peer;
+  record.kind = printed_kind(peer->kind);
+  const Function* printer = printer_of(record.kind);
+  if (!printer) return;
+  // Printed as the library prints it (a printer that refuses the record leaves what it wrote
+  // so far: the reader then meets the end of the file).
+  Arg args[8];
+  for (int i = 0; i < printer->num_params && i < 8; ++i) {
+    const Param& q = printer->params[i];
+    if (q.kind == Kind::File)
+      args[i].p = file;
+    else if (q.role == Role::Status)
+      args[i].p = &rc;
+    else if (q.kind == record.kind)
+      args[i].p = make(record.kind, record, position, how, alt);
+    else
+      args[i].i = q.base_int, args[i].d = q.base_real;
+  }
+  printer->call(args);
+}
+
+FILE* text_file(const Param& p, Make how, int alt) noexcept {
+  const Function& f = kFunctions[p.function];
+  if (is_text_printer(p) && alt == 1) {
+    FILE* read_only = std::fopen("/dev/null", "r");
+    if (!read_only) out_of_memory();
+    return read_only;
+  }
+  FILE* file = std::tmpfile();
+  if (!file) out_of_memory();
+  if (!is_text_reader(f)) return file;
+  print_record(file, p, how == Make::NaN ? Make::NaN : Make::Valid, alt);
+  std::fflush(file);
+  if (how == Make::CountNegative) set_huge_count(file);
+  if (how == Make::CutShort) {
+    std::fseek(file, 0, SEEK_END);
+    if (ftruncate(fileno(file), std::ftell(file) / 2) != 0) out_of_memory();
+  }
+  std::rewind(file);
+  if (starts(f.name, "KbSeriesReadBody")) {
+    int rc = -1, dimension = 0, segments = 0, rows = 0, width = 0;
+    KbSeriesReadHead(file, &rc, &dimension, &segments, &rows, &width);
+  }
+  return file;
+}
+
+const char* text_alternative_name(const Param& p, int alt) noexcept {
+  if (is_text_printer(p)) return kPrinterFileNames[alt];
+  const Function& f = kFunctions[p.function];
+  if (!is_text_reader(f)) return "temporary file";
+  const Param* peer = text_peer(p);
+  const char* record =
+      is_series_reader(f) ? kParSeriesNames[alt] : (peer ? alternative_name(*peer, alt) : "record");
+  static char names[8][96];
+  static int next = 0;
+  char* name = names[next++ % 8];
+  std::snprintf(name, sizeof names[0], "text (%s)", record);
+  return name;
+}
+
 // A growing memory stream holding 100 bytes (its buffer from the library's allocator).
 QVMemoryStream* memory_stream(Make how) noexcept {
   StreamBox* box = fresh<StreamBox>(1);
@@ -1073,6 +1585,65 @@ void* heap_malloc(size_t bytes) noexcept { return std::malloc(bytes); }
 void* heap_realloc(void* block, size_t bytes) noexcept { return std::realloc(block, bytes); }
 void heap_free(void* block) noexcept { std::free(block); }
 
+bool corpus_failed(const char* what, int status) noexcept {
+  std::fprintf(stderr, "sweep: %s (status %d)\n", what, status);
+  return false;
+}
+
+// The series templates (see "composite series" above), once, before the first child starts.
+bool prepare_series() noexcept {
+  int status = -1;
+  const GTypedCurve2d cubic{payload(*bspline(Make::Valid, 0)), QV_TAG_BSPLINE};
+  QVGTypedCurve2dToGParCompositeSeries(&cubic, &par_template[0], &status);
+  if (status != QV_OK)
+    return corpus_failed("the corpus cubic does not convert to a series", status);
+  const GParCompositeSeries& c = par_template[0];
+  for (int i = 0; i < c.nSegment; ++i)
+    if (c.nSegment != kCurveSegments || c.degree[i] != 3 || c.irat[i] != 0 || c.ibase[i] != 1)
+      return corpus_failed("the corpus cubic's series is not three polynomial cubics", status);
+  const GTypedCurve2d circle{
+      plain_payload(GEllipse2d{{0.0, 0.0}, {10.0, 0.0}, 1.0, 1}, Make::Valid), QV_TAG_ELLIPSE};
+  QVGTypedCurve2dToGParCompositeSeries(&circle, &par_template[1], &status);
+  if (status != QV_OK)
+    return corpus_failed("the corpus circle does not convert to a series", status);
+  // The cubic's rows (x, y) re-laid as (x, y, 0) for code 2 and (x, y, 0, w) for code 3, the
+  // weight polynomial 1.
+  GParCompositeSeries& w = par_template[2];
+  QVGParCompositeSeriesAlloc(c.nSegment, 4, kSeriesWidth, &w, &status);
+  if (status != QV_OK) return corpus_failed("a series could not be allocated", status);
+  w.periodic = c.periodic;
+  w.start_end_parameters[0] = c.start_end_parameters[0];
+  w.start_end_parameters[1] = c.start_end_parameters[1];
+  std::memcpy(w.knots, c.knots, sizeof(double) * static_cast<size_t>(c.nSegment + 1));
+  for (int i = 0; i < c.nSegment; ++i) {
+    w.degree[i] = c.degree[i];
+    w.irat[i] = i % 2 == 0 ? 2 : 3;
+    w.ibase[i] = 1;
+    const int width = row_values(2, w.irat[i]);
+    for (int r = 0; r <= c.degree[i]; ++r) {
+      double* row = w.curveSeries[i] + r * width;
+      row[0] = c.curveSeries[i][2 * r];
+      row[1] = c.curveSeries[i][2 * r + 1];
+      row[2] = 0.0;
+      if (width == 4) row[3] = r == 0 ? 1.0 : 0.0;
+    }
+  }
+  // Model series: the polynomial cubic in the plane, the rational cubic in space.
+  for (int alt = 0; alt < kNumModelSeries; ++alt) {
+    const int dimension = alt == 0 ? 2 : 3, spline = alt == 0 ? 0 : 1;
+    const int pieces = bezier_count[spline], order = bezier_template[spline][0]->order;
+    const int width = dimension + bezier_template[spline][0]->rational;
+    GModelCompositeSeries& m = model_template[alt];
+    QVGModelCompositeSeriesAlloc(dimension, pieces, order, width, &m, &status);
+    if (status != QV_OK) return corpus_failed("a model series could not be allocated", status);
+    int rc = -1;
+    KbBezierToSeries(&rc, dimension, pieces, bezier_template[spline], order, width, m.degree,
+                     m.irat, m.ibase, m.curveSeries, m.knots, m.start_end_parameters);
+    if (rc != KB_OK) return corpus_failed("Bezier pieces do not convert to a model series", rc);
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* kind_name(Kind kind) noexcept {
@@ -1089,7 +1660,16 @@ const char* kind_name(Kind kind) noexcept {
 int alternatives(const Param& p) noexcept {
   if (is_matrix(p)) return kNumMatrices;
   if (is_extension_kind(p)) return kNumExtensions;
+  if (is_link_list(p)) return kNumLinkLists;
   switch (p.kind) {
+    case Kind::File:
+      return text_alternatives(p);
+    case Kind::ModelSeries:
+      return kNumModelSeries;
+    case Kind::ParSeries:
+    case Kind::ParSeriesList:
+    case Kind::ParSeriesLoops:
+      return kNumParSeries;
     case Kind::FitCurve:
       return kNumFits;
     case Kind::Stream:
@@ -1115,6 +1695,7 @@ int alternatives(const Param& p) noexcept {
     case Kind::BspCurveSlot:
     case Kind::Exchange:
     case Kind::ExchangeList:
+    case Kind::ExchangePieces:
     case Kind::ExchangeSlot:
       return kNumSplines;
     case Kind::TypedCurve:
@@ -1133,7 +1714,16 @@ int alternatives(const Param& p) noexcept {
 const char* alternative_name(const Param& p, int alt) noexcept {
   if (is_matrix(p)) return kMatrixNames[alt];
   if (is_extension_kind(p)) return kExtensionNames[alt];
+  if (is_link_list(p)) return kLinkListNames[alt];
   switch (p.kind) {
+    case Kind::File:
+      return text_alternative_name(p, alt);
+    case Kind::ModelSeries:
+      return kModelSeriesNames[alt];
+    case Kind::ParSeries:
+    case Kind::ParSeriesList:
+    case Kind::ParSeriesLoops:
+      return kParSeriesNames[alt];
     case Kind::FitCurve:
       return kFitNames[alt];
     case Kind::Stream: {
@@ -1184,6 +1774,9 @@ int alternative_group(const Param& p) noexcept {
   // A stream goes with the record it reads or writes: it holds that alternative.
   if (p.kind == Kind::Stream)
     if (const Param* peer = stream_peer(p)) return alternative_group(*peer);
+  // A reader's text file likewise holds the alternative of the record it reads.
+  if (p.kind == Kind::File)
+    if (const Param* peer = text_peer(p)) return alternative_group(*peer);
   // The second typed curve of a pair takes its alternatives on its own: every pair of kinds
   // meets (an intersection of a line and an arc, the box of two curves).
   constexpr int kSecondCurveGroup = 257;
@@ -1221,6 +1814,12 @@ bool can_break(Kind kind, Make how, int alt) noexcept {
     case Kind::RectangleValue:
     case Kind::EllipseValue:
       return how == Make::NaN && alt == 0;
+    case Kind::ModelSeries:
+    case Kind::ParSeries:
+      return series_breaks(how, alt);
+    case Kind::ParSeriesList:
+    case Kind::ParSeriesLoops:
+      return series_breaks(how, alt) || (how == Make::SlotNull && alt == 0);
     default:
       return false;
   }
@@ -1251,12 +1850,16 @@ bool can_make_first(Kind kind, Make how) noexcept {
         case Kind::Doubles:
         case Kind::Triples:
         case Kind::ExchangeList:
+        case Kind::ExchangePieces:
         case Kind::PositionsSlot:
         case Kind::DoublesSlot:
         case Kind::ExchangeSlot:
         case Kind::LineStringSlot:
         case Kind::BspCurveSlot:
         case Kind::VarPositions:
+        case Kind::Point:
+        case Kind::SeriesCoefficients:
+        case Kind::SeriesCoefficientsSlot:
           return true;
         default:
           return false;
@@ -1269,6 +1872,7 @@ bool can_make_first(Kind kind, Make how) noexcept {
         case Kind::BspCurve:
         case Kind::Exchange:
         case Kind::ExchangeList:
+        case Kind::ExchangePieces:
         case Kind::ExchangeSlot:
         case Kind::LineStringSlot:
         case Kind::BspCurveSlot:
@@ -1298,6 +1902,8 @@ bool can_make_first(Kind kind, Make how) noexcept {
         case Kind::BspCurveSlot:
         case Kind::FileSlot:
         case Kind::TextSlot:
+        case Kind::SeriesCoefficients:
+        case Kind::SeriesCoefficientsSlot:
           return true;
         default:
           return false;
@@ -1312,8 +1918,14 @@ bool can_make_first(Kind kind, Make how) noexcept {
 
 bool can_make(const Param& p, Make how, int alt) noexcept {
   if (p.kind == Kind::Stream) return how == Make::Valid || stream_breaks(p, how, alt);
+  if (p.kind == Kind::File) return how == Make::Valid || text_breaks(p, how, alt);
   if (is_extension_kind(p)) return how == Make::Valid;
+  if (is_link_list(p)) return how == Make::Valid || link_breaks(how, alt);
   switch (p.kind) {
+    case Kind::ModelSeries:
+    case Kind::ParSeries:
+    case Kind::ParSeriesList:
+    case Kind::ParSeriesLoops:
     case Kind::TypedCurve:
     case Kind::TypedGeometry:
     case Kind::ComplexString:
@@ -1373,6 +1985,7 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
       if (p.elements) return elements(complex_string(how, alt), complex_string(Make::Valid, alt));
       return complex_string(how, alt);
     case Kind::TypedCurve:
+      if (is_link_list(p)) return link_list(how, alt, k);
       if (p.elements) return elements(typed_curve(how, alt, k), typed_curve(Make::Valid, alt, k));
       return typed_curve(how, alt, k);
     case Kind::TypedGeometry:
@@ -1410,11 +2023,25 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
       return fit_settings(how, alt);
     case Kind::IntersectResult:
       return intersect_result(how, alt);
-    case Kind::File: {
-      FILE* f = std::tmpfile();
-      if (!f) out_of_memory();
-      return f;
-    }
+    case Kind::File:
+      return text_file(p, how, alt);
+    case Kind::Point:
+      return nan ? nan_record<GPoint2d>() : one(GPoint2d{circle_point(k, 0)});
+    case Kind::ModelSeries:
+      return model_series(how, alt);
+    case Kind::ParSeries:
+      return par_series(how, alt);
+    case Kind::ParSeriesList:
+    case Kind::ParSeriesLoops:
+      return par_series_list(how, alt);
+    case Kind::SeriesCoefficients:
+      return series_pointers(kCapacity * room(p), how);
+    case Kind::SeriesCoefficientsSlot:
+      return slot(series_storage(held(how)), how);
+    case Kind::ParSeriesSlot:
+      return slot<GParCompositeSeries>(nullptr, how);
+    case Kind::ParSeriesLoopsSlot:
+      return slot<GParCompositeSeries*>(nullptr, how);
     case Kind::Block:
       if (is(p, "context")) return &context_word;
       return fresh<double>(64);
@@ -1452,13 +2079,18 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
     case Kind::Bytes:
       return bytes(p);
     case Kind::Text: {
+      // A path names the null device: a file opened there takes every write and keeps nothing
+      // (the debug dump writes only to a regular file), so no call leaves a file behind.
       char* t = fresh<char>(kCapacity);
-      std::strcpy(t, "sweep");
+      std::strcpy(t, is(p, "path") ? "/dev/null" : "sweep");
       return t;
     }
     case Kind::CurvatureInfos:
       return fresh<KbCurvatureInfo>(kCapacity);
+    case Kind::ExchangePieces:
+      return bezier_list(how, alt);
     case Kind::ExchangeList: {
+      if (std::strstr(kFunctions[p.function].name, "Bezier")) return bezier_list(how, alt);
       // The first record is fresh (and broken as asked); the others share the template.
       TAVbsp_curve** list = fresh<TAVbsp_curve*>(kCapacity);
       list[0] = exchange(how, alt);
@@ -1557,7 +2189,16 @@ bool prepare_corpus() noexcept {
       return false;
     }
   }
-  return true;
+  for (int alt = 0; alt < kNumSplines; ++alt) {
+    int rc = -1;
+    KbCurveToBezier(&rc, exchange_template[alt], &bezier_count[alt], &bezier_template[alt]);
+    if (rc != KB_OK || bezier_count[alt] < 1) {
+      std::fprintf(stderr, "sweep: the Bezier pieces of the corpus B-spline (%s): rc %d\n",
+                   kSplineNames[alt], rc);
+      return false;
+    }
+  }
+  return prepare_series();
 }
 
 }  // namespace sweep

@@ -34,11 +34,12 @@ MODERATE_COUNT = 4096
 # Count-like names: an int that says how many elements an array holds or how many bytes or
 # records to allocate. Every other int is index-like (an index, a flag, a mode, an order...).
 COUNT_NAME = re.compile(
-    r"^(n|num[A-Z]\w*|count|\w+Count|size|bytes|elementSize|capacity|nDer|nDeriv)$")
+    r"^(n|num[A-Z]\w*|nSegment|count|\w+Count|size|bytes|elementSize|capacity|nDer|nDeriv)$")
 
 # Base (valid) values of ints by name; the first match wins; default 1.
 INT_BASE = [
     (r"^numKnots$", 10),
+    (r"^nSegment$", 3),  # the spans of the corpus cubic, the segments of its series
     (r"^(n|num[A-Z]\w*|count|\w+Count)$", 6),
     (r"^(size|bytes|elementSize)$", 64),
     (r"^capacity$", MODERATE_COUNT),  # the room of the caller's arrays: what the corpus gives
@@ -46,9 +47,12 @@ INT_BASE = [
     (r"^(nDer|nDeriv)$", 2),
     (r"^(order)$", 4),
     (r"^(degree)$", 3),
-    (r"^(dim|dimCode)$", 2),
+    (r"^(dim|dimCode|dimension)$", 2),
+    (r"^sizeA$", 4),  # series storage: rows for a cubic's segments
+    (r"^sizeB$", 3),  # and a row of x, y and a weight
     (r"^(takeMemory|periodic|rational|infinite|reserved|level|request|i|majorAxisGiven|"
-     r"fitArgA|fitArgB|inpStTan|inpEndTan|byPoint|startGiven|endGiven|payloadGiven)$", 0),
+     r"fitArgA|fitArgB|inpStTan|inpEndTan|byPoint|startGiven|endGiven|payloadGiven|irat|format)$",
+     0),
     (r"^(step)$", 16),
     (r"^(splineCode|status)$", 5),
 ]
@@ -215,7 +219,10 @@ def canonical_type(decl, where):
     else:
         raise GenError(f"{where}: parameter '{decl}': arrays of more than two dimensions or "
                        "of pointers are not swept; add a rule to gen_sweep.py")
-    return name, ctype, bool(dims)
+    # A list declared as an array (`const T* x[]`) may have a kind of its own, spelled `T*[]`
+    # in kinds.def: the same C type as a slot `T** x`, another kind of argument.
+    array_key = base + "".join(stars) + "[]" if len(dims) == 1 else None
+    return name, ctype, bool(dims), array_key
 
 
 CONDITION = re.compile(r"^(when|with|for|if|unless|while|where|once|only)\b", re.I)
@@ -277,8 +284,10 @@ def parse_header(path, rel, macro, library, kinds):
                                    "its extra arguments are, and add their kind")
                 varargs = VARARGS[name]
                 continue
-            pname, ctype, declared_array = canonical_type(p, where)
+            pname, ctype, declared_array, array_key = canonical_type(p, where)
             key = squash(ctype)
+            if array_key and squash(array_key) in kinds:
+                key = squash(array_key)
             if key not in kinds:
                 raise GenError(
                     f"{where}: parameter '{pname}' has type '{ctype}', which the sweep cannot "

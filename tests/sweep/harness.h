@@ -157,12 +157,13 @@ struct Canon<T* volatile> {
 };
 
 // Whether a declared parameter type is the C type of a kind (the generated table checks every
-// parameter with it, so the generator and the compiler agree on each type).
+// parameter with it, so the generator and the compiler agree on each type). A kind spelled as
+// an array (`T*[]`, a list declared as one) has the C type of its pointer.
 template <class T>
 constexpr bool is_kind(Kind kind) {
   using C = typename Canon<T>::type;
 #define SWEEP_KIND(k, type, cls) \
-  if (kind == Kind::k) return std::is_same_v<C, type>;
+  if (kind == Kind::k) return std::is_same_v<C, std::decay_t<type>>;
 #include "tests/sweep/kinds.def"
 #undef SWEEP_KIND
   return false;

@@ -526,6 +526,10 @@ int run(int argc, char** argv) {
         std::printf("%s %s(%s)\n", kFunctions[f].header, kFunctions[f].name, v.label.c_str());
     return 0;
   }
+  // The debug dump off: records the sweep dumps (QVPrintGeom2d, invalid records) are not
+  // written to the working directory or the temporary directory.
+  int dump_status = -1;
+  QVSetDebugDumpPath("", &dump_status);
   if (!prepare_corpus()) return 1;
 
   std::vector<Worker> workers(static_cast<size_t>(o.jobs));

@@ -221,6 +221,32 @@ TEST(Link, AShuffledPolygonOfTenThousandSidesIsOneClosedChain) {
   expect_chains(curves, l);
 }
 
+// Two thousand copies of each side of a triangle, shuffled: every corner is met by four
+// thousand ends. Linking still takes each copy once, joins every chain end to end (three sides,
+// or a side and a copy of it run back, closing; what is left over at the last, open) and
+// reports the ambiguity, and does so without a pass over every end at each step.
+TEST(Link, ThousandsOfCoincidentCopiesCloseIntoTriangles) {
+  qv::test::ToleranceScope tol(kD, 1e-12);
+  const GPosition2d a{0, 0}, b{4, 0}, c{0, 3};
+  std::vector<TypedCurve> sides;
+  std::mt19937 rng(11);
+  for (int i = 0; i < 2000; ++i) {
+    sides.push_back(rng() % 2 ? qv::test::line(a, b) : qv::test::line(b, a));
+    sides.push_back(rng() % 2 ? qv::test::line(b, c) : qv::test::line(c, b));
+    sides.push_back(rng() % 2 ? qv::test::line(c, a) : qv::test::line(a, c));
+  }
+  std::shuffle(sides.begin(), sides.end(), rng);
+  const std::vector<GTypedCurve2d> curves = views(sides);
+  const Links l = link(curves);
+  EXPECT_EQ(l.status, QV_E_NO_CONFIG);
+  ASSERT_GE(l.chains, 2000);
+  ASSERT_LE(l.chains, 3000);
+  int closed = 0;
+  for (int k = 0; k < l.chains; ++k) closed += l.closed[k];
+  EXPECT_GE(closed, l.chains - 3);  // only what is left over at the last stays open
+  expect_chains(curves, l);
+}
+
 TEST(Link, OneChainBecomesAComplexStringOfCopies) {
   qv::test::ToleranceScope tol(kD, 1e-12);
   std::vector<TypedCurve> m;
