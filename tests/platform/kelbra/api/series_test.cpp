@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -649,5 +650,27 @@ TEST(KbSeriesText, ReadersRefuseBrokenText) {
     KbSeriesReadBody(file.f, &rc, dim, n, a, b, &s.periodic, s.degree.data(), s.irat.data(),
                      s.ibase.data(), s.storage, s.knots.data(), s.se);
     EXPECT_EQ(rc, c.text == head + good_body ? KB_OK : KB_E_INVALID);
+  }
+}
+
+// The body reader takes its counts from its caller, who need not have read them from a head:
+// counts the head would refuse are refused before anything is read.
+TEST(KbSeriesText, BodyReaderRefusesCountsTheHeadWouldRefuse) {
+  const std::string body =
+      "periodic 0 start_end_parameters 0 1 knots 0 1 segment 0 degree 1 irat 1 ibase 1 "
+      "coefficients 1 2 3 4 5 6 EndCompositeSeries";
+  struct Case {
+    int sizeA, sizeB;
+  };
+  for (const Case c :
+       {Case{INT_MIN, 3}, Case{0, 3}, Case{51, 3}, Case{2, 1}, Case{2, 5}, Case{2, INT_MAX}}) {
+    SCOPED_TRACE(testing::Message() << "sizeA " << c.sizeA << " sizeB " << c.sizeB);
+    TextFile file(body);
+    Series s(2, 1, 2, 3);
+    int rc = -1;
+    KbSeriesReadBody(file.f, &rc, 2, 1, c.sizeA, c.sizeB, &s.periodic, s.degree.data(),
+                     s.irat.data(), s.ibase.data(), s.storage, s.knots.data(), s.se);
+    EXPECT_EQ(rc, KB_E_INVALID);
+    EXPECT_EQ(std::ftell(file.f), 0L);  // nothing was read
   }
 }
