@@ -94,6 +94,8 @@ class In {
   }
   // Finds `keyword`, not past this block's closing token or the enclosing one's.
   bool find(const char* keyword) noexcept;
+  // Finds the first of `keywords` to come, as find() does: its index, or -1 (a failure).
+  int find_any(std::initializer_list<const char*> keywords) noexcept;
   // Finds the closing token (not past the enclosing one).
   bool close() noexcept;
   // The closing token's search without a failure when it is missing; true when found.
