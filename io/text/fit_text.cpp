@@ -23,15 +23,20 @@ enum Mode { kPositional = 0, kExchange = 1, kKeyword = 2 };
 // most points, with both tangents, of the highest order.
 constexpr int64_t kMaxFitKnots = int64_t{kMaxPoints} + 2 * int64_t{kMaxOrder} + 2;
 
-// Releases and nulls the three arrays; their counts follow.
-void drop_arrays(GFitCurve2d* f) noexcept {
-  for (void* block :
-       {static_cast<void*>(f->pars), static_cast<void*>(f->pKnots), static_cast<void*>(f->pPoints)})
-    if (block) QVFree(block);
+// The record without arrays: the three pointers null, their counts 0 (nothing released).
+void clear_arrays(GFitCurve2d* f) noexcept {
   f->pars = f->pKnots = nullptr;
   f->pPoints = nullptr;
   f->numPoints = 0;
   f->numKnots = 0;
+}
+
+// Releases the three arrays and clears them.
+void drop_arrays(GFitCurve2d* f) noexcept {
+  for (void* block :
+       {static_cast<void*>(f->pars), static_cast<void*>(f->pKnots), static_cast<void*>(f->pPoints)})
+    if (block) QVFree(block);
+  clear_arrays(f);
 }
 
 // A knot count read after the order: not negative, no more than a fit of the points has.
@@ -73,10 +78,7 @@ QV_EXPORT void QVRead_GFitCurve2d(FILE* file, GFitCurve2d* fit, int* status) noe
   qv::Frame frame("QVRdGFC2d", status, Hooks::error_only);
   if (!frame.nonnull(file, fit)) return;
   GFitCurve2d& f = *fit;
-  f.pPoints = nullptr;
-  f.pars = f.pKnots = nullptr;
-  f.numPoints = 0;
-  f.numKnots = 0;
+  clear_arrays(&f);
   In in(frame, file);
   uint32_t n = 0;
   if (in.open("GFitCurve2d{", "}GFitCurve2d") && in.find("numPoints") && in.count(kMaxPoints, &n) &&
@@ -107,10 +109,7 @@ QV_EXPORT void QVReadFitCurve2d(FILE* file, GFitCurve2d* fit, int* status) noexc
   qv::Frame frame("QVRdFC2d", status, Hooks::error_only);
   if (!frame.nonnull(file, fit)) return;
   GFitCurve2d& f = *fit;
-  f.pPoints = nullptr;
-  f.pars = f.pKnots = nullptr;
-  f.numPoints = 0;
-  f.numKnots = 0;
+  clear_arrays(&f);
   In in(frame, file);
   uint32_t n = 0;
   if (in.count(kMaxPoints, &n) && in.points(&f.pPoints, n)) {
