@@ -110,6 +110,18 @@ void series_pieces(const GModelCompositeSeries& m, std::vector<Piece>* out) {
   pieces_as(as, QV_TAG_MODEL_SERIES, out);
 }
 
+// The ends of a fit curve as drawn (the library gives a fit curve no end points): those of the
+// B-spline fitted to it, else its first and last data points.
+bool fit_ends(const std::vector<Piece>& pieces, GPosition2d* start, GPosition2d* end) {
+  if (pieces.empty()) return false;
+  const Piece& p = pieces.front();
+  const std::vector<GPosition2d>& along = p.points.empty() ? p.data : p.points;
+  if (along.empty()) return false;
+  *start = along.front();
+  *end = along.back();
+  return true;
+}
+
 // The pieces of a record: a complex string member by member, a line string through its
 // points, any other kind sampled over its parameter range.
 void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out) {
@@ -299,7 +311,10 @@ int command_draw(int argc, char** argv) {
     }
     GPosition2d start{}, end{};
     int status = 0;
-    QVGetGTypedCurve2dEndPts(&r.curve, &start, &end, &status);
+    if (r.curve.type == QV_TAG_FIT_CURVE)
+      status = fit_ends(pieces_i, &start, &end) ? QV_OK : QV_E_FAILED;
+    else
+      QVGetGTypedCurve2dEndPts(&r.curve, &start, &end, &status);
     if (status == QV_OK && std::isfinite(start.x) && std::isfinite(start.y) &&
         std::isfinite(end.x) && std::isfinite(end.y)) {
       svg.mark(start, Mark::dot, kEnds, "start point", r.label + ": start");
