@@ -1,6 +1,8 @@
 // The rows of the kind table for the model (150) and parametric (151) composite series.
 #include <qvgeom2d/series.h>
+#include <qvgeom2d/text.h>
 
+#include "io/text/rows.h"
 #include "typed/kinds.h"
 #include "typed/series_internal.h"
 
@@ -37,6 +39,8 @@ extern const KindOps kModelSeriesOps = {
     .copy = adapt<GModelCompositeSeries, &QVModelCompositeSeriesCopy>,
     .valid = model_valid,
     .end_points = adapt<GModelCompositeSeries, &QVGetGModelCompositeSeriesEndPts>,
+    .print = adapt<GModelCompositeSeries, &QVPrint_GModelCompositeSeries>,
+    .read_text = text::read_model_series_text,
 };
 
 extern const KindOps kParSeriesOps = {
@@ -48,6 +52,8 @@ extern const KindOps kParSeriesOps = {
     .copy = adapt<GParCompositeSeries, &QVParCompositeSeriesCopy>,
     .end_points = adapt<GParCompositeSeries, &QVGetGParCompositeSeriesEndPts>,
     .range_box = adapt<GParCompositeSeries, &QVGParCompositeSeriesRangeBox>,
+    .print = adapt<GParCompositeSeries, &QVPrint_GParCompositeSeries>,
+    .read_text = text::read_par_series_text,
 };
 
 }  // namespace qv::typed

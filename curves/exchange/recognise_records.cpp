@@ -141,7 +141,8 @@ QV_EXPORT void QVTAVbsp_curveToGRectangle2d(const TAVbsp_curve* record, GRectang
   GVector2d V[4];
   for (int i = 0; i < 4; ++i) V[i] = {P[i + 1].x - P[i].x, P[i + 1].y - P[i].y};
   using qv::recognise::length;
-  if (!frame.require(!(std::fabs(length(V[0]) - length(V[2])) > d) &&
+  // A width within the distance tolerance gives no ratio (an infinite or NaN one).
+  if (!frame.require(length(V[0]) > d && !(std::fabs(length(V[0]) - length(V[2])) > d) &&
                      !(std::fabs(length(V[1]) - length(V[3])) > d)))
     return;
   for (int i = 0; i < 3; ++i)

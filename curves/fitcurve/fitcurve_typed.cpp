@@ -3,10 +3,12 @@
 // (nothing written); its box is that of its points and its parameter tolerance is the distance
 // tolerance over the length of the polygon through them.
 #include <qvgeom2d/fitcurve.h>
+#include <qvgeom2d/text.h>
 
 #include "curves/fitcurve/fit_internal.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
+#include "io/text/rows.h"
 #include "typed/kinds.h"
 
 namespace qv::typed {
@@ -66,6 +68,8 @@ extern const KindOps kFitCurveOps = {
     .range_box = adapt<Rec, &QVFitCurveRangeBox2d>,
     .write = adapt<Rec, &QVGFitCurveWriteToStream2d>,
     .read = adapt<Rec, &QVGFitCurveReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GFitCurve2d>,
+    .read_text = text::read_fit_text,
 };
 
 }  // namespace qv::typed

@@ -151,11 +151,11 @@ QV_API void QVTAVbsp_curveToGLineStringOpt2d(const TAVbsp_curve* record, int all
 QV_API void QVTAVbsp_curveToGLineString2d(const TAVbsp_curve* record, GLineString2d* lineString,
                                           int* status) QV_NOEXCEPT;
 /* The rectangle of an order-2 record of five poles P0 .. P4 with P4 within the distance
-   tolerance d of P0, opposite sides of equal length within d and neighbouring sides
-   perpendicular (the vector library's test, or a corner off the right angle by less than d over
-   the longer side, which far from the origin the rounding of the corners needs): anchor P0, width
-   P1 - P0, ratio |P2 - P1| / |P1 - P0|, negative when the record runs clockwise. Status 5 for any
-   other record. */
+   tolerance d of P0, a first side longer than d, opposite sides of equal length within d and
+   neighbouring sides perpendicular (the vector library's test, or a corner off the right angle
+   by less than d over the longer side, which far from the origin the rounding of the corners
+   needs): anchor P0, width P1 - P0, ratio |P2 - P1| / |P1 - P0|, negative when the record runs
+   clockwise. Status 5 for any other record. */
 QV_API void QVTAVbsp_curveToGRectangle2d(const TAVbsp_curve* record, GRectangle2d* rectangle,
                                          int* status) QV_NOEXCEPT;
 /* The record as a typed curve of the kind asked for: a fresh payload (status 6 when it cannot

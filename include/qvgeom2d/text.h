@@ -23,18 +23,27 @@
        poles, (rational only) pWeights and a v per pole, pKnots and a v per knot, length v,
        "form %d", "scope %d", "properties %d", then "curve_flag 1" and the GTypedCurve2d block
        of the associated curve, or "curve_flag 0" }GBspCurve2d
+     GFitCurve2d{ "numPoints %u", pPoints and the points, "fitType %d", then for a fit type
+       other than 0: "order %d", (fit type 2 and above) fitTol v, "closedForm %d", "inpStTan %d"
+       (when nonzero, startTan x y), "inpEndTan %d" (when nonzero, endTan x y), (when the record
+       has parameters) pars and a v per point, "numKnots %d", (when positive) pKnots and a v per
+       knot }GFitCurve2d
      GPoint2d{ position x y }GPoint2d
      GTypedCurve2d{ "type %d", the block of the curve }GTypedCurve2d
      GTypedGeometry2d{ "type %d", the block of the geometry }GTypedGeometry2d
      GComplexString2d{ "numCurves %u", the GTypedCurve2d block of each member, "form %d",
        "scope %d" }GComplexString2d
      GBoundaries2d{ "numBoundaries %u", the GComplexString2d block of each loop }GBoundaries2d
+     GModelCompositeSeries{ the spline library's text of the series (KbSeriesPrint,
+       kelbra/series.h, given the record's fields) }GModelCompositeSeries
+     GParCompositeSeries{ the same text, of dimension 2 }GParCompositeSeries
 
    With `withExchange` nonzero, the blocks of lines, ellipses, arcs, rectangles, line strings and
    B-splines end (before their closing line) with the exchange block: a line "TAVbsp_curve{", the
    spline library's text form of the record's exchange conversion (KbCurvePrint,
    kelbra/text.h; an arc through QVGArc2dToTAVbsp_curveOpt), and a line "}TAVbsp_curve". The flag
-   passes to nested blocks, except that an arc prints its ellipse without it.
+   passes to nested blocks, except that an arc prints its ellipse without it. Fit curves, points
+   and composite series have no exchange block: their printers do not use the flag.
 
    Printers, each (file, record, withExchange, status), return nonzero when the whole block was
    written, 0 otherwise. They refuse with status 5 before writing anything of the block a record
@@ -76,11 +85,10 @@
    kind's recognition its own status; the temporary record is always freed (a failed free gives
    4 for ellipses and arcs, 1 otherwise).
 
-   Typed curves take the tags 103, 104, 105, 112, 115, 116, 127 (145 fit curves, 150 and 151
-   composite series are named by the layout but have no text form in this build: they are
-   refused as unsupported tags); typed geometry also takes 140. A payload the readers allocate
-   is zero-filled and large enough for any kind; a reader that fails releases it (pCurve or
-   pGeometry null).
+   Typed curves take the tags 103, 104, 105, 112, 115, 116, 127, 145 (fit curves), 150 and 151
+   (composite series, in mode 2 only); typed geometry takes 103, 104, 105, 112, 115, 116, 127,
+   140 and 145. A payload the readers allocate is zero-filled and large enough for any kind; a
+   reader that fails releases it (pCurve or pGeometry null).
 
    None of these functions calls the trace hook; each calls the error hook with its trace name
    when it fails. A null file or record gives status 5. */
@@ -92,9 +100,11 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/ellipse.h>
+#include <qvgeom2d/fitcurve.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/series.h>
 #include <qvgeom2d/typed.h>
 #include <stdio.h>
 QV_BEGIN_C_DECLS
@@ -111,6 +121,10 @@ QV_API int QVPrint_GLineString2d(FILE* file, const GLineString2d* lineString, in
                                  int* status) QV_NOEXCEPT;
 QV_API int QVPrint_GBspCurve2d(FILE* file, const GBspCurve2d* curve, int withExchange,
                                int* status) QV_NOEXCEPT;
+/* withExchange is not used: a fit curve has no exchange form. Status 5 (nothing written) also
+   for a fitted record whose numKnots is negative or beyond what a fit of 2^24 points has. */
+QV_API int QVPrint_GFitCurve2d(FILE* file, const GFitCurve2d* fit, int withExchange,
+                               int* status) QV_NOEXCEPT;
 /* withExchange is not used: a point has no exchange form. */
 QV_API int QVPrint_GPoint2d(FILE* file, const GPoint2d* point, int withExchange,
                             int* status) QV_NOEXCEPT;
@@ -122,6 +136,15 @@ QV_API int QVPrint_GComplexString2d(FILE* file, const GComplexString2d* complexS
                                     int withExchange, int* status) QV_NOEXCEPT;
 QV_API int QVPrint_GBoundaries2d(FILE* file, const GBoundaries2d* boundaries, int withExchange,
                                  int* status) QV_NOEXCEPT;
+/* The series' block; withExchange is not used. Status 5 (nothing written) for nSegment below 0
+   or above 2^20, or positive with one of the arrays null; status 1 when the spline library's
+   printer stops at a segment it cannot print (a degree or code without a coefficient count,
+   null coefficients, or nSegment 0): the text up to that field is written, without the closing
+   line. */
+QV_API int QVPrint_GModelCompositeSeries(FILE* file, const GModelCompositeSeries* series,
+                                         int withExchange, int* status) QV_NOEXCEPT;
+QV_API int QVPrint_GParCompositeSeries(FILE* file, const GParCompositeSeries* series,
+                                       int withExchange, int* status) QV_NOEXCEPT;
 
 /* Prints the typed curve to the file at `path`, emptied first when `truncate` is nonzero,
    appended to otherwise. Returns 0 when the curve was printed and the file closed; EOF when the
@@ -167,12 +190,15 @@ QV_API void QVRead_GLineString2d(FILE* file, GLineString2d* lineString, int* sta
    QVRead_GTypedCurve2d (whose status a failure keeps); after a successful read the caller owns
    it (QVGTypedCurveFreeAll2d, which QVGBspCurveFreeMem2d does not call). */
 QV_API void QVRead_GBspCurve2d(FILE* file, GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* The parameters are read when their keyword "pars" comes before "numKnots"; numKnots must not
+   be negative nor exceed numPoints + 2 order + 2 (the knots of any fit of the points). */
+QV_API void QVRead_GFitCurve2d(FILE* file, GFitCurve2d* fit, int* status) QV_NOEXCEPT;
 QV_API void QVRead_GPoint2d(FILE* file, GPoint2d* point, int* status) QV_NOEXCEPT;
 /* No opening token: the keyword "type" is looked for first (status 5 when the end of the file or
    a "}GTypedCurve2d" comes first, or the tag is no integer), then the curve of that tag with its
-   keyword reader (a B-spline as QVReadGBspCurve2d finds it, a missing one giving status 1);
-   another tag gives status 5. After the curve the closing token is looked for, and the status
-   is 0 whether or not it is found. */
+   keyword reader (a B-spline as QVReadGBspCurve2d finds it, a missing one giving status 1; a
+   composite series with its reader in mode 2); another tag gives status 5. After the curve the
+   closing token is looked for, and the status is 0 whether or not it is found. */
 QV_API void QVRead_GTypedCurve2d(FILE* file, GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
 /* The tags of typed geometry; a missing opening, type or closing token and another tag give
    status 1. */
@@ -183,6 +209,21 @@ QV_API void QVRead_GComplexString2d(FILE* file, GComplexString2d* complexString,
                                     int* status) QV_NOEXCEPT;
 QV_API void QVRead_GBoundaries2d(FILE* file, GBoundaries2d* boundaries, int* status) QV_NOEXCEPT;
 
+/* ---- composite series -------------------------------------------------------------------------
+   Mode 2 only (mode 1 gives status 8, any other mode status 5): the opening token, then the
+   spline library's text of the series read in its two steps (KbSeriesReadHead right after the
+   opening token, the record allocated with the counts it gives, then KbSeriesReadBody), then
+   the closing token. The counts of the head must stay within 2^20 segments and 2^24 stored
+   coefficients (segments times rows times row width), since the record is allocated from them
+   before the coefficients arrive; a parametric series must be of dimension 2. Status 1 for text
+   the spline library's readers refuse or counts beyond these, 6 when memory runs out. The
+   record's arrays are first set null (nSegment 0); on failure what was allocated is released
+   and they are null again. */
+QV_API void QVReadGModelCompositeSeries(FILE* file, int mode, GModelCompositeSeries* series,
+                                        int* status) QV_NOEXCEPT;
+QV_API void QVReadGParCompositeSeries(FILE* file, int mode, GParCompositeSeries* series,
+                                      int* status) QV_NOEXCEPT;
+
 /* ---- positional readers and readers by mode ---------------------------------------------------
    Positional forms (values in this order, separated by any blanks):
      line: rootPoint x y, direction x y, start, end
@@ -190,6 +231,10 @@ QV_API void QVRead_GBoundaries2d(FILE* file, GBoundaries2d* boundaries, int* sta
      arc: the ellipse's six values, startAngle, endAngle (radians)
      rectangle: anchorPoint x y, widthVector x y, heightWidthRatio
      line string: numPoints, x y of each point, form, scope
+     fit curve: numPoints, x y of each point, fitType, then for a fit type other than 0: order,
+       fitTol (fit type 2 only), closedForm, inpStTan, (when nonzero) startTan x y, inpEndTan,
+       (when nonzero) endTan x y, a flag followed (when nonzero) by numPoints parameters, a flag
+       followed (when nonzero) by numKnots and that many knots
      complex string: numCurves, then for each member a mode (0, 1 or 2) and the member read by
        QVReadTypedCurveOpt2d in that mode, then form, scope
      boundaries: numBoundaries, then each loop as a positional complex string
@@ -204,6 +249,9 @@ QV_API void QVReadLineString2d(FILE* file, int mode, GLineString2d* lineString,
                                int* status) QV_NOEXCEPT;
 /* Modes 1 and 2 (mode 0 gives status 8). */
 QV_API void QVReadGBspCurveOpt2d(FILE* file, int mode, GBspCurve2d* curve, int* status) QV_NOEXCEPT;
+/* Modes 0 and 2; mode 1 gives status 5 (a fit curve has no exchange form), another mode status
+   8 (the record unchanged). The record is set to zero before it is read. */
+QV_API void QVReadFitCurveOpt2d(FILE* file, int mode, GFitCurve2d* fit, int* status) QV_NOEXCEPT;
 /* Modes 0 and 2. */
 QV_API void QVReadComplexStringOpt2d(FILE* file, int mode, GComplexString2d* complexString,
                                      int* status) QV_NOEXCEPT;
@@ -212,8 +260,9 @@ QV_API void QVReadBoundaryOpt2d(FILE* file, int mode, GBoundaries2d* boundaries,
                                 int* status) QV_NOEXCEPT;
 /* Mode 2: QVRead_GTypedCurve2d. Modes 0 and 1: the tag, a fresh payload, then the kind's reader
    in the same mode (a complex string in its positional form and a B-spline as QVReadGBspCurve2d
-   finds it, whatever the mode). A tag that is no integer gives status 1, another tag status 8;
-   a B-spline not found gives status 1. */
+   finds it, whatever the mode; a fit curve in mode 0 only, mode 1 giving status 5). A tag that
+   is no integer gives status 1, another tag (composite series included) status 8; a B-spline
+   not found gives status 1. */
 QV_API void QVReadTypedCurveOpt2d(FILE* file, int mode, GTypedCurve2d* typedCurve,
                                   int* status) QV_NOEXCEPT;
 /* As QVReadTypedCurveOpt2d, with the tags of typed geometry; mode 2: QVRead_GTypedGeometry2d. */
@@ -224,6 +273,9 @@ QV_API void QVReadArc2d(FILE* file, GArc2d* arc, int* status) QV_NOEXCEPT;
 QV_API void QVReadComplexString2d(FILE* file, GComplexString2d* complexString,
                                   int* status) QV_NOEXCEPT;
 QV_API void QVReadBoundary2d(FILE* file, GBoundaries2d* boundaries, int* status) QV_NOEXCEPT;
+/* The positional fit curve. Unlike the other positional readers it keeps nothing of a record it
+   could not read: on failure its arrays are released and null, its counts 0. */
+QV_API void QVReadFitCurve2d(FILE* file, GFitCurve2d* fit, int* status) QV_NOEXCEPT;
 /* The first B-spline met in the file, in whichever form comes first: a GBspCurve2d block (read
    as QVRead_GBspCurve2d reads it) or the spline library's text form from its token BScurve (read
    with KbCurveRead and QVTAVbsp_curveToGBspCurve2d; this needs a file that can seek back to the

@@ -49,7 +49,7 @@ QV_EXPORT void QVReadLine2d(FILE* file, int mode, GLine2d* line, int* status) no
   if (!frame.nonnull(file, line)) return;
   if (mode == kKeyword) return QVRead_GLine2d(file, line, frame.status());
   if (mode == kExchange)
-    return qv::text::read_exchange(frame, file, line, qv::text::line_from_exchange, QV_E_FAILED);
+    return qv::text::read_exchange(frame, file, line, QVTAVbsp_curveToGLine2d, QV_E_FAILED);
   if (mode != kPositional) return frame.fail(QV_E_BAD_TYPE);
   In in(frame, file);
   in.xy(&line->rootPoint) && in.xy(&line->direction) && in.real(&line->start) &&
@@ -91,7 +91,7 @@ QV_EXPORT void QVReadRectangle2d(FILE* file, int mode, GRectangle2d* rectangle,
   if (!frame.nonnull(file, rectangle)) return;
   if (mode == kKeyword) return QVRead_GRectangle2d(file, rectangle, frame.status());
   if (mode == kExchange)
-    return qv::text::read_exchange(frame, file, rectangle, qv::text::rectangle_from_exchange,
+    return qv::text::read_exchange(frame, file, rectangle, QVTAVbsp_curveToGRectangle2d,
                                    QV_E_FAILED);
   if (mode != kPositional) return frame.fail(QV_E_BAD_TYPE);
   In in(frame, file);
@@ -109,7 +109,7 @@ QV_EXPORT void QVReadLineString2d(FILE* file, int mode, GLineString2d* lineStrin
   ls.pPoints = nullptr;
   ls.numPoints = 0;
   if (mode == kExchange)
-    return qv::text::read_exchange(frame, file, lineString, qv::text::line_string_from_exchange,
+    return qv::text::read_exchange(frame, file, lineString, QVTAVbsp_curveToGLineString2d,
                                    QV_E_FAILED);
   In in(frame, file);
   uint32_t n = 0;

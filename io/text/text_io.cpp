@@ -199,6 +199,13 @@ bool In::open(const char* opener, const char* closer) noexcept {
 
 bool In::find(const char* keyword) noexcept { return search(keyword, closer_, enclosing_); }
 
+int In::find_any(std::initializer_list<const char*> keywords) noexcept {
+  if (!frame_.ok()) return -1;
+  const int found = find_first(file_, keywords, Stop(closer_, &own_opener_), Stop(enclosing_));
+  if (found < 0) fail();
+  return found;
+}
+
 bool In::close() noexcept { return search(closer_, nullptr, enclosing_); }
 
 bool In::skip_to_close() noexcept {

@@ -94,6 +94,8 @@ class In {
   }
   // Finds `keyword`, not past this block's closing token or the enclosing one's.
   bool find(const char* keyword) noexcept;
+  // Finds the first of `keywords` to come, as find() does: its index, or -1 (a failure).
+  int find_any(std::initializer_list<const char*> keywords) noexcept;
   // Finds the closing token (not past the enclosing one).
   bool close() noexcept;
   // The closing token's search without a failure when it is missing; true when found.
@@ -189,16 +191,6 @@ void read_exchange(Frame& frame, std::FILE* file, Rec* record,
   KbCurveFree(curve, &rc);
   if (rc != 0 && frame.ok()) frame.fail(free_failure);
 }
-
-// Recognition of an exchange record as the kind, for the readers in mode 1 (status 5 for a
-// record that cannot be read or, for the rectangle, has not the shape of one: order 2, five
-// poles, closed, opposite sides of equal length, right angles, a width above the distance
-// tolerance). The line runs through the end poles; the line string's points are allocated.
-void line_from_exchange(const TAVbsp_curve* record, GLine2d* line, int* status) noexcept;
-void line_string_from_exchange(const TAVbsp_curve* record, GLineString2d* lineString,
-                               int* status) noexcept;
-void rectangle_from_exchange(const TAVbsp_curve* record, GRectangle2d* rectangle,
-                             int* status) noexcept;
 
 // The GBspCurve2d block as QVRead_GBspCurve2d reads it, its opening token already read or not.
 void read_bspline_block(Frame& frame, std::FILE* file, GBspCurve2d* curve,

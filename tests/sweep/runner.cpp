@@ -499,6 +499,7 @@ int run(int argc, char** argv) {
     }
   }
   reexec_with_sanitizer_options(argv, o.symbolize);
+  QVSetDebugDumpPath("", nullptr);  // no dump files in the working directory or /tmp
   if (o.jobs <= 0) o.jobs = std::min(available_cpus(), 8);
   if (o.timeout_ms <= 0) o.timeout_ms = 2000;
 

@@ -33,6 +33,32 @@ def title_of(element):
     return t.text if t is not None else None
 
 
+def cross_centre(e):
+    # "Mx0 yH..Mx y0V..": the horizontal stroke gives y, the vertical one x.
+    numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", e.get("d", ""))]
+    return numbers[3], numbers[1]
+
+
+def check_fit_ends(plot):
+    """A record drawn with data points (a fit curve) starts on its first data point and ends on
+    its last, within 1.5 pixels: the fitted curve passes through its end points."""
+    data, ends = {}, {}
+    for e in plot:
+        title = title_of(e) or ""
+        record, _, what = title.rpartition(": ")
+        if what == "data point" and "mark-cross" in classes(e):
+            data.setdefault(record, []).append(cross_centre(e))
+        elif what in ("start", "end") and e.tag == NS + "circle":
+            ends[(record, what)] = (float(e.get("cx")), float(e.get("cy")))
+    for record, points in data.items():
+        for what, expected in (("start", points[0]), ("end", points[-1])):
+            at = ends.get((record, what))
+            if at is None:
+                fail("%s: no %s mark" % (record, what))
+            if abs(at[0] - expected[0]) > 1.5 or abs(at[1] - expected[1]) > 1.5:
+                fail("%s: %s mark at %s, its data point at %s" % (record, what, at, expected))
+
+
 def main():
     if len(sys.argv) < 8:
         fail(__doc__)
@@ -72,6 +98,7 @@ def main():
         m = re.match(r"#(\d+) ", title_of(e) or "")
         if m:
             seen.add(int(m.group(1)))
+    check_fit_ends(plots[0])
     expected = set(range(1, records + 1))
     if seen != expected:
         fail("titles name records %s, expected %s" % (sorted(seen), sorted(expected)))

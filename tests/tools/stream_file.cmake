@@ -14,7 +14,7 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "\n${saved} records, ${bytes} bytes\n$")
   message(FATAL_ERROR "qvgeom info does not read back the ${saved} curves (${bytes} bytes):\n${out}${err}")
 endif()
 foreach(kind "line \\(tag 103\\)" "arc \\(tag 116\\)" "rectangle \\(tag 105\\)" "line string \\(tag 104\\)"
-             "B-spline curve \\(tag 127\\)" "complex string \\(tag 112\\)")
+             "B-spline curve \\(tag 127\\)" "complex string \\(tag 112\\)" "fit curve \\(tag 145\\)")
   if(NOT out MATCHES "${kind}")
     message(FATAL_ERROR "qvgeom info lists no ${kind}:\n${out}")
   endif()

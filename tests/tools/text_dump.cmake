@@ -1,7 +1,7 @@
 # Text dumps through the tool: demo --dump writes the text that dump prints for the demo's stream
-# file, and that text read back prints itself again; info reads every record of it; draw on the
-# small dump of DATA gives the picture check_draw.py expects, with and without --poles (and, with
-# PYTHON and CHECK, passes check_svg.py).
+# file (a fit curve among its records), and that text read back prints itself again; info reads
+# every record of it; draw on the small dumps of DATA gives the pictures check_draw.py expects,
+# with and without --poles (and, with PYTHON and CHECK, passes check_svg.py).
 function(run out_var)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -26,7 +26,7 @@ if(NOT again STREQUAL dumped)
   message(FATAL_ERROR "the text dump read back does not print the same text")
 endif()
 run(info ${TOOL} info ${OUT}.txt)
-if(NOT info MATCHES "\n${saved} records\n$")
+if(NOT info MATCHES "\n${saved} records\n$" OR NOT info MATCHES "fit curve \\(tag 145\\)")
   message(FATAL_ERROR "qvgeom info does not read the ${saved} records of the dump:\n${info}")
 endif()
 
@@ -39,6 +39,13 @@ if(DEFINED PYTHON)
   run(out ${TOOL} draw ${DATA}/dump.txt --svg ${OUT}-plain.svg)
   run(report ${PYTHON} ${CHECK_DRAW} ${OUT}-plain.svg 5 5 1 0 0 1 ${legend} "B-spline curve"
       "complex string" "point")
+  # Fit curves (their strokes and data points) and composite series, bare as the validation log
+  # prints them and in typed curves.
+  run(out ${TOOL} draw ${DATA}/fit-series-dump.txt --svg ${OUT}-fit-series.svg --poles)
+  run(report ${PYTHON} ${CHECK_DRAW} ${OUT}-fit-series.svg 4 4 0 0 0 0 "model composite series"
+      "start point" "end point" "fit curve (2)" "data point of a fit curve"
+      "parametric composite series")
+  run(report ${PYTHON} ${CHECK} ${OUT}-fit-series.svg 1)
   # The demo's dump drawn whole.
   run(out ${TOOL} draw ${OUT}.txt --svg ${OUT}-demo-dump.svg --poles)
   run(report ${PYTHON} ${CHECK} ${OUT}-demo-dump.svg 1)

@@ -195,7 +195,9 @@ std::vector<Op> operations() {
     QVTypedCurveReverse2d(c, &target, s);
     QVGTypedCurveFreeMem2d(&target, &a);
   });
-  add("print", curves, QV_E_FAILED, [](GTypedCurve2d* c, int* s) {
+  std::set<int> printed = with_series;  // every kind of typed curve has a text form
+  printed.insert(QV_TAG_FIT_CURVE);
+  add("print", printed, QV_E_FAILED, [](GTypedCurve2d* c, int* s) {
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     QVPrint_GTypedCurve2d(f, c, 1, s);

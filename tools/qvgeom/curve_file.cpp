@@ -221,6 +221,15 @@ std::string contents(const GTypedCurve2d& c) {
     }
     case QV_TAG_FIT_CURVE:
       return fit_summary(*static_cast<const GFitCurve2d*>(c.pCurve));
+    case QV_TAG_MODEL_SERIES: {
+      const auto& m = *static_cast<const GModelCompositeSeries*>(c.pCurve);
+      return cat({std::to_string(m.nSegment), " segments in ", std::to_string(m.dimension),
+                  " dimensions", m.periodic ? ", periodic" : ""});
+    }
+    case QV_TAG_PAR_SERIES: {
+      const auto& p = *static_cast<const GParCompositeSeries*>(c.pCurve);
+      return cat({std::to_string(p.nSegment), " segments", p.periodic ? ", periodic" : ""});
+    }
     default:
       return "";
   }
@@ -250,6 +259,10 @@ const char* kind_name(unsigned char tag) {
       return "point";
     case QV_TAG_FIT_CURVE:
       return "fit curve";
+    case QV_TAG_MODEL_SERIES:
+      return "model composite series";
+    case QV_TAG_PAR_SERIES:
+      return "parametric composite series";
     default:
       return "unknown kind";
   }

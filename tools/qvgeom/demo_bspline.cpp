@@ -1,7 +1,9 @@
 // B-spline curves: a cubic built from points, measured, split into Bezier segments and drawn by
-// sampling its evaluation, with its control polygon dashed.
+// sampling its evaluation, with its control polygon dashed; below it a fit curve, five points
+// and a start tangent, and the cubic the library fits through them.
 #include <qvgeom2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +24,42 @@ std::vector<GPosition2d> sample(const GBspCurve2d& c, int count) {
     if (status == 0) points.push_back(p);
   }
   return points;
+}
+
+// The fit curve: a cubic through five points, leaving the first one along a given tangent. The
+// record itself is kept (demo --save and --dump hold it); the picture shows its points, its
+// tangent and the B-spline fitted to it.
+void fit_curve(Demo& d) {
+  const GPosition2d points[] = {{0.5, -3.0}, {2.5, -1.4}, {4.5, -2.8}, {6.5, -1.2}, {8.0, -2.6}};
+  GFitCurve2d fit{};
+  int status = 0;
+  QVFitCurveAlloc2d(5, 0, 0, &fit, &status);
+  if (!d.check(status, "QVFitCurveAlloc2d")) return;
+  std::copy(std::begin(points), std::end(points), fit.pPoints);
+  fit.fitType = QV_FIT_THROUGH;
+  fit.order = 4;
+  fit.inpStTan = 1;
+  fit.startTan = {1.0, 1.5};
+  d.keep(QV_TAG_FIT_CURVE, &fit);
+
+  GBspCurve2d fitted{};
+  GVector2d worst{};
+  QVFitCurveToBspCurve2d(&fit, &fitted, 0, 0, nullptr, &worst, &status);
+  if (d.check(status, "QVFitCurveToBspCurve2d")) {
+    std::fprintf(d.out,
+                 "  fit curve of %u points and a start tangent: fitted by a cubic of %u poles, "
+                 "largest distance of a point %.2g\n",
+                 fit.numPoints, fitted.numPoles, worst.x);
+    d.svg.curve(sample(fitted, 200), {ink::green},
+                text("cubic fitted through the fit curve's %u points", fit.numPoints));
+    for (const GPosition2d& p : points)
+      d.svg.mark(p, Mark::cross, ink::green, "the fit curve's points");
+    const GPosition2d tip{points[0].x + fit.startTan.x, points[0].y + fit.startTan.y};
+    d.svg.curve({points[0], tip}, {ink::purple, false, 2.0}, "the fit curve's start tangent", false,
+                1.0);
+  }
+  QVGBspCurveFreeMem2d(&fitted, &status);
+  QVFitCurveFreeMem2d(&fit, &status);
 }
 
 }  // namespace
@@ -57,7 +95,7 @@ void demo_bspline(Demo& d) {
   std::fprintf(d.out, "  at u = %.3f: point (%.3f, %.3f), tangent (%.3f, %.3f)\n", mid, at.x, at.y,
                first.x, first.y);
 
-  d.svg.panel("B-spline: a cubic and its control polygon");
+  d.svg.panel("B-splines: a cubic, a fit through points");
   const std::vector<GPosition2d> poles(curve.pPoles, curve.pPoles + curve.numPoles);
   d.svg.curve(poles, {ink::grey, true},
               text("control polygon: %u poles, length %.4g", curve.numPoles, polygon));
@@ -73,7 +111,7 @@ void demo_bspline(Demo& d) {
   GBspCurve2d* bezier = nullptr;
   QVGBspCurveToGBezier2d(&curve, &segments, &bezier, &status);
   if (d.check(status, "QVGBspCurveToGBezier2d")) {
-    std::fprintf(d.out, "  %d Bezier segments\n\n", segments);
+    std::fprintf(d.out, "  %d Bezier segments\n", segments);
     for (int i = 0; i < segments; ++i) {
       if (i > 0)
         d.svg.mark(bezier[i].pPoles[0], Mark::diamond, ink::orange,
@@ -94,6 +132,8 @@ void demo_bspline(Demo& d) {
     d.svg.label(at, text("u = %.2f", mid));
   }
   QVGBspCurveFreeMem2d(&curve, &status);
+  fit_curve(d);
+  std::fputc('\n', d.out);
 }
 
 }  // namespace qvgeom

@@ -1,8 +1,9 @@
 // qvgeom draw: every record of a file of curves (stream file or text dump) drawn into one large
 // panel: each kind in its own colour, an arrow along each curve in its direction, its start and
-// end points marked, on request the control polygons and poles of the B-splines; the legend
-// explains every colour and mark and counts the records of each kind, the axes give the scale,
-// and the pointer resting on a curve shows which record it is.
+// end points marked, on request the control polygons and poles of the B-splines; a fit curve as
+// its data points and the B-spline fitted to them, a composite series as the B-spline of its
+// segments. The legend explains every colour and mark and counts the records of each kind, the
+// axes give the scale, and the pointer resting on a curve shows which record it is.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +26,9 @@ constexpr const char* kDrawUsage =
     "Reads a file of curves, a binary stream file or a text dump as `qvgeom info` does,\n"
     "and draws every record into an SVG picture: each kind of curve in its own colour,\n"
     "an arrow along each curve in its direction, its start and end points, and a legend\n"
-    "that explains every colour and mark and counts the records of each kind. The axes\n"
+    "that explains every colour and mark and counts the records of each kind (a fit\n"
+    "curve is drawn as its data points and the B-spline fitted to them, a composite\n"
+    "series as the B-spline of its segments). The axes\n"
     "are in drawing units, at one scale in x and y; resting the pointer on a curve shows\n"
     "its record's number, kind and place in the file.\n"
     "\n"
@@ -49,8 +52,14 @@ const char* colour_of(unsigned char tag) {
       return "#8c564b";  // brown
     case QV_TAG_POINT:
       return "#17becf";  // cyan
+    case QV_TAG_FIT_CURVE:
+      return "#bcbd22";  // olive
+    case QV_TAG_MODEL_SERIES:
+      return "#e377c2";  // pink
+    case QV_TAG_PAR_SERIES:
+      return "#7b4173";  // plum
     default:
-      return "#e377c2";  // pink: a kind without a colour of its own
+      return "#7f7f7f";  // grey: a kind without a colour of its own
   }
 }
 constexpr const char* kEnds = "#333333";
@@ -61,8 +70,57 @@ constexpr const char* kChain = "#d5dde6";  // the band under the members of a co
 struct Piece {
   unsigned char kind;
   std::vector<GPosition2d> points;
-  const GBspCurve2d* spline;  // its poles, for --poles
+  const GBspCurve2d* spline;      // its poles, for --poles
+  std::vector<GPosition2d> data;  // a fit curve's data points
 };
+
+void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out);
+
+// The pieces from `first` on belong to a record of `kind`, drawn as a curve that goes with the
+// call that made them (so no poles of theirs are kept).
+void relabel(std::vector<Piece>* out, std::size_t first, unsigned char kind) {
+  for (std::size_t i = first; i < out->size(); ++i) {
+    (*out)[i].kind = kind;
+    (*out)[i].spline = nullptr;
+  }
+}
+
+// The pieces of the curve `as` (which this releases) for a record of `kind`.
+void pieces_as(GTypedCurve2d as, unsigned char kind, std::vector<Piece>* out) {
+  const std::size_t first = out->size();
+  pieces_of(as, out);
+  relabel(out, first, kind);
+  int ignored = 0;
+  QVGTypedCurveFreeMem2d(&as, &ignored);
+}
+
+// A model series seen as a parametric one: the same arrays, its codes those of the plane (in
+// space: polynomial 2, rational 3, the third coordinate dropped).
+void series_pieces(const GModelCompositeSeries& m, std::vector<Piece>* out) {
+  if (m.nSegment < 1 || !m.irat || (m.dimension != 2 && m.dimension != 3)) return;
+  std::vector<int> codes(m.irat, m.irat + m.nSegment);
+  if (m.dimension == 3)
+    for (int& code : codes) code += 2;
+  const GParCompositeSeries par{
+      m.nSegment, m.periodic,    m.degree, codes.data(),
+      m.ibase,    m.curveSeries, m.knots,  {m.start_end_parameters[0], m.start_end_parameters[1]}};
+  GTypedCurve2d as{};
+  int status = 0;
+  QVGParCompositeSeriesToGTypedCurve2d(&par, 0, 0, &as, &status);
+  pieces_as(as, QV_TAG_MODEL_SERIES, out);
+}
+
+// The ends of a fit curve as drawn (the library gives a fit curve no end points): those of the
+// B-spline fitted to it, else its first and last data points.
+bool fit_ends(const std::vector<Piece>& pieces, GPosition2d* start, GPosition2d* end) {
+  if (pieces.empty()) return false;
+  const Piece& p = pieces.front();
+  const std::vector<GPosition2d>& along = p.points.empty() ? p.data : p.points;
+  if (along.empty()) return false;
+  *start = along.front();
+  *end = along.back();
+  return true;
+}
 
 // The pieces of a record: a complex string member by member, a line string through its
 // points, any other kind sampled over its parameter range.
@@ -73,24 +131,39 @@ void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out) {
     for (uint32_t i = 0; cs.pCurves && i < cs.numCurves; ++i) pieces_of(cs.pCurves[i], out);
     return;
   }
-  if (c.type == QV_TAG_FIT_CURVE) {  // drawn as the B-spline fitted to it, when one fits
+  if (c.type == QV_TAG_FIT_CURVE) {  // its points, and the B-spline fitted to them if one fits
+    const auto& fit = *static_cast<const GFitCurve2d*>(c.pCurve);
+    std::vector<GPosition2d> data;
+    for (uint32_t i = 0; fit.pPoints && i < fit.numPoints; ++i)
+      if (std::isfinite(fit.pPoints[i].x) && std::isfinite(fit.pPoints[i].y))
+        data.push_back(fit.pPoints[i]);
     GBspCurve2d spline{};
     int status = 0;
-    QVFitCurveToBspCurve2d(static_cast<const GFitCurve2d*>(c.pCurve), &spline, 0, 0, nullptr,
-                           nullptr, &status);
+    QVFitCurveToBspCurve2d(&fit, &spline, 0, 0, nullptr, nullptr, &status);
+    const std::size_t first = out->size();
     if (status == QV_OK) {
-      const std::size_t first = out->size();
       pieces_of(GTypedCurve2d{&spline, QV_TAG_BSPLINE}, out);
-      for (std::size_t i = first; i < out->size(); ++i) {
-        (*out)[i].kind = QV_TAG_FIT_CURVE;
-        (*out)[i].spline = nullptr;  // the spline goes with this call
-      }
+      relabel(out, first, QV_TAG_FIT_CURVE);
     }
-    int ignored = 0;
-    QVGBspCurveFreeMem2d(&spline, &ignored);
+    QVGBspCurveFreeMem2d(&spline, &status);
+    if (out->size() == first) {
+      if (data.empty()) return;
+      out->push_back({QV_TAG_FIT_CURVE, {}, nullptr, {}});  // points no B-spline fits
+    }
+    (*out)[first].data = std::move(data);
     return;
   }
-  Piece p{c.type, {}, nullptr};
+  if (c.type == QV_TAG_PAR_SERIES) {
+    GTypedCurve2d as{};
+    int status = 0;
+    QVGParCompositeSeriesToGTypedCurve2d(static_cast<const GParCompositeSeries*>(c.pCurve), 0, 0,
+                                         &as, &status);
+    pieces_as(as, QV_TAG_PAR_SERIES, out);
+    return;
+  }
+  if (c.type == QV_TAG_MODEL_SERIES)
+    return series_pieces(*static_cast<const GModelCompositeSeries*>(c.pCurve), out);
+  Piece p{c.type, {}, nullptr, {}};
   if (c.type == QV_TAG_LINE_STRING) {
     const auto& ls = *static_cast<const GLineString2d*>(c.pCurve);
     if (ls.numPoints > 0 && ls.pPoints) p.points.assign(ls.pPoints, ls.pPoints + ls.numPoints);
@@ -225,15 +298,23 @@ int command_draw(int argc, char** argv) {
           if (std::isfinite(q.x) && std::isfinite(q.y))
             svg.mark(q, Mark::square, kPoles, "pole", r.label + ": pole");
       }
-      // The arrow halfway along a curve with some length on the picture.
-      const bool arrow = p.points.size() > 1 && k == arrow_on;
-      svg.curve(p.points, {colour_of(p.kind), false, 2.0}, legend_of(p.kind), false,
-                arrow ? 0.5 : 0, r.label);
-      ++pieces;
+      if (!p.points.empty()) {  // a fit curve no B-spline fits has its points alone
+        // The arrow halfway along a curve with some length on the picture.
+        const bool arrow = p.points.size() > 1 && k == arrow_on;
+        svg.curve(p.points, {colour_of(p.kind), false, 2.0}, legend_of(p.kind), false,
+                  arrow ? 0.5 : 0, r.label);
+        ++pieces;
+      }
+      for (const GPosition2d& q : p.data)
+        svg.mark(q, Mark::cross, colour_of(QV_TAG_FIT_CURVE), "data point of a fit curve",
+                 r.label + ": data point");
     }
     GPosition2d start{}, end{};
     int status = 0;
-    QVGetGTypedCurve2dEndPts(&r.curve, &start, &end, &status);
+    if (r.curve.type == QV_TAG_FIT_CURVE)
+      status = fit_ends(pieces_i, &start, &end) ? QV_OK : QV_E_FAILED;
+    else
+      QVGetGTypedCurve2dEndPts(&r.curve, &start, &end, &status);
     if (status == QV_OK && std::isfinite(start.x) && std::isfinite(start.y) &&
         std::isfinite(end.x) && std::isfinite(end.y)) {
       svg.mark(start, Mark::dot, kEnds, "start point", r.label + ": start");

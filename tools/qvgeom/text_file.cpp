@@ -37,6 +37,11 @@ template <class Record, void (*Read)(FILE*, Record*, int*)>
 void read_as(std::FILE* f, void* record, int* status) {
   Read(f, static_cast<Record*>(record), status);
 }
+// A composite series, whose readers take the keyword form as mode 2.
+template <class Record, void (*Read)(FILE*, int, Record*, int*)>
+void read_keyword_form(std::FILE* f, void* record, int* status) {
+  Read(f, 2, static_cast<Record*>(record), status);
+}
 
 void read_exchange(std::FILE* f, void* record, int* status) {
   TAVbsp_curve* c = nullptr;
@@ -64,6 +69,11 @@ const Opener kOpeners[] = {
     {"GArc2d{", Opens::kind, QV_TAG_ARC, read_as<GArc2d, QVRead_GArc2d>},
     {"GBspCurve2d{", Opens::kind, QV_TAG_BSPLINE, read_as<GBspCurve2d, QVRead_GBspCurve2d>},
     {"GPoint2d{", Opens::kind, QV_TAG_POINT, read_as<GPoint2d, QVRead_GPoint2d>},
+    {"GFitCurve2d{", Opens::kind, QV_TAG_FIT_CURVE, read_as<GFitCurve2d, QVRead_GFitCurve2d>},
+    {"GModelCompositeSeries{", Opens::kind, QV_TAG_MODEL_SERIES,
+     read_keyword_form<GModelCompositeSeries, QVReadGModelCompositeSeries>},
+    {"GParCompositeSeries{", Opens::kind, QV_TAG_PAR_SERIES,
+     read_keyword_form<GParCompositeSeries, QVReadGParCompositeSeries>},
     {"BScurve", Opens::exchange, QV_TAG_BSPLINE, read_exchange},
 };
 

@@ -184,7 +184,7 @@ KB_API void KbSeriesReadBody(FILE* file, int* rc, int dimension, int nSegment, i
                   start_end_parameters))
     return;
   *rc = KB_E_INVALID;
-  // The counts the head reads, within the head's own bounds: the caller may pass any.
+  // The counts the first step accepts, and no others: sizeA bounds the degrees read below.
   if ((dimension != 2 && dimension != 3) || nSegment < 1 || nSegment > kMaxSegments || sizeA < 1 ||
       sizeA > kelbra::kMaxOrder || sizeB < dimension || sizeB > 4)
     return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -71,6 +72,38 @@ TEST(RecogniseRecords, RectanglesBothWaysRoundRotatedAndFar) {
     int s = -1;
     QVTAVbsp_curveToGRectangle2d(rec.get(), &back, &s);
     EXPECT_EQ(s, QV_E_INVALID_ARG);
+  }
+}
+
+// A closed record of five poles whose first side has no length has no width to divide by: it is
+// refused, never a rectangle with an infinite or NaN ratio.
+TEST(RecogniseRecords, RectangleWithoutWidthIsRefused) {
+  qv::test::ToleranceScope tol{1e-6, 1e-12};
+  double knots[] = {0, 0, 1, 2, 3, 4, 4};
+  struct Case {
+    const char* name;
+    double poles[15];
+  };
+  const Case cases[] = {
+      {"no width, height 1", {0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0}},
+      {"five coincident poles", {2, 3, 0, 2, 3, 0, 2, 3, 0, 2, 3, 0, 2, 3, 0}},
+      {"a width within the tolerance", {0, 0, 0, 5e-7, 0, 0, 5e-7, 1, 0, 0, 1, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double poles[15];
+    std::copy(std::begin(c.poles), std::end(c.poles), poles);
+    TAVbsp_curve rec{};
+    rec.order = 2;
+    rec.num_poles = 5;
+    rec.poles = poles;
+    rec.num_knots = 7;
+    rec.knots = knots;
+    GRectangle2d back{{7, 7}, {7, 7}, 7};
+    int s = -1;
+    QVTAVbsp_curveToGRectangle2d(&rec, &back, &s);
+    EXPECT_EQ(s, QV_E_INVALID_ARG);
+    EXPECT_EQ(back.heightWidthRatio, 7.0);  // nothing written
   }
 }
 

@@ -74,13 +74,20 @@ TEST_F(DumpTest, RecordsByCode) {
   QVPrintGeom2d(QV_TAG_COMPLEX_STRING, &cs, 0);
   GBoundaries2d b{&cs, 1};
   QVPrintGeom2d(QV_TAG_BOUNDARIES, &b, 0);
-  QVPrintGeom2d(QV_TAG_FIT_CURVE, &line, 0);
+  GPosition2d points[2] = {{0, 0}, {1, 1}};
+  GFitCurve2d fit{};
+  fit.numPoints = 2;
+  fit.pPoints = points;
+  GTypedCurve2d typed_fit{&fit, QV_TAG_FIT_CURVE};
+  QVPrintGeom2d(0, &typed_fit, 1);           // a fit curve in a typed curve
+  QVPrintGeom2d(QV_TAG_FIT_CURVE, &fit, 0);  // no bare fit curve: the empty line alone
   QVPrintGeom2d(QV_TAG_POINT, &line, 0);
   QVPrintGeom2d(0, nullptr, 0);  // nothing at all
   EXPECT_EQ(slurp(path("dump.txt")), typed_text + "\n" + typed_text + "\n" + typed_text + "\n" +
                                          printed(QVPrint_GTypedGeometry2d, geometry) + "\n" +
                                          printed(QVPrint_GComplexString2d, cs) + "\n" +
-                                         printed(QVPrint_GBoundaries2d, b) + "\n\n\n");
+                                         printed(QVPrint_GBoundaries2d, b) + "\n" +
+                                         printed(QVPrint_GTypedCurve2d, typed_fit) + "\n\n\n");
   struct stat st {};
   ASSERT_EQ(stat(path("dump.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -235,6 +242,28 @@ TEST(TextValidationDump, InvalidRecordShowsItsText) {
   EXPECT_NE(text.find("#-#\nGBoundaries2d{\nnumBoundaries 1\nGComplexString2d{\nnumCurves 0\n"
                       "form 9\nscope 0\n}GComplexString2d\n}GBoundaries2d\n"),
             std::string::npos)
+      << text;
+
+  // A fit curve as a typed curve of its tag, a composite series as itself, each whole.
+  GPosition2d points[2] = {{0, 0}, {0, 0}};  // duplicate points
+  GFitCurve2d fit{};
+  fit.numPoints = 2;
+  fit.pPoints = points;
+  QVFitCurveValid2d(&fit, &valid, &status);
+  EXPECT_EQ(valid, 0);
+  const GTypedCurve2d typed_fit{&fit, QV_TAG_FIT_CURVE};
+  text = log.contents();
+  EXPECT_NE(text.find("#-#\n" + printed(QVPrint_GTypedCurve2d, typed_fit)), std::string::npos)
+      << text;
+  int degree[1] = {1}, irat[1] = {0}, ibase[1] = {1};
+  double coefficients[4] = {1, 1, 1, 1};
+  double* rows[1] = {coefficients};
+  double knots[2] = {1, 0};  // decreasing
+  const GModelCompositeSeries series{2, 1, 0, degree, irat, ibase, rows, knots, {0, 1}};
+  QVGModelCompositeSeriesValid_2(0, &series, &valid, &status);
+  EXPECT_EQ(valid, 0);
+  text = log.contents();
+  EXPECT_NE(text.find("#-#\n" + printed(QVPrint_GModelCompositeSeries, series)), std::string::npos)
       << text;
   OvSetValidationLog(old_log, old_level);
 }

@@ -135,6 +135,118 @@ TEST(TextLayout, BSplines) {
             std::string::npos);
 }
 
+// A fit curve of points alone holds nothing after its fit type, whatever its other fields say;
+// a fitted one its settings, the tangents it gives, its parameters and its knots, the tolerance
+// only from fit type 2 on. The exchange flag changes nothing.
+TEST(TextLayout, FitCurves) {
+  GPosition2d points[3] = {{0, 0}, {1, 2}, {3, 2}};
+  double pars[3] = {0, 0.25, 1};
+  double knots[6] = {0, 0, 0, 1, 1, 1};
+  GFitCurve2d f{3, points, QV_FIT_POINTS, 4, 0.5, 1, 1, {1, 1}, 1, {1, 1}, pars, 6, knots};
+  const std::string head = "GFitCurve2d{\nnumPoints 3\npPoints\n" +
+                           xy("0.00000000000000000e+00", "0.00000000000000000e+00") + "\n" +
+                           xy("1.00000000000000000e+00", "2.00000000000000000e+00") + "\n" +
+                           xy("3.00000000000000000e+00", "2.00000000000000000e+00");
+  EXPECT_EQ(printed(QVPrint_GFitCurve2d, f), head + "fitType 0\n}GFitCurve2d\n");
+
+  f.fitType = QV_FIT_THROUGH;
+  f.closedForm = 0;
+  f.inpStTan = 1;
+  f.startTan = {0.5, -1};
+  f.inpEndTan = 0;
+  f.numKnots = 0;
+  f.pKnots = nullptr;
+  EXPECT_EQ(printed(QVPrint_GFitCurve2d, f, 1),
+            head + "fitType 1\norder 4\nclosedForm 0\ninpStTan 1\nstartTan\n" +
+                xy("5.00000000000000000e-01", "-1.00000000000000000e+00") +
+                "inpEndTan 0\n"
+                "pars\n"
+                "0.00000000000000000e+00\n2.50000000000000000e-01\n1.00000000000000000e+00\n"
+                "numKnots 0\n"
+                "}GFitCurve2d\n");
+
+  f.fitType = QV_FIT_WITHIN;
+  f.order = 3;
+  f.fitTol = 0.01;
+  f.closedForm = 2;
+  f.inpStTan = 0;
+  f.inpEndTan = -1;  // any nonzero value says given, and is printed as it is
+  f.endTan = {-1, 0.5};
+  f.pars = nullptr;
+  f.numKnots = 6;
+  f.pKnots = knots;
+  EXPECT_EQ(printed(QVPrint_GFitCurve2d, f),
+            head +
+                "fitType 2\norder 3\nfitTol\n1.00000000000000002e-02\nclosedForm 2\n"
+                "inpStTan 0\ninpEndTan -1\nendTan\n" +
+                xy("-1.00000000000000000e+00", "5.00000000000000000e-01") +
+                "numKnots 6\npKnots\n"
+                "0.00000000000000000e+00\n0.00000000000000000e+00\n0.00000000000000000e+00\n"
+                "1.00000000000000000e+00\n1.00000000000000000e+00\n1.00000000000000000e+00\n"
+                "}GFitCurve2d\n");
+
+  const GFitCurve2d empty{};
+  EXPECT_EQ(printed(QVPrint_GFitCurve2d, empty),
+            "GFitCurve2d{\nnumPoints 0\npPoints\nfitType 0\n}GFitCurve2d\n");
+  GTypedCurve2d typed{&f, QV_TAG_FIT_CURVE};
+  EXPECT_EQ(printed(QVPrint_GTypedCurve2d, typed, 1),
+            "GTypedCurve2d{\ntype 145\n" + printed(QVPrint_GFitCurve2d, f) + "}GTypedCurve2d\n");
+  GTypedGeometry2d geometry{&f, QV_TAG_FIT_CURVE};
+  EXPECT_EQ(
+      printed(QVPrint_GTypedGeometry2d, geometry),
+      "GTypedGeometry2d{\ntype 145\n" + printed(QVPrint_GFitCurve2d, f) + "}GTypedGeometry2d\n");
+}
+
+// A composite series is the spline library's text of its fields inside its block; a parametric
+// series is of dimension 2.
+TEST(TextLayout, CompositeSeries) {
+  // The line from (0, 0) to (2, 1), then a rational segment of degree 0 at (2, 1).
+  int degree[2] = {1, 0}, irat[2] = {0, 1}, ibase[2] = {1, 1};
+  double line[4] = {1, 0.5, 1, 0.5};
+  double point[3] = {4, 2, 2};
+  double* rows[2] = {line, point};
+  double knots[3] = {0, 1, 1.5};
+  const GModelCompositeSeries model{2, 2, 0, degree, irat, ibase, rows, knots, {0, 1.5}};
+  const std::string body =
+      "CompositeSeries\n"
+      "dimension 2\nnSegment 2\nsizeA 2\nsizeB 3\nperiodic 0\n"
+      "start_end_parameters\n0.0000000000000000e+00\n1.5000000000000000e+00\n"
+      "knots\n0.0000000000000000e+00\n1.0000000000000000e+00\n1.5000000000000000e+00\n"
+      "segment 0\ndegree 1\nirat 0\nibase 1\ncoefficients\n"
+      "1.0000000000000000e+00\n5.0000000000000000e-01\n"
+      "1.0000000000000000e+00\n5.0000000000000000e-01\n"
+      "segment 1\ndegree 0\nirat 1\nibase 1\ncoefficients\n"
+      "4.0000000000000000e+00\n2.0000000000000000e+00\n2.0000000000000000e+00\n"
+      "EndCompositeSeries\n";
+  EXPECT_EQ(printed(QVPrint_GModelCompositeSeries, model, 1),
+            "GModelCompositeSeries{\n" + body + "}GModelCompositeSeries\n");
+  const GParCompositeSeries par{2, 0, degree, irat, ibase, rows, knots, {0, 1.5}};
+  EXPECT_EQ(printed(QVPrint_GParCompositeSeries, par),
+            "GParCompositeSeries{\n" + body + "}GParCompositeSeries\n");
+  GTypedCurve2d typed{const_cast<GParCompositeSeries*>(&par), QV_TAG_PAR_SERIES};
+  EXPECT_EQ(printed(QVPrint_GTypedCurve2d, typed),
+            "GTypedCurve2d{\ntype 151\nGParCompositeSeries{\n" + body +
+                "}GParCompositeSeries\n}GTypedCurve2d\n");
+
+  // A segment the spline library cannot print stops the block there: status 1, the fields up to
+  // it written, no closing line; an empty record gives its head only.
+  int bad_degree[2] = {1, -3};
+  GModelCompositeSeries broken = model;
+  broken.degree = bad_degree;
+  TextFile f;
+  int status = -1;
+  EXPECT_EQ(QVPrint_GModelCompositeSeries(f.get(), &broken, 0, &status), 0);
+  EXPECT_EQ(status, QV_E_FAILED);
+  std::string text = f.contents();
+  EXPECT_TRUE(text.ends_with("segment 1\ndegree -3\nirat 1\nibase 1\n")) << text;
+  const GParCompositeSeries empty{};
+  TextFile g;
+  EXPECT_EQ(QVPrint_GParCompositeSeries(g.get(), &empty, 0, &status), 0);
+  EXPECT_EQ(status, QV_E_FAILED);
+  EXPECT_EQ(g.contents().find("}GParCompositeSeries"), std::string::npos);
+  EXPECT_NE(g.contents().find("nSegment 0\n"), std::string::npos);
+}
+
 TEST(TextLayout, TypedRecords) {
   GLine2d line = sample_line();
   GEllipse2d ellipse = sample_ellipse();
@@ -226,8 +338,8 @@ TEST(TextLayout, FailingPrinters) {
     GTypedCurve2d point{&line, QV_TAG_POINT};  // a geometry tag, no curve tag
     EXPECT_EQ(QVPrint_GTypedCurve2d(f.get(), &point, 0, &status), 0);
     EXPECT_EQ(status, QV_E_FAILED);
-    GTypedGeometry2d fit{&line, QV_TAG_FIT_CURVE};  // no text form in this build
-    EXPECT_EQ(QVPrint_GTypedGeometry2d(f.get(), &fit, 0, &status), 0);
+    GTypedGeometry2d series{&line, QV_TAG_PAR_SERIES};  // a curve tag, no geometry tag
+    EXPECT_EQ(QVPrint_GTypedGeometry2d(f.get(), &series, 0, &status), 0);
     EXPECT_EQ(status, QV_E_FAILED);
   }
   {
@@ -259,6 +371,23 @@ TEST(TextLayout, FailingPrinters) {
   GBspCurve2d huge_poles{poles, nullptr, knots, -1, UINT32_MAX, 4, 0, nullptr, 2, 0, 0, 0};
   GComplexString2d huge_members{nullptr, UINT32_MAX, 0, 0};
   GTypedCurve2d empty{nullptr, QV_TAG_LINE};
+  GFitCurve2d fit_no_points{};
+  fit_no_points.numPoints = 2;
+  GFitCurve2d fit_no_knots{};
+  fit_no_knots.fitType = QV_FIT_THROUGH;
+  fit_no_knots.numKnots = 4;
+  GFitCurve2d fit_negative_knots = fit_no_knots;
+  fit_negative_knots.numKnots = -1;
+  fit_negative_knots.pKnots = knots;
+  GFitCurve2d fit_huge_points{UINT32_MAX, poles, 0, 0, 0, 0, 0, {}, 0, {}, nullptr, 0, nullptr};
+  int degree[1] = {1}, irat[1] = {0}, ibase[1] = {1};
+  double coefficients[4] = {0.5, 0.5, 0.5, 0.5};
+  double* rows[1] = {coefficients};
+  double two_knots[2] = {0, 1};
+  GModelCompositeSeries series_no_knots{2, 1, 0, degree, irat, ibase, rows, nullptr, {0, 1}};
+  GModelCompositeSeries series_negative{2, -1, 0, degree, irat, ibase, rows, two_knots, {0, 1}};
+  GParCompositeSeries series_huge{1 << 21, 0, degree, irat, ibase, rows, two_knots, {0, 1}};
+  GParCompositeSeries series_no_degrees{1, 0, nullptr, irat, ibase, rows, two_knots, {0, 1}};
   const Refusal refusals[] = {
       {"negative count",
        [&](FILE* f, int* s) { return QVPrint_GLineString2d(f, &negative, 0, s); }},
@@ -276,6 +405,22 @@ TEST(TextLayout, FailingPrinters) {
        [&](FILE* f, int* s) { return QVPrint_GBspCurve2d(f, &huge_poles, 0, s); }},
       {"huge member count",
        [&](FILE* f, int* s) { return QVPrint_GComplexString2d(f, &huge_members, 0, s); }},
+      {"fit curve without its points",
+       [&](FILE* f, int* s) { return QVPrint_GFitCurve2d(f, &fit_no_points, 0, s); }},
+      {"fit curve without its knots",
+       [&](FILE* f, int* s) { return QVPrint_GFitCurve2d(f, &fit_no_knots, 0, s); }},
+      {"fit curve of a negative knot count",
+       [&](FILE* f, int* s) { return QVPrint_GFitCurve2d(f, &fit_negative_knots, 0, s); }},
+      {"fit curve of a huge point count",
+       [&](FILE* f, int* s) { return QVPrint_GFitCurve2d(f, &fit_huge_points, 0, s); }},
+      {"series without knots",
+       [&](FILE* f, int* s) { return QVPrint_GModelCompositeSeries(f, &series_no_knots, 0, s); }},
+      {"series of a negative count",
+       [&](FILE* f, int* s) { return QVPrint_GModelCompositeSeries(f, &series_negative, 0, s); }},
+      {"series of a huge count",
+       [&](FILE* f, int* s) { return QVPrint_GParCompositeSeries(f, &series_huge, 0, s); }},
+      {"series without degrees",
+       [&](FILE* f, int* s) { return QVPrint_GParCompositeSeries(f, &series_no_degrees, 0, s); }},
       {"no file", [&](FILE*, int* s) { return QVPrint_GLine2d(nullptr, &line, 0, s); }},
       {"no record", [&](FILE* f, int* s) { return QVPrint_GLine2d(f, nullptr, 0, s); }},
   };

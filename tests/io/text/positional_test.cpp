@@ -107,7 +107,7 @@ TEST(TextPositional, TypedByMode) {
   ASSERT_EQ(read_text(QVReadTypedCurveOpt2d, 0, "105 0 0 2 0 0.5", c.get()), QV_OK);
   EXPECT_TRUE(same_record(c.as<GRectangle2d>(), GRectangle2d{{0, 0}, {2, 0}, 0.5}));
   c.reset();
-  for (const char* text : {"99 1 2 3", "140 1 2", "145 1 2"}) {
+  for (const char* text : {"99 1 2 3", "140 1 2", "150 1 2", "151 GParCompositeSeries{"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(read_text(QVReadTypedCurveOpt2d, 0, text, c.get()), QV_E_BAD_TYPE);
     EXPECT_EQ(c->pCurve, nullptr);
@@ -140,6 +140,78 @@ TEST(TextPositional, TypedByMode) {
   QVGTypedGeometryFreeMem2d(&g.g, &ignored);
   EXPECT_EQ(read_text(QVReadTypedGeometry2d, 1, "150", &g.g), QV_E_BAD_TYPE);
   EXPECT_EQ(g.g.pGeometry, nullptr);
+}
+
+// The fit curve's positional form: the settings of a fitted record after its fit type, the
+// tolerance for fit type 2 only, the parameters and knots behind their flags.
+TEST(TextPositional, FitCurves) {
+  qv::test::FitCurve f;
+  int line_no = 0;
+  ASSERT_EQ(read_text(QVReadFitCurve2d,
+                      "3  0 0  1 2  3 2\n2 3 0.01 1\n1 0.5 1\n0\n1 0 0.5 1\n1 6 0 0 0 1 1 1\nnext",
+                      &f.c, &line_no),
+            QV_OK);
+  EXPECT_EQ(line_no, 6);
+  GPosition2d points[3] = {{0, 0}, {1, 2}, {3, 2}};
+  double pars[3] = {0, 0.5, 1};
+  double knots[6] = {0, 0, 0, 1, 1, 1};
+  const GFitCurve2d expected{3, points, 2, 3, 0.01, 1, 1, {0.5, 1}, 0, {}, pars, 6, knots};
+  EXPECT_TRUE(same_record(expected, f.c));
+
+  // Fit type 1 reads no tolerance; flags of 0 read no parameters and no knots.
+  qv::test::FitCurve through;
+  ASSERT_EQ(read_text(QVReadFitCurve2d, "2 0 0 1 1 1 4 0 0 1 -1 2 0 0", &through.c), QV_OK);
+  EXPECT_EQ(through.c.order, 4);
+  EXPECT_EQ(through.c.inpEndTan, 1);
+  EXPECT_EQ(through.c.endTan.y, 2.0);
+  EXPECT_EQ(through.c.pars, nullptr);
+  EXPECT_EQ(through.c.pKnots, nullptr);
+  qv::test::FitCurve points_only;
+  ASSERT_EQ(read_text(QVReadFitCurve2d, "2 0 0 1 1 0 7 7", &points_only.c), QV_OK);
+  EXPECT_EQ(points_only.c.numPoints, 2u);
+
+  // A record it cannot read whole leaves nothing behind, whatever it had read.
+  for (const char* text : {"3 0 0 1 2 3 2 1 4 0 0 0 1 0 0.5", "2 0 0 1 1 1 4 0 0 0 0 1 13 0 0 0",
+                           "2 0 0 1 1 1 4 0 0 0 0 1 -1", "-2 0 0", "2 0 0 1 x", "2 0 0 1 1 256"}) {
+    SCOPED_TRACE(text);
+    qv::test::FitCurve bad;
+    EXPECT_EQ(read_text(QVReadFitCurve2d, text, &bad.c), QV_E_FAILED);
+    EXPECT_EQ(bad.c.pPoints, nullptr);
+    EXPECT_EQ(bad.c.pars, nullptr);
+    EXPECT_EQ(bad.c.pKnots, nullptr);
+    EXPECT_EQ(bad.c.numPoints, 0u);
+    EXPECT_EQ(bad.c.numKnots, 0);
+  }
+
+  // By mode: 0 positional, 2 keyword, 1 none (status 5), any other 8 with the record unchanged.
+  qv::test::FitCurve by_mode;
+  ASSERT_EQ(read_text(QVReadFitCurveOpt2d, 0, "2 0 0 1 1 0", &by_mode.c), QV_OK);
+  EXPECT_EQ(by_mode.c.pPoints[1].x, 1.0);
+  qv::test::FitCurve keyword;
+  ASSERT_EQ(read_text(QVReadFitCurveOpt2d, 2, printed(QVPrint_GFitCurve2d, expected), &keyword.c),
+            QV_OK);
+  EXPECT_TRUE(same_record(expected, keyword.c));
+  GFitCurve2d untouched{};
+  untouched.order = 9;
+  EXPECT_EQ(read_text(QVReadFitCurveOpt2d, 1, "2 0 0 1 1 0", &untouched), QV_E_INVALID_ARG);
+  EXPECT_EQ(read_text(QVReadFitCurveOpt2d, 3, "2 0 0 1 1 0", &untouched), QV_E_BAD_TYPE);
+  EXPECT_EQ(untouched.order, 9);
+
+  // In a typed curve and a typed geometry: mode 0 reads the positional form, mode 1 refuses it.
+  TypedCurve c;
+  ASSERT_EQ(read_text(QVReadTypedCurveOpt2d, 0, "145 2 0 0 1 1 0", c.get()), QV_OK);
+  EXPECT_EQ(c->type, QV_TAG_FIT_CURVE);
+  EXPECT_EQ(c.as<GFitCurve2d>().numPoints, 2u);
+  c.reset();
+  EXPECT_EQ(read_text(QVReadTypedCurveOpt2d, 1, "145 2 0 0 1 1 0", c.get()), QV_E_INVALID_ARG);
+  EXPECT_EQ(c->pCurve, nullptr);
+  qv::test::TypedGeometry g;
+  ASSERT_EQ(read_text(QVReadTypedGeometry2d, 0, "145 1 4 5 0", &g.g), QV_OK);
+  EXPECT_EQ(static_cast<GFitCurve2d*>(g.g.pGeometry)->pPoints[0].y, 5.0);
+  // A chain member in mode 0.
+  qv::test::ComplexString cs;
+  ASSERT_EQ(read_text(QVReadComplexString2d, "1\n0 145 2 0 0 1 1 0\n1 1\n", cs.get()), QV_OK);
+  EXPECT_EQ(cs->pCurves[0].type, QV_TAG_FIT_CURVE);
 }
 
 // The older typed-curve form: arcs in degrees; a tag it does not know and a missing B-spline

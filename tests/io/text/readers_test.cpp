@@ -226,7 +226,9 @@ TEST(TextReaders, TypedStatuses) {
       read_text(QVRead_GTypedCurve2d, "GTypedCurve2d{\n}GTypedCurve2d\ntype 103\n" + line, c.get()),
       QV_E_INVALID_ARG);  // not past its own closing token
   EXPECT_EQ(read_text(QVRead_GTypedCurve2d, "type 140\n", c.get()), QV_E_INVALID_ARG);
-  EXPECT_EQ(read_text(QVRead_GTypedCurve2d, "type 145\n", c.get()), QV_E_INVALID_ARG);
+  EXPECT_EQ(read_text(QVRead_GTypedCurve2d, "type 125\n", c.get()), QV_E_INVALID_ARG);
+  EXPECT_EQ(read_text(QVRead_GTypedCurve2d, "type 145\n}GTypedCurve2d\n", c.get()), QV_E_FAILED);
+  EXPECT_EQ(read_text(QVRead_GTypedCurve2d, "type 150\n}GTypedCurve2d\n", c.get()), QV_E_FAILED);
   EXPECT_EQ(read_text(QVRead_GTypedCurve2d, "type 127\n}GTypedCurve2d\n", c.get()), QV_E_FAILED);
   EXPECT_EQ(c->pCurve, nullptr);
   // Without its closing token a typed curve still reads.
@@ -251,6 +253,138 @@ TEST(TextReaders, TypedStatuses) {
   }
 }
 
+namespace {
+
+// The text of the sample named `name`, printed as a typed curve.
+std::string sample_text(const std::string& name) {
+  for (qv::test::Sample& s : qv::test::text_samples())
+    if (s.name == name) return printed(QVPrint_GTypedCurve2d, *s.curve.get());
+  ADD_FAILURE() << "no sample " << name;
+  return "";
+}
+
+struct Damage {
+  const char* name;
+  std::string from, to;
+  const char* line_of;  // the text on the line where reading fails
+};
+
+// Each damage of `text` is refused with status 1 on the line where it is, the typed curve left
+// without a payload.
+void expect_refused(const std::string& text, const std::vector<Damage>& damages) {
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    const std::string damaged = replaced(text, d.from, d.to);
+    TypedCurve back;
+    int line = 0;
+    EXPECT_EQ(read_text(QVRead_GTypedCurve2d, damaged, back.get(), &line), QV_E_FAILED);
+    EXPECT_EQ(back->pCurve, nullptr);
+    EXPECT_EQ(line, line_of(damaged, d.line_of));
+  }
+}
+
+}  // namespace
+
+// Fit curves: counts beyond the limits or disagreeing with the order, values beyond their
+// fields, a keyword missing; a fit curve without its parameters read as one that has none.
+TEST(TextReaders, FitCurveDamage) {
+  const std::string text = sample_text("fit curve within a tolerance");
+  expect_refused(
+      text, {{"a huge point count", "numPoints 4", "numPoints 16777217", "16777217"},
+             {"a negative point count", "numPoints 4", "numPoints -4", "-4"},
+             {"more knots than a fit has", "numKnots 8", "numKnots 13", "numKnots 13"},
+             {"a negative knot count", "numKnots 8", "numKnots -8", "numKnots -8"},
+             {"an order beyond a byte", "order 3", "order 300", "order 300"},
+             {"a flag beyond its field", "inpEndTan -1", "inpEndTan 4294967296", "4294967296"},
+             {"a letter in the tolerance", "fitTol\n1.00000000000000002e-02", "fitTol\n1.0e-02x",
+              "1.0e-02x"},
+             {"the end tangent lost", "endTan\n", "endtan\n", "}GFitCurve2d"}});
+
+  // A hand-edited dump without the parameters of a fit through points reads without them.
+  const std::string through = sample_text("fit curve through points");
+  const std::size_t from = through.find("pars\n"), to = through.find("numKnots");
+  ASSERT_NE(from, std::string::npos);
+  TypedCurve back;
+  ASSERT_EQ(
+      read_text(QVRead_GTypedCurve2d, through.substr(0, from) + through.substr(to), back.get()),
+      QV_OK);
+  EXPECT_EQ(back.as<GFitCurve2d>().pars, nullptr);
+  EXPECT_EQ(back.as<GFitCurve2d>().numPoints, 5u);
+  EXPECT_EQ(back.as<GFitCurve2d>().startTan.y, 1.0);
+}
+
+// Composite series: the counts of the head are bounded before the record is allocated (and a
+// refused head claims no memory), a parametric series is plane, the body must be whole and the
+// block closed.
+TEST(TextReaders, CompositeSeriesDamage) {
+  const std::string model = sample_text("model series in the plane");
+  expect_refused(
+      model, {{"more segments than a series has", "nSegment 2", "nSegment 1048577", "sizeB"},
+              {"more coefficients than a series has", "nSegment 2\nsizeA 3",
+               "nSegment 1048576\nsizeA 6", "sizeB"},
+              {"a dimension of 4", "dimension 2", "dimension 4", "dimension 4"},
+              {"a letter in a coefficient", "coefficients\n5.0000000000000000e-01",
+               "coefficients\n5.0x", "5.0x"},
+              {"segments out of order", "segment 1", "segment 2", "segment 2"},
+              {"its end lost", "EndCompositeSeries", "CompositeSeriesEnd", "CompositeSeriesEnd"},
+              {"its closing token lost", "}GModelCompositeSeries", "GModelCompositeSeries",
+               "}GTypedCurve2d"}});
+  const std::string par = sample_text("parametric series with a third coordinate");
+  expect_refused(par, {{"a parametric series in space", "dimension 2", "dimension 3", "sizeB"},
+                       {"a degree beyond the rows", "degree 2", "degree 3", "degree 3"}});
+
+  // A head refused for its counts allocates nothing.
+  KbTestFailAllocation(0);
+  const int before = KbTestAllocationRequests();
+  GModelCompositeSeries s{};
+  EXPECT_EQ(read_text(QVReadGModelCompositeSeries, 2,
+                      "GModelCompositeSeries{ CompositeSeries dimension 3 nSegment 16777216 "
+                      "sizeA 50 sizeB 4 periodic 0",
+                      &s),
+            QV_E_FAILED);
+  EXPECT_EQ(KbTestAllocationRequests(), before);
+  EXPECT_EQ(s.degree, nullptr);
+  EXPECT_EQ(s.nSegment, 0);
+
+  // Mode 2 only: 1 is status 8, any other mode 5; a typed curve in another mode status 8.
+  const std::string block = model.substr(model.find("GModelCompositeSeries{"));
+  GModelCompositeSeries m{};
+  EXPECT_EQ(read_text(QVReadGModelCompositeSeries, 1, block, &m), QV_E_BAD_TYPE);
+  GParCompositeSeries p{};
+  for (int mode : {0, 3, -1}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(read_text(QVReadGModelCompositeSeries, mode, block, &m), QV_E_INVALID_ARG);
+    EXPECT_EQ(read_text(QVReadGParCompositeSeries, mode, block, &p), QV_E_INVALID_ARG);
+  }
+  EXPECT_EQ(read_text(QVReadGParCompositeSeries, 1, block, &p), QV_E_BAD_TYPE);
+  EXPECT_EQ(m.degree, nullptr);
+  EXPECT_EQ(p.degree, nullptr);
+  for (int mode : {0, 1}) {
+    TypedCurve c;
+    EXPECT_EQ(read_text(QVReadTypedCurveOpt2d, mode, "150\n" + block, c.get()), QV_E_BAD_TYPE);
+    EXPECT_EQ(c->pCurve, nullptr);
+  }
+  // A model series block is no parametric one.
+  EXPECT_EQ(read_text(QVReadGParCompositeSeries, 2, block, &p), QV_E_FAILED);
+}
+
+// Every prefix of a fit curve's and a series' text is refused, nothing left alive or attached.
+TEST(TextReaders, FitCurvesAndSeriesCutAnywhere) {
+  for (const char* name : {"fit curve within a tolerance", "fit curve through points",
+                           "parametric series of a rational quarter"}) {
+    const std::string text = sample_text(name);
+    const std::size_t last = text.rfind("}G");  // the kind's closing token, within the typed one
+    for (std::size_t cut = 0; cut + 1 < last; ++cut) {
+      if (cut > 0 && text[cut - 1] != '\n') continue;  // line ends only
+      SCOPED_TRACE(testing::Message() << name << ", cut after " << cut << " characters");
+      TypedCurve back;
+      const int status = read_text(QVRead_GTypedCurve2d, text.substr(0, cut), back.get());
+      EXPECT_TRUE(status == QV_E_FAILED || status == QV_E_INVALID_ARG) << status;
+      EXPECT_EQ(back->pCurve, nullptr);
+    }
+  }
+}
+
 // A B-spline whose associated curve fails keeps that failure's status and releases everything.
 TEST(TextReaders, FailedAssociatedCurve) {
   std::string text = chain_text();
@@ -269,7 +403,9 @@ TEST(TextReaders, FailedAssociatedCurve) {
 TEST(TextReaders, AllocationFailures) {
   std::vector<qv::test::Sample> samples = qv::test::text_samples();
   for (qv::test::Sample& s : samples) {
-    if (s.name != "B-spline with an associated chain" && s.name != "nested complex strings")
+    if (s.name != "B-spline with an associated chain" && s.name != "nested complex strings" &&
+        s.name != "chain holding a fit curve" && s.name != "fit curve within a tolerance" &&
+        s.name != "model series in space" && s.name != "parametric series of a cubic B-spline")
       continue;
     SCOPED_TRACE(s.name);
     const std::string text = printed(QVPrint_GTypedCurve2d, *s.curve.get(), 1);

@@ -62,6 +62,7 @@ TEST(TextRoundTrip, TypedGeometry) {
   GPoint2d point{{-0.125, 1e-300}};
   std::vector<GTypedGeometry2d> geometries = {{&point, QV_TAG_POINT}};
   std::vector<qv::test::Sample> samples = qv::test::corpus();
+  for (qv::test::Sample& s : qv::test::fit_samples()) samples.push_back(std::move(s));
   for (qv::test::Sample& s : samples) geometries.push_back({s.curve->pCurve, s.curve->type});
   for (const GTypedGeometry2d& g : geometries) {
     SCOPED_TRACE(testing::Message() << "tag " << int(g.type));
@@ -115,7 +116,20 @@ TEST(TextRoundTrip, EveryDoubleExactly) {
     GTypedCurve2d s{&ls, QV_TAG_LINE_STRING};
     GBspCurve2d spline{pts, weights, knots, r(), 5, 8, 1, nullptr, 3, 1, 2, 3};
     GTypedCurve2d b{&spline, QV_TAG_BSPLINE};
-    for (const GTypedCurve2d* c : {&l, &a, &re, &s, &b}) {
+    GFitCurve2d fit{5,          pts, QV_FIT_WITHIN, 3,       r(), 2,    1,
+                    {r(), r()}, -7,  {r(), r()},    weights, 8,   knots};
+    GTypedCurve2d f{&fit, QV_TAG_FIT_CURVE};
+    // Two segments of a series in space, polynomial then rational, of every bit pattern.
+    int degree[2] = {1, 0}, irat[2] = {0, 1}, ibase[2] = {1, static_cast<int>(rng() % 9)};
+    double rows[2][8];
+    for (auto& row : rows)
+      for (double& v : row) v = r();
+    double* coefficients[2] = {rows[0], rows[1]};
+    GModelCompositeSeries series{
+        3,     2,         static_cast<int32_t>(rng() % 2), degree, irat, ibase, coefficients,
+        knots, {r(), r()}};
+    GTypedCurve2d m{&series, QV_TAG_MODEL_SERIES};
+    for (const GTypedCurve2d* c : {&l, &a, &re, &s, &b, &f, &m}) {
       SCOPED_TRACE(testing::Message() << "round " << round << ", tag " << int(c->type));
       TypedCurve back;
       ASSERT_EQ(read_text(QVRead_GTypedCurve2d, printed(QVPrint_GTypedCurve2d, *c), back.get()),

@@ -145,6 +145,61 @@ inline testing::AssertionResult same_record(const GBspCurve2d& a, const GBspCurv
   if (f.ok() && a.pCurve) f.nested(same_typed(*a.pCurve, *b.pCurve));
   return f;
 }
+// What the layout holds of a fit curve: the points and the fit type, and for a fitted record
+// its order, tolerance (fit type 2 and above), closed form, tangent flags and the tangents
+// given, parameters and knots.
+inline testing::AssertionResult same_record(const GFitCurve2d& a, const GFitCurve2d& b) {
+  Fields f;
+  f.same("numPoints", a.numPoints, b.numPoints).same("fitType", a.fitType, b.fitType);
+  for (uint32_t i = 0; f.ok() && i < a.numPoints; ++i) f.xy("pPoints", a.pPoints[i], b.pPoints[i]);
+  if (!f.ok() || a.fitType == QV_FIT_POINTS) return f;
+  f.same("order", a.order, b.order)
+      .same("closedForm", a.closedForm, b.closedForm)
+      .same("inpStTan", a.inpStTan, b.inpStTan)
+      .same("inpEndTan", a.inpEndTan, b.inpEndTan)
+      .same("parameters", a.pars == nullptr, b.pars == nullptr)
+      .same("numKnots", a.numKnots, b.numKnots)
+      .same("knots", a.pKnots == nullptr, b.pKnots == nullptr);
+  if (a.fitType > QV_FIT_THROUGH) f.real("fitTol", a.fitTol, b.fitTol);
+  if (a.inpStTan) f.xy("startTan", a.startTan, b.startTan);
+  if (a.inpEndTan) f.xy("endTan", a.endTan, b.endTan);
+  for (uint32_t i = 0; f.ok() && a.pars && i < a.numPoints; ++i)
+    f.real("pars", a.pars[i], b.pars[i]);
+  for (int32_t i = 0; f.ok() && a.pKnots && i < a.numKnots; ++i)
+    f.real("pKnots", a.pKnots[i], b.pKnots[i]);
+  return f;
+}
+
+// Two composite series of `dimension`: counts, codes, knots, parameters and every coefficient.
+template <class Series>
+testing::AssertionResult same_series(int dimension, const Series& a, const Series& b) {
+  Fields f;
+  f.same("nSegment", a.nSegment, b.nSegment).same("periodic", a.periodic, b.periodic);
+  f.real("start parameter", a.start_end_parameters[0], b.start_end_parameters[0])
+      .real("end parameter", a.start_end_parameters[1], b.start_end_parameters[1]);
+  for (int i = 0; f.ok() && i <= a.nSegment; ++i) f.real("knots", a.knots[i], b.knots[i]);
+  for (int i = 0; f.ok() && i < a.nSegment; ++i) {
+    f.same("degree", a.degree[i], b.degree[i])
+        .same("irat", a.irat[i], b.irat[i])
+        .same("ibase", a.ibase[i], b.ibase[i]);
+    const int code = a.irat[i];
+    const int width = dimension + (code == 1 || code == 3 ? 1 : 0) + (code >= 2 ? 1 : 0);
+    for (int j = 0; f.ok() && j < (a.degree[i] + 1) * width; ++j)
+      f.real("coefficients", a.curveSeries[i][j], b.curveSeries[i][j]);
+  }
+  return f;
+}
+inline testing::AssertionResult same_record(const GModelCompositeSeries& a,
+                                            const GModelCompositeSeries& b) {
+  if (a.dimension != b.dimension)
+    return testing::AssertionFailure() << "dimension: " << a.dimension << " and " << b.dimension;
+  return same_series(a.dimension, a, b);
+}
+inline testing::AssertionResult same_record(const GParCompositeSeries& a,
+                                            const GParCompositeSeries& b) {
+  return same_series(2, a, b);
+}
+
 inline testing::AssertionResult same_record(const GComplexString2d& a, const GComplexString2d& b) {
   Fields f;
   f.same("numCurves", a.numCurves, b.numCurves)
@@ -189,6 +244,12 @@ inline testing::AssertionResult same_tagged(unsigned char ta, const void* a, uns
       return same_payload<GBspCurve2d>(a, b);
     case QV_TAG_POINT:
       return same_payload<GPoint2d>(a, b);
+    case QV_TAG_FIT_CURVE:
+      return same_payload<GFitCurve2d>(a, b);
+    case QV_TAG_MODEL_SERIES:
+      return same_payload<GModelCompositeSeries>(a, b);
+    case QV_TAG_PAR_SERIES:
+      return same_payload<GParCompositeSeries>(a, b);
     default:
       return testing::AssertionFailure() << "tag " << +ta << " has no comparison";
   }
@@ -198,8 +259,7 @@ inline testing::AssertionResult same_typed(const GTypedCurve2d& a, const GTypedC
   return same_tagged(a.type, a.pCurve, b.type, b.pCurve);
 }
 
-// Every record the typed curve holds, nested ones too, has a text form in this build (fit curves
-// and composite series have none yet: a sample holding one is left out of the text tests).
+// Every record the typed curve holds, nested ones too, has a text form in this build.
 inline bool has_text_form(const GTypedCurve2d& c) {
   switch (c.type) {
     case QV_TAG_LINE:
@@ -207,6 +267,9 @@ inline bool has_text_form(const GTypedCurve2d& c) {
     case QV_TAG_RECTANGLE:
     case QV_TAG_ELLIPSE:
     case QV_TAG_ARC:
+    case QV_TAG_FIT_CURVE:
+    case QV_TAG_MODEL_SERIES:
+    case QV_TAG_PAR_SERIES:
       return true;
     case QV_TAG_BSPLINE: {
       const auto* b = static_cast<const GBspCurve2d*>(c.pCurve);
@@ -223,11 +286,13 @@ inline bool has_text_form(const GTypedCurve2d& c) {
   }
 }
 
-// The samples of the binary stream's tests whose records all have a text form.
+// The samples of the binary stream's tests whose records all have a text form, and the
+// composite series (which have no stream layout).
 inline std::vector<Sample> text_samples() {
   std::vector<Sample> out;
   for (Sample& s : stream_samples())
     if (has_text_form(*s.curve.get())) out.push_back(std::move(s));
+  for (Sample& s : series_corpus()) out.push_back(std::move(s));
   return out;
 }
 

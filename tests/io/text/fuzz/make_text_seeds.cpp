@@ -1,7 +1,8 @@
 // Writes the seed corpus of the text fuzz target: every typed curve and boundaries record of the
 // stream fuzz targets' seeds (read with the binary readers) printed as text, with and without
-// exchange blocks, each file led by the byte that picks its reader; the older forms written out
-// by hand.
+// exchange blocks, and the parametric series of each curve that has one; a model series in the
+// plane and in space (composite series have no stream layout); each file led by the byte that
+// picks its reader; the older forms written out by hand.
 #include <qvgeom2d.h>
 
 #include <cstdio>
@@ -92,6 +93,14 @@ int main(int argc, char** argv) {
         }
         if (c.type == QV_TAG_BSPLINE) write_seed(out, "header-" + name + tag, 8, text);
       }
+      GParCompositeSeries series{};
+      int status = -1;
+      QVGTypedCurve2dToGParCompositeSeries(&c, &series, &status);
+      if (status == QV_OK) {
+        const GTypedCurve2d s{&series, QV_TAG_PAR_SERIES};
+        write_seed(out, "series-" + name, 0, printed(QVPrint_GTypedCurve2d, s, 0));
+      }
+      QVGParCompositeSeriesFree(&series, &status);
       ++typed_count;
     }
     int ignored = 0;
@@ -113,12 +122,40 @@ int main(int argc, char** argv) {
     ++g_failures;
   }
 
+  // Model series: a line then a rational segment, in the plane and in space.
+  for (int dimension : {2, 3}) {
+    GModelCompositeSeries m{};
+    int status = -1;
+    QVGModelCompositeSeriesAlloc(dimension, 2, 2, dimension + 1, &m, &status);
+    if (status == QV_OK) {
+      m.degree[0] = 1;
+      m.degree[1] = 0;
+      m.irat[1] = 1;
+      m.ibase[0] = m.ibase[1] = 1;
+      for (int j = 0; j < 2 * dimension; ++j) m.curveSeries[0][j] = 0.5 * (j + 1);
+      for (int j = 0; j <= dimension; ++j) m.curveSeries[1][j] = 2.0;
+      m.knots[1] = 1;
+      m.knots[2] = 2;
+      m.start_end_parameters[1] = 2;
+      const GTypedCurve2d t{&m, QV_TAG_MODEL_SERIES};
+      write_seed(out, "model-series-" + std::to_string(dimension), 0,
+                 printed(QVPrint_GTypedCurve2d, t, 0));
+    } else {
+      std::fprintf(stderr, "make_text_seeds: no model series\n");
+      ++g_failures;
+    }
+    QVGModelCompositeSeriesFree(&m, &status);
+  }
+
   // The positional and older forms.
   write_seed(out, "positional-line", 3, "103 1 2 0.6 0.8 -1 4\n");
   write_seed(out, "positional-chain", 3,
              "112 2\n0 103 1 2 1 0 0 3\n0 116 0 0 1 0 1 1 0.5 2.5\n1 3\n");
   write_seed(out, "positional-line-string", 3, "104 3 0 0 1 0 1 1 1 2\n");
   write_seed(out, "positional-point", 5, "140 -1.5 2.5\n");
+  write_seed(out, "positional-fit", 3,
+             "145 3 0 0 1 2 3 2\n2 3 0.01 0 1 1 0 0\n1 0 0.5 1\n1 6 0 0 0 1 1 1\n");
+  write_seed(out, "positional-fit-geometry", 5, "145 2 0 0 1 1 1 4 0 0 1 -1 2 0 0\n");
   write_seed(out, "positional-rectangle", 5, "105 0 0 2 0 0.5\n");
   write_seed(out, "older-arc", 6, "116 0 0 1 0 1 1 0 90\n");
   write_seed(out, "older-line-string", 6, "104 2 0 0 3 4 1 2\n");
