@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/kelbra/core/boxpairs.h"
+#include "platform/kelbra/core/closest.h"
 #include "platform/kelbra/core/intersect_impl.h"
 
 namespace kelbra {
@@ -263,6 +264,9 @@ class Search {
     if (a_.failed() || b_.failed() || out_of_memory_) return KB_E_NO_MEMORY;
     return KB_OK;
   }
+
+  // A pair of parameters offered as a solution.
+  void offer_pair(double s, double t) noexcept { offer(make_pair(s, t), true); }
 
   // Solutions within tol / 8 of the best, one per place, by parameter on the first curve.
   int collect(Buffer<CurvePair>* out) noexcept {
@@ -614,6 +618,22 @@ int extreme(const CurveView& av, const CurveView& bv, double tol, int sign, cons
     if (met) return KB_OK;
   }
   Search search(a, b, tol, sign, mem);
+  if (sign > 0) {
+    // Each curve's ends against the other curve: minima at an end of one curve, and among
+    // equal pairs along parallel stretches the ones that start them.
+    for (int k = 0; k < 4; ++k) {
+      const CurveView& from = k < 2 ? av : bv;
+      const CurveView& onto = k < 2 ? bv : av;
+      const double u = k % 2 == 0 ? domain_start(from) : domain_end(from);
+      double e[3];
+      if (const int rc = evaluate(from, u, 0, e); rc != KB_OK) return rc;
+      ClosestPoint foot;
+      if (const int rc = closest_point(onto, std::span<const double>(e, from.dim), &foot);
+          rc != KB_OK)
+        return rc;
+      search.offer_pair(k < 2 ? u : foot.parameter, k < 2 ? foot.parameter : u);
+    }
+  }
   if (const int rc = search.run(); rc != KB_OK) return rc;
   return search.collect(&out->pairs);
 }
