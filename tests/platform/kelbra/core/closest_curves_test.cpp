@@ -227,8 +227,10 @@ TEST(ClosestCurves, RandomPairsNeverMissTheGlobalMinimumOrMaximum) {
     ASSERT_FALSE(near.pairs.empty());
     const double truth = oracle(a, b, 1);
     EXPECT_LE(near.pairs[0].distance, truth + kTol);
-    if (near.pairs[0].distance == 0.0) {  // curves that meet, or come within the tolerance
-      EXPECT_LE(truth, kTol);
+    if (near.pairs[0].distance == 0.0) {
+      // Curves that meet, or come within the tolerance: the pair's own points tell (the
+      // sampling oracle converges slowly into the V of a crossing).
+      EXPECT_LE(truth, 100 * kTol);
       ++crossing;
       EXPECT_LT(dist(a, near.pairs[0].s, b, near.pairs[0].t), 2 * kTol);
     } else {
