@@ -27,6 +27,14 @@ KB_API void KbPointCurveMinDist(int degree, int numPoles, int dim, int rational,
 KB_API void KbCurveProjectPoint(int* rc, const TAVbsp_curve* curve, const double point[3],
                                 double* parameter, double foot[3], double* distance) KB_NOEXCEPT;
 
+/* The nearest points of one record to `count` points (x, y, z triples): the curve's span boxes
+   are computed once, and each point then costs the work near it, not the curve's length.
+   Parameters, feet (triples) and distances in the caller's arrays. Codes as
+   KbCurveProjectPoint; on a failure the points before the failing one are written. */
+KB_API void KbCurveProjectPoints(int* rc, const TAVbsp_curve* curve, int count,
+                                 const double* points, double* parameters, double* feet,
+                                 double* distances) KB_NOEXCEPT;
+
 /* The nearest points of two curves in the xy plane (z ignored): the global minimum of the
    distance over both bounded records, to within a quarter of the distance tolerance t
    (settings number 1). Curves that meet (within t) are at distance 0 exactly, with every point

@@ -2,7 +2,6 @@
 #include <kelbra/distance.h>
 #include <kelbra/memory.h>
 
-#include <array>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -12,30 +11,12 @@
 
 namespace {
 
-// Interleaved pole coordinates for the kernel: on the stack for small curves, from KbAlloc
-// beyond, released on every path.
-class PoleBuffer {
- public:
-  explicit PoleBuffer(std::size_t count) noexcept {
-    if (count <= local_.size()) {
-      data_ = local_.data();
-    } else if (count <= static_cast<std::size_t>(INT_MAX) / sizeof(double)) {
-      heap_ = static_cast<double*>(KbAlloc(static_cast<int>(count * sizeof(double))));
-      data_ = heap_;
-    }
-  }
-  ~PoleBuffer() {
-    if (heap_) KbFree(heap_);
-  }
-  PoleBuffer(const PoleBuffer&) = delete;
-  PoleBuffer& operator=(const PoleBuffer&) = delete;
-  [[nodiscard]] double* data() const noexcept { return data_; }
+void* allocate(void*, std::size_t bytes) noexcept {
+  return bytes <= static_cast<std::size_t>(INT_MAX) ? KbAlloc(static_cast<int>(bytes)) : nullptr;
+}
+void release(void*, void* block) noexcept { KbFree(block); }
 
- private:
-  std::array<double, 512> local_{};
-  double* data_ = nullptr;
-  double* heap_ = nullptr;
-};
+const kelbra::Allocator kMemory{allocate, release, nullptr};
 
 }  // namespace
 
@@ -62,24 +43,21 @@ KB_API void KbPointCurveMinDist(int degree, int numPoles, int dim, int rational,
   }
   const auto n = static_cast<std::size_t>(numPoles);
   const auto width = static_cast<std::size_t>(dim);
-  PoleBuffer interleaved(n * width);
-  double* xyz = interleaved.data();
-  if (!xyz) {
-    *rc = KB_E_NO_MEMORY;
-    return;
-  }
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t d = 0; d < width; ++d) xyz[i * width + d] = poles[d * n + i];
+  // The caller's coordinate-major arrays are read as they are: no copy of the poles.
   kelbra::CurveView view;
   view.order = degree + 1;
   view.dim = dim;
   view.num_poles = n;
-  view.poles = xyz;
-  view.weights = rational ? poles + width * n : nullptr;  // the weights follow the coordinates
-  view.homogeneous = rational != 0;
   view.knots = std::span<const double>(knots, n + static_cast<std::size_t>(view.order));
+  kelbra::PoleLayout layout;
+  layout.poles = poles;
+  layout.weights = rational ? poles + width * n : nullptr;  // the weights follow the coordinates
+  layout.homogeneous = rational != 0;
+  layout.coordinate_major = true;
+  kelbra::PointProjector projector(&kMemory);
+  if ((*rc = projector.build(view, layout)) != KB_OK) return;
   kelbra::ClosestPoint found;
-  *rc = kelbra::closest_point(view, std::span<const double>(point, width), &found);
+  *rc = projector.nearest(std::span<const double>(point, width), &found);
   if (*rc != KB_OK) return;
   *distance = found.distance;
   for (std::size_t d = 0; d < width; ++d) nearest[d] = found.point[d];
@@ -88,21 +66,31 @@ KB_API void KbPointCurveMinDist(int degree, int numPoles, int dim, int rational,
 
 KB_API void KbCurveProjectPoint(int* rc, const TAVbsp_curve* curve, const double point[3],
                                 double* parameter, double foot[3], double* distance) noexcept {
+  KbCurveProjectPoints(rc, curve, 1, point, parameter, foot, distance);
+}
+
+KB_API void KbCurveProjectPoints(int* rc, const TAVbsp_curve* curve, int count,
+                                 const double* points, double* parameters, double* feet,
+                                 double* distances) noexcept {
   int local = KB_OK;
   if (!rc) rc = &local;
   kelbra::CurveView view;
   *rc = kelbra::api::view_of(curve, &view);
   if (*rc != KB_OK) return;
-  if (!point || !parameter || !foot || !distance) {
+  if (count < 0 || (count > 0 && (!points || !parameters || !feet || !distances))) {
     *rc = KB_E_INVALID;
     return;
   }
-  kelbra::ClosestPoint found;
-  *rc = kelbra::closest_point(view, std::span<const double>(point, 3), &found);
-  if (*rc != KB_OK) return;
-  *parameter = found.parameter;
-  for (int d = 0; d < 3; ++d) foot[d] = found.point[d];
-  *distance = found.distance;
+  kelbra::PointProjector projector(&kMemory);
+  if ((*rc = projector.build(view)) != KB_OK) return;
+  for (int i = 0; i < count; ++i) {
+    kelbra::ClosestPoint found;
+    *rc = projector.nearest(std::span<const double>(points + 3 * i, 3), &found);
+    if (*rc != KB_OK) return;
+    parameters[i] = found.parameter;
+    for (int d = 0; d < 3; ++d) feet[3 * i + d] = found.point[d];
+    distances[i] = found.distance;
+  }
 }
 
 }  // extern "C"
