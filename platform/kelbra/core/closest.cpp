@@ -569,28 +569,34 @@ void PointProjector::release() noexcept {
 
 int PointProjector::span_box(std::size_t s, SpanBox* box) const noexcept {
   const int dim = c_.dim;
-  const std::size_t first = s + 1 - static_cast<std::size_t>(c_.order);
-  const bool scale = layout_.weights && layout_.homogeneous;
-  for (int d = 0; d < dim; ++d) {
-    box->lo[d] = kInf;
-    box->hi[d] = -kInf;
-  }
+  const std::size_t first = s + 1 - static_cast<std::size_t>(c_.order), n = c_.num_poles;
+  // Coordinate d of pole i at base[d] + i * step.
+  const std::size_t step = layout_.coordinate_major ? 1 : static_cast<std::size_t>(dim);
   box->span = s;
   box->end = s;
-  for (std::size_t i = first; i <= s; ++i) {
-    const double w = weight(i);
-    if (!(w > 0.0)) {  // no hull to rely on: a box that bounds nothing
-      for (int d = 0; d < dim; ++d) {
-        box->lo[d] = -kInf;
-        box->hi[d] = kInf;
+  const double* w = layout_.weights;
+  if (w) {
+    for (std::size_t i = first; i <= s; ++i)
+      if (!(w[i] > 0.0)) {  // no hull to rely on: a box that bounds nothing
+        for (int d = 0; d < dim; ++d) {
+          box->lo[d] = -kInf;
+          box->hi[d] = kInf;
+        }
+        return KB_OK;
       }
-      return KB_OK;
+  }
+  const bool divide = w && layout_.homogeneous;
+  for (int d = 0; d < dim; ++d) {
+    const double* x = layout_.poles + (layout_.coordinate_major ? static_cast<std::size_t>(d) * n
+                                                                : static_cast<std::size_t>(d));
+    double lo = kInf, hi = -kInf;
+    for (std::size_t i = first; i <= s; ++i) {
+      const double v = divide ? x[i * step] / w[i] : x[i * step];
+      lo = v < lo ? v : lo;
+      hi = v > hi ? v : hi;
     }
-    for (int d = 0; d < dim; ++d) {
-      const double x = scale ? pole(i, d) / w : pole(i, d);
-      box->lo[d] = x < box->lo[d] ? x : box->lo[d];
-      box->hi[d] = x > box->hi[d] ? x : box->hi[d];
-    }
+    box->lo[d] = lo;
+    box->hi[d] = hi;
   }
   return KB_OK;
 }
@@ -621,18 +627,20 @@ int PointProjector::build(const CurveView& c, const PoleLayout& layout) noexcept
     streamed_ = true;
   }
   spans_ = m;
-  magnitude_ = 0.0;
+  double magnitude = 0.0;
   std::size_t k = 0;
+  SpanBox scratch;
   for (std::size_t s = static_cast<std::size_t>(c.order) - 1; s < c.num_poles; ++s) {
     if (!(c.knots[s] < c.knots[s + 1])) continue;
-    SpanBox b;
+    SpanBox& b = streamed_ ? scratch : boxes_[k];
     (void)span_box(s, &b);
-    for (int d = 0; d < c.dim; ++d)
-      for (double x : {b.lo[d], b.hi[d]})
-        if (std::isfinite(x)) magnitude_ = std::max(magnitude_, std::fabs(x));
-    if (!streamed_) boxes_[k] = b;
+    for (int d = 0; d < c.dim; ++d) {
+      const double x = std::max(-b.lo[d], b.hi[d]);
+      if (x < kInf) magnitude = x > magnitude ? x : magnitude;  // NaN and the open box left out
+    }
     ++k;
   }
+  magnitude_ = magnitude;
   if (streamed_) return KB_OK;
   std::size_t level = 0, count = m;
   nodes_ = m;
