@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
 namespace qv::angle {
@@ -69,7 +70,7 @@ QV_EXPORT void QVPhysicalAngleToParamAngle(double majorRadius, double ratio, dou
   if (!frame.nonnull(result)) return;
   const double a = majorRadius, r = ratio;
   double t = angle;
-  if (std::fabs(r - 1.0) > 0x1p-52) {
+  if (std::fabs(r - 1.0) > qv::kTiny) {
     const double c = std::cos(angle);
     // The point at geometric angle theta has parametric angle atan2(sin theta, r cos theta);
     // the sine is taken as cos theta * tan theta, which keeps its sign in every quadrant.

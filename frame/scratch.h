@@ -1,5 +1,6 @@
-// Temporary arrays: a fixed local area while small (below 4092 bytes), QVAlloc above.
-// Sizes are checked against INT_MAX before they reach QVAlloc(int).
+// Temporary arrays: a fixed local area while small (below 4092 bytes unless a caller's contract
+// gives an element count), QVAlloc above. Sizes are checked against INT_MAX before they reach
+// QVAlloc(int).
 #pragma once
 
 #include <qvgeom2d/memory.h>
@@ -20,7 +21,20 @@ inline constexpr std::size_t kStackScratchBytes = 4092;
   return count * static_cast<long long>(size);
 }
 
-template <class T>
+// The heap beyond a Scratch's local area: QVAlloc and QVFree.
+struct QvHeap {
+  [[nodiscard]] void* alloc(int bytes) noexcept { return QVAlloc(bytes); }
+  void free(void* block) noexcept { QVFree(block); }
+};
+
+// Asks a Scratch to start with every element value-initialised (zero, null).
+inline constexpr struct Zeroed {
+} zeroed{};
+
+// A temporary array of `count` elements: in the object's local area while the count is at most
+// `Local` (by default the most that stays below 4092 bytes), otherwise in a block from `Heap`,
+// released on every path. A failed or oversized request leaves it empty (ok() false).
+template <class T, std::size_t Local = (kStackScratchBytes - 1) / sizeof(T), class Heap = QvHeap>
 class Scratch {
   static_assert(std::is_trivially_copyable_v<T>);
 
@@ -28,32 +42,35 @@ class Scratch {
   explicit Scratch(long long count) noexcept {
     const long long bytes = checked_bytes(count, sizeof(T));
     if (bytes < 0) return;
-    count_ = static_cast<std::size_t>(count);
-    if (static_cast<std::size_t>(bytes) < kStackScratchBytes) {
+    if (static_cast<unsigned long long>(count) <= Local) {
       data_ = reinterpret_cast<T*>(local_);
     } else {
-      data_ = static_cast<T*>(QVAlloc(static_cast<int>(bytes)));
-      heap_ = data_ != nullptr;
-      if (!data_) count_ = 0;
+      data_ = static_cast<T*>(heap_.alloc(static_cast<int>(bytes)));
+      on_heap_ = data_ != nullptr;
     }
+    if (data_) count_ = static_cast<std::size_t>(count);
+  }
+  Scratch(long long count, Zeroed) noexcept : Scratch(count) {
+    for (std::size_t i = 0; i < count_; ++i) data_[i] = T{};
   }
   ~Scratch() {
-    if (heap_) QVFree(data_);
+    if (on_heap_) heap_.free(data_);
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 
   [[nodiscard]] bool ok() const noexcept { return data_ != nullptr; }
-  [[nodiscard]] T* data() noexcept { return data_; }
+  [[nodiscard]] T* data() const noexcept { return data_; }
   [[nodiscard]] std::size_t size() const noexcept { return count_; }
-  [[nodiscard]] std::span<T> span() noexcept { return {data_, count_}; }
-  T& operator[](std::size_t i) noexcept { return data_[i]; }
+  [[nodiscard]] std::span<T> span() const noexcept { return {data_, count_}; }
+  T& operator[](std::size_t i) const noexcept { return data_[i]; }
 
  private:
-  alignas(std::max_align_t) unsigned char local_[kStackScratchBytes];
+  alignas(T) alignas(std::max_align_t) unsigned char local_[Local > 0 ? Local * sizeof(T) : 1];
   T* data_ = nullptr;
   std::size_t count_ = 0;
-  bool heap_ = false;
+  bool on_heap_ = false;
+  [[no_unique_address]] Heap heap_{};
 };
 
 // A block from QVAlloc released with QVFree unless handed on with release().

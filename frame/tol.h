@@ -3,9 +3,9 @@
 
 #include <orvex.h>
 
-namespace qv {
+#include "frame/numbers.h"
 
-inline constexpr double kTwoPi = 6.283185307179586;
+namespace qv {
 
 [[nodiscard]] inline double distance_tolerance() noexcept {
   return static_cast<double>(OvGetDistTol());

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "typed/kinds.h"
+#include "typed/typed_internal.h"
 
 namespace qv::typed {
 
 bool chain_member(const GComplexString2d& chain, double p, uint32_t* m, double* f,
                   int* status) noexcept {
   const uint32_t n = chain.numCurves;
-  if (n == 0 || !chain.pCurves || !(p >= 0.0) || !(p <= static_cast<double>(n))) {
+  if (!has_members(chain) || !(p >= 0.0) || !(p <= static_cast<double>(n))) {
     *status = QV_E_INVALID_ARG;
     return false;
   }

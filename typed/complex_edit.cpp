@@ -36,7 +36,7 @@ constexpr int kMaxNesting = 64;  // deeper chains are refused rather than recurs
 
 // Leaves of a chain with nested chains, depth first; -1 for nesting beyond kMaxNesting.
 long long count_leaves(const GComplexString2d& cs, int depth) noexcept {
-  if (depth > kMaxNesting || (cs.numCurves > 0 && !cs.pCurves)) return -1;
+  if (depth > kMaxNesting || !qv::typed::readable(cs)) return -1;
   long long n = 0;
   for (uint32_t i = 0; i < cs.numCurves; ++i) {
     const GTypedCurve2d& m = cs.pCurves[i];
@@ -73,6 +73,7 @@ QV_EXPORT void QVComplexStringFlatten2d(const GComplexString2d* source, GComplex
   qv::Frame frame("QVCSFlat2d", status);
   if (!frame.nonnull(source, target)) return;
   *target = GComplexString2d{};
+  if (!frame.require(qv::typed::readable(*source))) return;
   if (!any_member(*source, QV_TAG_COMPLEX_STRING))
     return QVGComplexStringCopy2d(source, target, frame.status());
   const long long leaves = count_leaves(*source, 0);
@@ -90,7 +91,7 @@ QV_EXPORT void QVComplexStringLineStringToLines2d(const GComplexString2d* source
   qv::Frame frame("QVCSLSTLns2d", status);
   if (!frame.nonnull(source, target)) return;
   *target = GComplexString2d{};
-  if (!frame.require(source->numCurves == 0 || source->pCurves)) return;
+  if (!frame.require(qv::typed::readable(*source))) return;
   if (!any_member(*source, QV_TAG_LINE_STRING))
     return QVGComplexStringCopy2d(source, target, frame.status());
   long long count = 0;  // one line a segment, one member for every other member
@@ -132,7 +133,7 @@ QV_EXPORT void QVGComplexString2dReverse(const GComplexString2d* source, GComple
                                          int* status) noexcept {
   qv::Frame frame("QVGCS2dRev", status);
   if (!frame.nonnull(source, target)) return;
-  if (!frame.require(source->numCurves == 0 || source->pCurves)) return;
+  if (!frame.require(qv::typed::readable(*source))) return;
   const uint32_t n = source->numCurves;
   for (uint32_t i = 0; i < n; ++i)
     if (!frame.require(source->pCurves[i].type != QV_TAG_COMPLEX_STRING)) return;
@@ -151,7 +152,7 @@ QV_EXPORT void QVGComplexString2dReverse2(GComplexString2d* complexString, int* 
   qv::Frame frame("QVGCS2dRev", status);
   if (!frame.nonnull(complexString)) return;
   GComplexString2d& cs = *complexString;
-  if (!frame.require(cs.numCurves == 0 || cs.pCurves)) return;
+  if (!frame.require(qv::typed::readable(cs))) return;
   const uint32_t n = cs.numCurves;
   for (uint32_t i = 0; i < n && frame.ok(); ++i) {
     if (i < n - 1 - i) std::swap(cs.pCurves[i], cs.pCurves[n - 1 - i]);
@@ -195,13 +196,15 @@ QV_EXPORT void QVComplexStringTransform2d(const GComplexString2d* source, const 
                                           int* status) noexcept {
   qv::Frame frame("QVCSTrn2d", status);
   if (!frame.nonnull(source, transf, target)) return;
-  if (!frame.require(source->numCurves == 0 || source->pCurves)) return;
+  if (!frame.require(qv::typed::readable(*source))) return;
   if (!targetAllocated && target != source) {  // a chain transformed into itself has members
     QVComplexStringAllocFrmGTypedCurve2d(source->numCurves, source->pCurves, target,
                                          frame.status());
     if (!frame.ok()) return;
   }
-  if (!frame.require(target->pCurves != nullptr && target->numCurves >= source->numCurves)) return;
+  if (!frame.require(target->pCurves != nullptr && qv::typed::readable(*target) &&
+                     target->numCurves >= source->numCurves))
+    return;
   for (uint32_t i = 0; i < source->numCurves && frame.ok(); ++i)
     QVTypedCurveTransform2d(&source->pCurves[i], transf, &target->pCurves[i], frame.status());
   if (!frame.ok()) return;
@@ -216,7 +219,8 @@ QV_EXPORT void QVComplexStringTransformNoAlloc2d(const GComplexString2d* source,
   if (!frame.nonnull(source, transf, target)) return;
   if (!frame.nonnull(target->pCurves, source->pCurves)) return;
   // The target's members were allocated like the source's: as many, never fewer.
-  if (!frame.require(target->numCurves == source->numCurves)) return;
+  if (!frame.require(target->numCurves == source->numCurves && qv::typed::readable(*source)))
+    return;
   target->form = source->form;
   target->scope = source->scope;
   for (uint32_t i = 0; i < source->numCurves && frame.ok(); ++i)

@@ -21,7 +21,7 @@ constexpr qv::typed::TagSet kMeasured = {QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_
 
 // The members of a chain, or false (status 5) for a chain without them.
 bool members(qv::Frame& frame, const GComplexString2d* cs) noexcept {
-  return frame.require(cs->numCurves > 0 && cs->pCurves != nullptr);
+  return frame.require(qv::typed::has_members(*cs));
 }
 
 // The member nearest to `point`: its index, distance, nearest point and parameter. `later`

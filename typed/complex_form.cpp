@@ -56,7 +56,7 @@ QV_EXPORT void QVGComplexString2dSetScope(GComplexString2d* complexString, int* 
   qv::Frame frame("QVGCS2dStSc", status);
   if (!frame.nonnull(complexString)) return;
   GComplexString2d& cs = *complexString;
-  if (!frame.require(cs.numCurves > 0 && cs.pCurves)) return;
+  if (!frame.require(qv::typed::has_members(cs))) return;
   cs.scope = QV_SCOPE_PLANAR;
   // Consecutive members share one point: 1 + the sum of (count - 1), each at least 0.
   long long total = 1;

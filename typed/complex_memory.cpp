@@ -108,7 +108,7 @@ QV_EXPORT void QVGComplexStringCopy2d(const GComplexString2d* source, GComplexSt
   qv::Frame frame("QVGCSCopy2d", status);
   if (!frame.nonnull(source, target)) return;
   const unsigned n = source->numCurves;
-  if (!frame.require(n == 0 || source->pCurves)) return;
+  if (!frame.require(qv::typed::readable(*source))) return;
   if (!alloc_members(frame, n, target)) return;
   target->numCurves = n;
   target->form = source->form;
@@ -126,7 +126,7 @@ QV_EXPORT void QVGComplexStringCopyNoAlloc2d(const GComplexString2d* source,
   if (!frame.nonnull(target->pCurves)) return;
   const unsigned n = source->numCurves;
   // The target's members must be those allocated like the source's: as many, never fewer.
-  if (!frame.require(target->numCurves == n && (n == 0 || source->pCurves))) return;
+  if (!frame.require(target->numCurves == n && qv::typed::readable(*source))) return;
   target->form = source->form;
   target->scope = source->scope;
   if (source == target) return;
@@ -140,6 +140,8 @@ QV_EXPORT void QVGComplexStringFreeMem2d(GComplexString2d* complexString, int* s
   qv::Frame frame("QVGCSFree2d", status);
   if (!frame.nonnull(complexString)) return;
   if (!complexString->pCurves) return;
+  // A negative count stored in the field: the members cannot be told, so nothing is released.
+  if (!frame.require(complexString->numCurves <= INT32_MAX)) return;
   int last = QV_OK;
   for (uint32_t i = 0; i < complexString->numCurves; ++i) {
     int s = QV_OK;
@@ -157,7 +159,7 @@ QV_EXPORT void QVGBoundariesCopy2d(const GBoundaries2d* source, GBoundaries2d* t
   qv::Frame frame("QVGBCopy2d", status);
   if (!frame.nonnull(source, target)) return;
   const unsigned n = source->numBoundaries;
-  if (!frame.require(n == 0 || source->pBoundaries)) return;
+  if (!frame.require(qv::typed::readable(*source))) return;
   target->pBoundaries = nullptr;
   target->numBoundaries = 0;
   if (n == 0) return;
@@ -176,7 +178,7 @@ QV_EXPORT void QVGBoundariesCopyNoAlloc2d(const GBoundaries2d* source, GBoundari
   if (!frame.nonnull(source, target)) return;
   if (!frame.nonnull(target->pBoundaries)) return;
   const unsigned n = source->numBoundaries;
-  if (!frame.require(target->numBoundaries == n && (n == 0 || source->pBoundaries))) return;
+  if (!frame.require(target->numBoundaries == n && qv::typed::readable(*source))) return;
   for (unsigned i = 0; i < n && frame.ok(); ++i)
     QVGComplexStringCopyNoAlloc2d(&source->pBoundaries[i], &target->pBoundaries[i], frame.status());
 }
@@ -184,6 +186,7 @@ QV_EXPORT void QVGBoundariesCopyNoAlloc2d(const GBoundaries2d* source, GBoundari
 QV_EXPORT void QVGBoundariesFreeMem2d(GBoundaries2d* boundaries, int* status) noexcept {
   qv::Frame frame("QVGBFree2d", status);
   if (!frame.nonnull(boundaries)) return;
+  if (!frame.require(boundaries->numBoundaries <= INT32_MAX)) return;  // as for the members
   int last = QV_OK;
   if (boundaries->pBoundaries) {
     for (uint32_t i = 0; i < boundaries->numBoundaries; ++i) {

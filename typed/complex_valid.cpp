@@ -12,8 +12,11 @@ QV_EXPORT void QVGComplexStringValid2d(const GComplexString2d* complexString, in
         const GComplexString2d& cs = *complexString;
         c.fail_if(!cs.pCurves, "GComplexString2d: NULL pointer");
         c.fail_if(cs.numCurves == 0, "GComplexString2d: no curves");
+        // A negative count stored in the unsigned field: the members cannot be read.
+        c.fail_if(cs.numCurves > INT32_MAX, "GComplexString2d: numCurves out of range");
         GPosition2d previous_end{};
-        for (uint32_t i = 0; cs.pCurves && i < cs.numCurves && c.ok(); ++i) {
+        for (uint32_t i = 0; cs.pCurves && cs.numCurves <= INT32_MAX && i < cs.numCurves && c.ok();
+             ++i) {
           const GTypedCurve2d& m = cs.pCurves[i];
           if (m.type == QV_TAG_COMPLEX_STRING) {
             char text[96];
@@ -47,10 +50,11 @@ QV_EXPORT void QVGBoundariesValid2dRegion(const GBoundaries2d* boundaries, int* 
   qv::validate(boundaries, QV_TAG_BOUNDARIES, "QVGBVal2dR", valid, status, [&](qv::Checks& c) {
     const GBoundaries2d& b = *boundaries;
     c.fail_if((b.numBoundaries != 0) != (b.pBoundaries != nullptr), "GBoundaries2d: no boundaries");
-    if (!b.pBoundaries) return;
+    c.fail_if(b.numBoundaries > INT32_MAX, "GBoundaries2d: numBoundaries out of range");
+    if (!b.pBoundaries || b.numBoundaries > INT32_MAX) return;
     for (uint32_t i = 0; i < b.numBoundaries; ++i) {
       const GComplexString2d& loop = b.pBoundaries[i];
-      for (uint32_t j = 0; loop.pCurves && j < loop.numCurves; ++j) {
+      for (uint32_t j = 0; loop.pCurves && loop.numCurves <= INT32_MAX && j < loop.numCurves; ++j) {
         const unsigned char t = loop.pCurves[j].type;
         if (t == QV_TAG_MODEL_SERIES || t == QV_TAG_PAR_SERIES) return;  // series end the check
       }

@@ -11,7 +11,7 @@ namespace qv::typed {
 
 namespace {
 
-constexpr double kShortSegment = 2.220446049250313e-16;  // 2^-52
+constexpr double kShortSegment = qv::kTiny;
 
 double segment_length(const GPosition2d& a, const GPosition2d& b) noexcept {
   return std::hypot(b.x - a.x, b.y - a.y);

@@ -64,6 +64,10 @@ class Mapper {
   // associated curve). False (status 5) when a buffer it needs is missing.
   bool spline_on_buffers(const GBspCurve2d& s, bool need_weights) noexcept;
   bool map_point(const GPosition2d& p, GPosition2d* out) noexcept;
+  // The homogeneous coordinate W of a source point; the straight piece between two points maps
+  // to the straight piece between their images only while W keeps its sign along it.
+  double w_at(const GPosition2d& p) const noexcept { return p.x * m_[3] + p.y * m_[7] + 1.0; }
+  bool same_side(const GPosition2d& a, const GPosition2d& b) noexcept;
   void map_spline(GBspCurve2d& c) noexcept;
   // Classification of a line-string or B-spline result by its points.
   void classify_points(int n, const GPosition2d* p) noexcept;
@@ -131,10 +135,16 @@ bool Mapper::map_point(const GPosition2d& p, GPosition2d* out) noexcept {
   return rc == 0;
 }
 
+bool Mapper::same_side(const GPosition2d& a, const GPosition2d& b) noexcept {
+  const bool ok = (w_at(a) > 0.0) == (w_at(b) > 0.0);
+  if (!ok) frame_.fail(QV_E_NO_SOLUTION);  // the piece passes through infinity
+  return ok;
+}
+
 void Mapper::line(const GLine2d& s) noexcept {
   GPosition2d a, b, ma, mb;
   QVLineGetEndPoints2d(&s, &a, &b, frame_.status());
-  if (!frame_.ok() || !map_point(a, &ma) || !map_point(b, &mb)) return;
+  if (!frame_.ok() || !same_side(a, b) || !map_point(a, &ma) || !map_point(b, &mb)) return;
   const double dx = mb.x - ma.x, dy = mb.y - ma.y;
   if (!(dx * dx + dy * dy > t_ * t_)) return become_point(ma);
   target_->type = QV_TAG_LINE;
@@ -146,8 +156,10 @@ void Mapper::line_string(const GLineString2d& s) noexcept {
   if (!frame_.require(s.numPoints >= 1 && s.pPoints)) return;
   qv::Scratch<GPosition2d> mapped(s.numPoints);
   if (!frame_.allocated(mapped.data())) return;
-  for (int i = 0; i < s.numPoints; ++i)
+  for (int i = 0; i < s.numPoints; ++i) {
+    if (i > 0 && !same_side(s.pPoints[i - 1], s.pPoints[i])) return;
     if (!map_point(s.pPoints[i], &mapped[i])) return;
+  }
   int repeated = 0, kept = 0;
   QVDuplicatePoints(s.numPoints, &mapped.data()->x, 2, 1, &repeated, &kept, &buf_.points->x,
                     frame_.status());
@@ -162,6 +174,8 @@ void Mapper::rectangle(const GRectangle2d& s) noexcept {
   QVRectGetCorners2d(&s, p, frame_.status());
   if (!frame_.ok()) return;
   p[4] = p[0];
+  for (int i = 0; i < 4; ++i)
+    if (!same_side(p[i], p[i + 1])) return;
   for (int i = 0; i < 5; ++i)
     if (!map_point(p[i], &p[i])) return;
   as_line_string() = GLineString2d{p, 5, 0, 0};
@@ -202,7 +216,7 @@ void Mapper::conic(const GTypedCurve2d& source) noexcept {
   if (!frame_.ok()) return;
   *type_changed_ = 1;
   classify_spline(c);
-  if (!frame_.ok() || target_->type != QV_TAG_BSPLINE) return;
+  if (!frame_.ok() || *is_point_ || target_->type != QV_TAG_BSPLINE) return;
   // Neither a point nor a line: the image of a conic is a conic, read back from its B-spline
   // form. A failed reading leaves the B-spline on the caller's buffers, reported.
   if (source.type == QV_TAG_ELLIPSE) {
@@ -265,9 +279,18 @@ void Mapper::map_spline(GBspCurve2d& c) noexcept {
     const double x = p.x * m_[0] + p.y * m_[4] + m_[12];
     const double y = p.x * m_[1] + p.y * m_[5] + m_[13];
     const double w = p.x * m_[3] + p.y * m_[7] + 1.0;
-    if (!(std::fabs(w) >= 0x1p-52)) return frame_.fail(QV_E_NO_SOLUTION);
+    if (!(std::fabs(w) >= qv::kTiny)) return frame_.fail(QV_E_NO_SOLUTION);
     p = GPosition2d{x / w, y / w};
     c.pWeights[i] *= w;
+  }
+  // The homogeneous poles describe the same curve with every weight negated; weights of both
+  // signs mean the curve itself passes through infinity.
+  if (c.rational) {
+    bool positive = false, negative = false;
+    for (std::size_t i = 0; i < n; ++i) (c.pWeights[i] > 0.0 ? positive : negative) = true;
+    if (positive && negative) return frame_.fail(QV_E_NO_SOLUTION);
+    if (negative)
+      for (std::size_t i = 0; i < n; ++i) c.pWeights[i] = -c.pWeights[i];
   }
   const bool periodic = c.form == QV_FORM_PERIODIC;
   QVSetScope2d(static_cast<int>(n), c.pPoles, 0, nullptr, &c.scope, frame_.status());

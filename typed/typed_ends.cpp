@@ -24,7 +24,7 @@ QV_EXPORT void QVGetGComplexString2dEndPts(const GComplexString2d* complexString
   qv::Frame frame("QVGGCS2dEPts", status);
   if (!frame.nonnull(complexString, start, end)) return;
   const uint32_t n = complexString->numCurves;
-  if (!frame.require(n > 0 && complexString->pCurves)) return;
+  if (!frame.require(qv::typed::has_members(*complexString))) return;
   GPosition2d ignored;
   QVGetGTypedCurve2dEndPts(&complexString->pCurves[0], start, &ignored, frame.status());
   if (!frame.ok()) return;

@@ -43,11 +43,18 @@ constexpr qv::typed::TagSet kTypedProjection = {
 namespace qv::distance {
 
 bool angle_on_arc(Frame& frame, const GArc2d& arc, double angle, double delta) noexcept {
-  // The angle and its turns either side: an arc may start below 0 or end beyond 2 pi.
-  for (const double t : {angle, angle + kTwoPi, angle - kTwoPi}) {
+  // An arc whose angles run in its own sense may start below 0 or end beyond 2 pi: the angle
+  // and its turns either side are tried. One whose end angle lies behind its start crosses the
+  // seam and holds angles of one turn only, which the range test reads as they stand (a turn
+  // added there would land on the far side of the seam and read as on the arc).
+  const bool ordered = arc.ellipse.orientation != 0 ? arc.startAngle <= arc.endAngle
+                                                    : arc.startAngle >= arc.endAngle;
+  const int tries = ordered ? 3 : 1;
+  const double turns[3] = {angle, angle + kTwoPi, angle - kTwoPi};
+  for (int i = 0; i < tries; ++i) {
     int in = 0;
-    QVArcIsParameterInRange2d(arc.startAngle, arc.endAngle, arc.ellipse.orientation, t, delta, &in,
-                              frame.status());
+    QVArcIsParameterInRange2d(arc.startAngle, arc.endAngle, arc.ellipse.orientation, turns[i],
+                              delta, &in, frame.status());
     if (!frame.ok()) return false;
     if (in) return true;
   }

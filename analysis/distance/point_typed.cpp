@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kShort = 2.220446049250313e-16;  // 2^-52
+constexpr double kShort = qv::kTiny;
 
 constexpr qv::typed::TagSet kProjected = {
     QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,

@@ -39,7 +39,6 @@ struct Ring {
   std::vector<GPosition2d> points;
   std::vector<double> params;       // random parameters in [0, length]
   std::vector<GPosition2d> probes;  // random positions near the ring
-  std::vector<double> cumulative;   // parameter of each point: the lengths summed in order
   GLineString2d ls{};
   GLineString2d out{};  // a destination with room for the points
   double length = 0;
@@ -55,11 +54,6 @@ struct Ring {
     QVLineStringByNumPtsPts2d(&ls, kPoints, points.data(), &status);
     QVLineString2dAllocMem(kPoints, &out, &status);
     QVLineStringGetLength2d(&ls, &length, &status);
-    cumulative.push_back(0);
-    for (int i = 1; i < kPoints; ++i) {
-      const double dx = points[i].x - points[i - 1].x, dy = points[i].y - points[i - 1].y;
-      cumulative.push_back(cumulative.back() + std::sqrt(dx * dx + dy * dy));
-    }
     std::mt19937_64 rng(42);
     std::uniform_real_distribution<double> t(0, length), xy(-110, 110);
     for (int i = 0; i < kProbes; ++i) {
@@ -435,34 +429,6 @@ constexpr double kLengthAgreement = 1e-12;     // relative to L
 constexpr double kLookupAgreement = 1e-11;     // positions and parameters, relative to L
 constexpr double kTransformAgreement = 1e-14;  // relative to the result's largest coordinate
 
-// The library gives the parameter of the probe's projection onto the unbounded line of the
-// nearest segment. Where the nearest point is a vertex (a probe on the outer side of a bend),
-// that projection passes the vertex by about the distance times the turning angle, while a
-// peer gives the vertex itself. For a peer's parameter t within `tol` of a vertex this returns
-// the parameters of the projections onto the lines of the segments meeting there (the seam of
-// the closed ring joins the first and last); elsewhere nothing.
-std::vector<double> projections_at_vertex(double t, const GPosition2d& q, double tol) {
-  const Ring& r = ring();
-  const std::vector<double>& c = r.cumulative;
-  const auto it = std::lower_bound(c.begin(), c.end(), t);
-  std::size_t j = static_cast<std::size_t>(it - c.begin());
-  if (j == c.size() || (j > 0 && t - c[j - 1] < c[j] - t)) --j;
-  if (std::fabs(c[j] - t) > tol) return {};
-  const std::size_t last = c.size() - 2;  // the last segment
-  std::vector<std::size_t> segments;
-  if (j > 0) segments.push_back(j - 1);
-  if (j <= last) segments.push_back(j);
-  if (j == 0) segments.push_back(last);
-  if (j == last + 1) segments.push_back(0);
-  std::vector<double> out;
-  for (const std::size_t i : segments) {
-    const GPosition2d &a = r.points[i], &b = r.points[i + 1];
-    const double len = c[i + 1] - c[i];
-    out.push_back(c[i] + ((q.x - a.x) * (b.x - a.x) + (q.y - a.y) * (b.y - a.y)) / len);
-  }
-  return out;
-}
-
 double worst_distance(const std::vector<GPosition2d>& a, const std::vector<GPosition2d>& b) {
   if (a.size() != b.size()) return INFINITY;
   double worst = 0;
@@ -492,27 +458,10 @@ bool agrees(const char* lib, const Answers& ours, const Answers& peer) {
   if (!peer.positions.empty())
     report("position", worst_distance(ours.positions, peer.positions) / L, kLookupAgreement);
   if (!peer.parameters.empty()) {
-    const double tol = kLookupAgreement * L;
-    double worst = 0, passed = 0;
-    int at_vertex = 0;
-    for (int k = 0; k < kProbes; ++k) {
-      const double o = ours.parameters[k], off = std::fabs(o - peer.parameters[k]);
-      double e = off;
-      if (off > tol)
-        for (const double v : projections_at_vertex(peer.parameters[k], ring().probes[k], tol))
-          e = std::min(e, std::fabs(o - v));
-      if (e < off) {
-        ++at_vertex;
-        passed = std::max(passed, off);
-      }
-      worst = std::max(worst, e);
-    }
+    double worst = 0;
+    for (int k = 0; k < kProbes; ++k)
+      worst = std::max(worst, std::fabs(ours.parameters[k] - peer.parameters[k]));
     report("parameter", worst / L, kLookupAgreement);
-    if (at_vertex > 0)
-      std::printf(
-          " (%d of %d probes nearest a vertex, where ours is the projection onto a "
-          "segment's line, up to %.1e past the vertex)",
-          at_vertex, kProbes, passed);
   }
   report("reversal", worst_distance(ours.reversed, peer.reversed), 0.0);
   double size = 0;

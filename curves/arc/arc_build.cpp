@@ -10,13 +10,12 @@
 
 #include "curves/arc/arc_internal.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
 namespace qv::arc {
 namespace {
 
-constexpr double kTiny = 2.220446049250313e-16;  // 2^-52
-constexpr double kFullTurnSnap = 2.22e-15;
 constexpr double kSeamSnap = 1e-10;
 
 GPosition2d midpoint(const GPosition2d& a, const GPosition2d& b) noexcept {
@@ -129,8 +128,7 @@ QV_EXPORT void QVArcByStEndStAngSwAng2d(const GPosition2d* startPoint, const GPo
   qv::Frame frame("QVArSEStSw2d", status);
   if (!frame.nonnull(startPoint, endPoint, arc)) return;
   if (!frame.require(distance(*startPoint, *endPoint) >= qv::distance_tolerance() &&
-                     !(std::fabs(sweep - qv::kTwoPi) < qv::arc::kFullTurnSnap) &&
-                     !std::isnan(sweep)))
+                     !(std::fabs(sweep - qv::kTwoPi) < qv::kAngleSnap) && !std::isnan(sweep)))
     return;
   double endAngle = startAngle + sweep;
   if (endAngle > qv::kTwoPi) endAngle -= qv::kTwoPi;
@@ -161,7 +159,7 @@ QV_EXPORT void QVArcByStEndSwAngDir2d(const GPosition2d* startPoint, const GPosi
   const double t = KbGetTolerance(1);
   const double chord = distance(*startPoint, *endPoint);
   const double half_sine = std::sin(0.5 * sweep);
-  if (!frame.require(chord >= qv::distance_tolerance() && !(std::fabs(half_sine) < qv::arc::kTiny)))
+  if (!frame.require(chord >= qv::distance_tolerance() && !(std::fabs(half_sine) < qv::kTiny)))
     return;
   const double r = chord / (2.0 * half_sine);
   if (!frame.require(chord <= 2.0 * r + t)) return;  // also a NaN sweep

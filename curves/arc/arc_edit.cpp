@@ -7,19 +7,7 @@
 #include "curves/arc/arc_internal.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
-
-namespace qv::arc {
-namespace {
-
-// The point mapped as positions are: s * (matrix * p) + translation.
-GPosition2d mapped(const GTransf2d& t, const GPosition2d& p) noexcept {
-  const GMatrix2d& m = t.matrix;
-  return {t.scale * (m.a * p.x + m.c * p.y) + t.translation.x,
-          t.scale * (m.b * p.x + m.d * p.y) + t.translation.y};
-}
-
-}  // namespace
-}  // namespace qv::arc
+#include "frame/transform.h"
 
 QV_EXPORT void QVArcCopy2d(const GArc2d* source, GArc2d* destination, int* status) noexcept {
   qv::Frame frame("QVArCopy2d", status);
@@ -46,8 +34,8 @@ QV_EXPORT void QVArcTransform2d(const GArc2d* arc, const GTransf2d* transf, GArc
                                 int* status) noexcept {
   qv::Frame frame("QVArTrn2d", status);
   if (!frame.nonnull(arc, transf, destination)) return;
-  const GPosition2d s = qv::arc::mapped(*transf, qv::arc::start_point(*arc));
-  const GPosition2d e = qv::arc::mapped(*transf, qv::arc::end_point(*arc));
+  const GPosition2d s = qv::transform_point(*transf, qv::arc::start_point(*arc));
+  const GPosition2d e = qv::transform_point(*transf, qv::arc::end_point(*arc));
   QVEllipseTransform2d(&arc->ellipse, transf, &destination->ellipse, frame.status());
   if (!frame.ok()) return;
   QVArcSetEndPoints2d(destination, &s, &e, frame.status());

@@ -7,11 +7,10 @@
 #include <numbers>
 
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
 namespace {
-
-constexpr double kAxisSnap = 2.22e-15;  // a sine or cosine this small puts a point on an axis
 
 // Angle of p about c from +x, counter-clockwise, in [0, 2 pi), by the spline library.
 bool angle_about(qv::Frame& frame, const GPosition2d& c, const GPosition2d& p, double& angle) {
@@ -47,14 +46,14 @@ QV_EXPORT void QVStAngEndAngMaj2d(const GPosition2d* startPoint, const GPosition
     if (!frame.require(radius >= qv::distance_tolerance())) return;
     if (!startGiven) {
       const double sine = v.y / radius, cosine = v.x / radius;
-      if (std::fabs(sine) < kAxisSnap) {
+      if (std::fabs(sine) < qv::kAngleSnap) {
         *startAngle = cosine < 0.0 ? pi : (ccw ? 0.0 : qv::kTwoPi);
-      } else if (std::fabs(cosine) < kAxisSnap) {
+      } else if (std::fabs(cosine) < qv::kAngleSnap) {
         *startAngle = sine > 0.0 ? pi / 2 : 3 * pi / 2;
       } else {
         double a = 0.0;
         if (!angle_about(frame, *centre, *startPoint, a)) return;
-        *startAngle = (a < kAxisSnap && !ccw) ? qv::kTwoPi : a;
+        *startAngle = (a < qv::kAngleSnap && !ccw) ? qv::kTwoPi : a;
       }
     }
     if (!majorAxisGiven) *majorAxis = GVector2d{radius, 0.0};
@@ -62,6 +61,6 @@ QV_EXPORT void QVStAngEndAngMaj2d(const GPosition2d* startPoint, const GPosition
   if (!endGiven) {
     double a = 0.0;
     if (!angle_about(frame, *centre, *endPoint, a)) return;
-    *endAngle = (a < kAxisSnap && ccw) ? qv::kTwoPi : a;
+    *endAngle = (a < qv::kAngleSnap && ccw) ? qv::kTwoPi : a;
   }
 }

@@ -6,6 +6,7 @@
 #include "curves/ellipse/ellipse_internal.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
+#include "frame/transform.h"
 
 namespace {
 
@@ -122,18 +123,14 @@ QV_EXPORT void QVEllipseTransform2d(const GEllipse2d* ellipse, const GTransf2d* 
   qv::Frame frame("QVElTrn2d", status);
   if (!frame.nonnull(ellipse, transf, destination)) return;
   const GEllipse2d e = *ellipse;
-  const GMatrix2d& m = transf->matrix;
   const double s = transf->scale;
-  const GPosition2d& p = e.center;
   const GVector2d& v = e.majorAxis;
   // A circle keeps its axis along x, so that its parameters stay geometric angles.
-  const GVector2d axis = qv::ellipse::is_circle(e)
-                             ? GVector2d{s * v.x, s * v.y}
-                             : GVector2d{s * (m.a * v.x + m.c * v.y), s * (m.b * v.x + m.d * v.y)};
+  const GVector2d axis =
+      qv::ellipse::is_circle(e) ? GVector2d{s * v.x, s * v.y} : qv::transform_vector(*transf, v);
   // A mirror turns the minor axis to the right of the major one: the running sense flips.
   const bool mirror = transf->flags[1] != 0;
-  *destination = GEllipse2d{.center = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
-                                       s * (m.b * p.x + m.d * p.y) + transf->translation.y},
+  *destination = GEllipse2d{.center = qv::transform_point(*transf, e.center),
                             .majorAxis = axis,
                             .minorMajorRatio = e.minorMajorRatio,
                             .orientation = static_cast<unsigned char>(

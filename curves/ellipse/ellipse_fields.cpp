@@ -5,9 +5,10 @@
 
 #include "curves/ellipse/ellipse_internal.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
-using qv::ellipse::kTiny;
+using qv::kTiny;
 
 QV_EXPORT void QVEllipseGetCenter2d(const GEllipse2d* ellipse, GPosition2d* center,
                                     int* status) noexcept {

@@ -10,9 +10,6 @@
 
 namespace qv::ellipse {
 
-// 2^-52: the smallest length or difference the ellipse functions divide by.
-inline constexpr double kTiny = 2.220446049250313e-16;
-
 [[nodiscard]] inline GVector2d minor_axis(const GEllipse2d& e) noexcept {
   return {-e.minorMajorRatio * e.majorAxis.y, e.minorMajorRatio * e.majorAxis.x};
 }

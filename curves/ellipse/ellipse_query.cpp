@@ -8,10 +8,11 @@
 
 #include "curves/ellipse/ellipse_internal.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
+using qv::kTiny;
 using qv::kTwoPi;
-using qv::ellipse::kTiny;
 
 QV_EXPORT void QVEllipseGetPositionFromParameter2d(const GEllipse2d* ellipse, double t,
                                                    GPosition2d* position, int* status) noexcept {

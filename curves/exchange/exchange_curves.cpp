@@ -4,8 +4,6 @@
 #include <qvgeom2d/convert.h>
 #include <qvgeom2d/exchange.h>
 
-#include <array>
-
 #include "curves/exchange/exchange_internal.h"
 #include "frame/frame.h"
 #include "frame/scratch.h"
@@ -17,49 +15,28 @@ namespace {
 
 constexpr std::size_t kLocalPoints = 100;
 
-// Two arrays of n three-coordinate points: a fixed local area up to 100 points; beyond, one
-// block of 48 n bytes, from the spline library's tracked work arrays at debug level 20 (so the
-// allocation diagnostics list it) and from QVAlloc otherwise.
-class PointPairBuffer {
+// Beyond the local area: the spline library's tracked work arrays at debug level 20 (so that the
+// allocation diagnostics list the block), QVAlloc at any other level.
+class WorkHeap {
  public:
-  explicit PointPairBuffer(long long n) noexcept {
-    if (n <= static_cast<long long>(kLocalPoints)) {
-      first_ = local_.data();
-      second_ = local_.data() + 3 * kLocalPoints;
-      return;
-    }
-    const long long bytes = checked_bytes(n, 6 * sizeof(double));
-    if (bytes < 0) return;
+  [[nodiscard]] void* alloc(int bytes) noexcept {
     tracked_ = kbDebugLevel == 20;
-    void* block =
-        tracked_ ? KbWorkAlloc(static_cast<int>(bytes)) : QVAlloc(static_cast<int>(bytes));
-    heap_ = static_cast<double*>(block);
-    if (!heap_) return;
-    first_ = heap_;
-    second_ = heap_ + 3 * n;
+    return tracked_ ? KbWorkAlloc(bytes) : QVAlloc(bytes);
   }
-  ~PointPairBuffer() {
-    if (!heap_) return;
+  void free(void* block) noexcept {
     if (tracked_) {
-      KbWorkFree(heap_);
+      KbWorkFree(block);
     } else {
-      QVFree(heap_);
+      QVFree(block);
     }
   }
-  PointPairBuffer(const PointPairBuffer&) = delete;
-  PointPairBuffer& operator=(const PointPairBuffer&) = delete;
-
-  [[nodiscard]] bool ok() const noexcept { return first_ != nullptr; }
-  [[nodiscard]] double* first() const noexcept { return first_; }
-  [[nodiscard]] double* second() const noexcept { return second_; }
 
  private:
-  std::array<double, 6 * kLocalPoints> local_;
-  double* first_ = nullptr;
-  double* second_ = nullptr;
-  double* heap_ = nullptr;
   bool tracked_ = false;
 };
+
+// Two arrays of n three-coordinate points (48 n bytes): a fixed local area up to 100 points.
+using PointPairs = Scratch<double, 6 * kLocalPoints, WorkHeap>;
 
 // An elementary curve through its B-spline form: `to_bspline` fills a temporary record, which
 // is converted with allocFlag and released; *record is written only when a record exists.
@@ -107,10 +84,10 @@ QV_EXPORT void QVGLineString2dToTAVbsp_curve(const GLineString2d* lineString, TA
   *record = nullptr;
   const int n = lineString->numPoints;  // no points, or a negative count: status 5
   if (!frame.require(n >= 1 && lineString->pPoints)) return;
-  qv::exchange::PointPairBuffer buffer(n);
-  if (!frame.allocated(buffer.first())) return;
-  double* points = buffer.first();
-  double* kept = buffer.second();
+  qv::exchange::PointPairs buffer(6LL * n);
+  if (!frame.allocated(buffer.data())) return;
+  double* points = buffer.data();
+  double* kept = points + 3 * n;
   for (int i = 0; i < n; ++i) {
     points[3 * i] = lineString->pPoints[i].x;
     points[3 * i + 1] = lineString->pPoints[i].y;

@@ -3,8 +3,6 @@
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/exchange.h>
 
-#include <array>
-
 #include "frame/frame.h"
 #include "frame/scratch.h"
 #include "typed/kinds.h"
@@ -13,49 +11,39 @@ namespace qv::exchange {
 
 namespace {
 
-constexpr long long kLocalRecords = 100;
+constexpr std::size_t kLocalRecords = 100;
 
 // The list of member records: a fixed local area of 100 entries, QVAlloc beyond (one pointer
 // an entry). Every entry starts null; the destructor frees the records still listed, a failed
 // free turning a success into status 1.
 class RecordList {
  public:
-  RecordList(Frame& frame, long long count) noexcept : frame_(frame) {
-    if (count <= kLocalRecords) {
-      data_ = local_.data();
-    } else {
-      heap_ = Owned<TAVbsp_curve*>::alloc(count);
-      data_ = heap_.get();
-    }
-    if (!data_) return;
-    count_ = count;
-    for (long long i = 0; i < count; ++i) data_[i] = nullptr;
-  }
+  RecordList(Frame& frame, long long count) noexcept
+      : frame_(frame), list_(count, zeroed), count_(list_.ok() ? count : 0) {}
   ~RecordList() {
     for (long long i = 0; i < count_; ++i) release(i);
   }
   RecordList(const RecordList&) = delete;
   RecordList& operator=(const RecordList&) = delete;
 
-  [[nodiscard]] bool ok() const noexcept { return data_ != nullptr; }
-  [[nodiscard]] TAVbsp_curve** at(long long i) const noexcept { return data_ + i; }
-  [[nodiscard]] const TAVbsp_curve* const* records() const noexcept { return data_; }
+  [[nodiscard]] bool ok() const noexcept { return list_.ok(); }
+  [[nodiscard]] TAVbsp_curve** at(long long i) noexcept { return list_.data() + i; }
+  [[nodiscard]] const TAVbsp_curve* const* records() noexcept { return list_.data(); }
   // Frees entry i now; false when the spline library refused.
   bool release(long long i) noexcept {
-    if (!data_[i]) return true;
+    TAVbsp_curve*& entry = list_.data()[i];
+    if (!entry) return true;
     int rc = KB_OK;
-    KbCurveFree(data_[i], &rc);
-    data_[i] = nullptr;
+    KbCurveFree(entry, &rc);
+    entry = nullptr;
     if (rc != KB_OK && frame_.ok()) frame_.fail(QV_E_FAILED);
     return rc == KB_OK;
   }
 
  private:
   Frame& frame_;
-  std::array<TAVbsp_curve*, kLocalRecords> local_;
-  Owned<TAVbsp_curve*> heap_;
-  TAVbsp_curve** data_ = nullptr;
-  long long count_ = 0;
+  Scratch<TAVbsp_curve*, kLocalRecords> list_;  // every entry starts null
+  long long count_;
 };
 
 // Complex strings nest through their members, and a chain that holds itself (directly or
@@ -89,7 +77,7 @@ QV_EXPORT void QVGComplexString2dToTAVbsp_curve(const GComplexString2d* complexS
   if (!frame.nonnull(complexString, record)) return;
   *record = nullptr;
   const long long c = complexString->numCurves;
-  if (!frame.require(c >= 1 && complexString->pCurves)) return;
+  if (!frame.require(c >= 1 && c <= INT32_MAX && complexString->pCurves)) return;
   const qv::exchange::Nesting nesting;
   if (!frame.require(nesting.ok())) return;
   const GTypedCurve2d* members = complexString->pCurves;

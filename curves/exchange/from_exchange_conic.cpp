@@ -14,6 +14,7 @@
 
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
 namespace qv::recognise {
@@ -160,13 +161,12 @@ void arc_of_moved(Frame& frame, const TAVbsp_curve& rec, GArc2d* arc) noexcept {
       QVEllipseGetParameterFromPosition2d(&e, &last, &arc->endAngle, frame.status());
       if (!frame.ok()) return;
     }
-    constexpr double kSeam = 2.220446e-15;
     if (e.orientation == 0) {
-      if (arc->startAngle < kSeam) arc->startAngle = kTwoPi;
-      if (std::fabs(arc->endAngle - kTwoPi) < kSeam) arc->endAngle = 0.0;
+      if (arc->startAngle < qv::kAngleSnap) arc->startAngle = kTwoPi;
+      if (std::fabs(arc->endAngle - kTwoPi) < qv::kAngleSnap) arc->endAngle = 0.0;
     } else {
-      if (std::fabs(arc->startAngle - kTwoPi) < kSeam) arc->startAngle = 0.0;
-      if (arc->endAngle < kSeam) arc->endAngle = kTwoPi;
+      if (std::fabs(arc->startAngle - kTwoPi) < qv::kAngleSnap) arc->startAngle = 0.0;
+      if (arc->endAngle < qv::kAngleSnap) arc->endAngle = kTwoPi;
     }
   } else {
     e.minorMajorRatio = 1.0;

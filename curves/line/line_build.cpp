@@ -7,6 +7,7 @@
 #include "curves/line/line_internal.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
+#include "frame/transform.h"
 
 namespace {
 
@@ -123,14 +124,10 @@ QV_EXPORT void QVLineTransform2d(const GLine2d* line, const GTransf2d* transf, G
   qv::Frame frame("QVLnTrn2d", status);
   if (!frame.nonnull(line, transf, destination)) return;
   const GLine2d l = *line;
-  const GMatrix2d& m = transf->matrix;
   const double s = transf->scale;
-  const GPosition2d& p = l.rootPoint;
-  const GUnitVector2d& u = l.direction;
   // The matrix is a rotation or reflection: the direction stays unit and lengths scale with s.
-  *destination = GLine2d{.rootPoint = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
-                                       s * (m.b * p.x + m.d * p.y) + transf->translation.y},
-                         .direction = {m.a * u.x + m.c * u.y, m.b * u.x + m.d * u.y},
+  *destination = GLine2d{.rootPoint = qv::transform_point(*transf, l.rootPoint),
+                         .direction = qv::transform_direction(*transf, l.direction),
                          .start = s * l.start,
                          .end = s * l.end};
   frame.post_validate(QVLineValid2d, destination);

@@ -11,6 +11,7 @@
 #include "frame/frame.h"
 #include "frame/scratch.h"
 #include "frame/tol.h"
+#include "frame/transform.h"
 
 namespace qv::linestring {
 
@@ -142,12 +143,11 @@ QV_EXPORT void QVLineStringTransform2d(const GLineString2d* source, const GTrans
     destination->pPoints = fresh.get();
   }
   destination->numPoints = n;
-  const GMatrix2d& m = transf->matrix;
-  const double s = transf->scale, tx = transf->translation.x, ty = transf->translation.y;
+  const GTransf2d t = *transf;  // a local copy: the stores below cannot alias it
   GPosition2d* out = destination->pPoints;
   for (int i = 0; i < n; ++i) {
     const GPosition2d q = p[static_cast<std::size_t>(i)];  // in place when the arrays agree
-    out[i] = GPosition2d{tx + s * (m.a * q.x + m.c * q.y), ty + s * (m.b * q.x + m.d * q.y)};
+    out[i] = qv::transform_point(t, q);
   }
   QVLineStringSetProperties2d(destination, frame.status());
   if (!frame.ok()) {

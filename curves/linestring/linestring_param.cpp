@@ -8,14 +8,12 @@
 
 #include "curves/linestring/linestring_internal.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
 namespace qv::linestring {
 
 namespace {
-
-constexpr double kTiny = 0x1p-52;  // a segment too short to have a direction
-constexpr double kRatioTiny = 1.11e-14;
 
 double squared(const GPosition2d& a, const GPosition2d& b) noexcept {
   const double dx = b.x - a.x, dy = b.y - a.y;
@@ -56,8 +54,8 @@ Nearest nearest_for_parameter(std::span<const GPosition2d> p, const GPosition2d&
   const double stop = (0.1 * d) * (0.1 * d);
   Nearest best;
   const double len0 = distance(p[0], p[1]);
-  double best_d2 = len0 < kTiny ? squared(p[0], position)
-                                : squared_to_segment(p[0], p[1], len0, position, d, len0 - d);
+  double best_d2 = len0 < qv::kTiny ? squared(p[0], position)
+                                    : squared_to_segment(p[0], p[1], len0, position, d, len0 - d);
   if (best_d2 < stop) return best;
   double running = len0;
   for (std::size_t i = 1; i + 1 < p.size(); ++i) {
@@ -78,7 +76,7 @@ Nearest nearest_for_parameter(std::span<const GPosition2d> p, const GPosition2d&
 Nearest nearest_for_ratio(std::span<const GPosition2d> p, const GPosition2d& position,
                           double d) noexcept {
   auto dist = [&](std::size_t i, double len) {
-    if (len < kRatioTiny) return distance(p[i], position);
+    if (len < qv::kNullSegment) return distance(p[i], position);
     return std::sqrt(squared_to_segment(p[i], p[i + 1], len, position, d, len + d));
   };
   Nearest best;
@@ -103,7 +101,7 @@ Nearest nearest_for_ratio(std::span<const GPosition2d> p, const GPosition2d& pos
 GLine2d segment_line(std::span<const GPosition2d> p, std::size_t i) noexcept {
   const double len = distance(p[i], p[i + 1]);
   GUnitVector2d u{0.0, 0.0};
-  if (len >= kTiny) u = {(p[i + 1].x - p[i].x) / len, (p[i + 1].y - p[i].y) / len};
+  if (len >= qv::kTiny) u = {(p[i + 1].x - p[i].x) / len, (p[i + 1].y - p[i].y) / len};
   return GLine2d{.rootPoint = p[i], .direction = u, .start = 0.0, .end = len};
 }
 

@@ -6,6 +6,7 @@
 
 #include "curves/linestring/linestring_internal.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
 namespace ls = qv::linestring;
@@ -25,7 +26,7 @@ bool tangent_at_seam(std::span<const GPosition2d> p, double d) {
   const GVector2d leave{p[1].x - p[0].x, p[1].y - p[0].y};
   const double la = std::sqrt(arrive.x * arrive.x + arrive.y * arrive.y);
   const double ll = std::sqrt(leave.x * leave.x + leave.y * leave.y);
-  if (!(la >= 1.11e-14 && ll >= 1.11e-14)) return false;
+  if (!(la >= qv::kNullSegment && ll >= qv::kNullSegment)) return false;
   const GVector2d u1{arrive.x / la, arrive.y / la}, u2{leave.x / ll, leave.y / ll};
   return std::fabs(static_cast<double>(OvCross(&u2, &u1))) < d / 2 &&
          static_cast<double>(OvDot(&u2, &u1)) > 0.0;

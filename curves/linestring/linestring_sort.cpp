@@ -9,24 +9,8 @@
 namespace {
 
 // Points of three coordinates (z = 0): a local area up to 100 points, QVAlloc above.
-class Points3 {
- public:
-  explicit Points3(int count) noexcept {
-    if (count <= kLocal) {
-      data_ = local_;
-    } else {
-      heap_ = qv::Owned<double>::alloc(3LL * count);
-      data_ = heap_.get();
-    }
-  }
-  [[nodiscard]] double* data() noexcept { return data_; }
-
- private:
-  static constexpr int kLocal = 100;
-  double local_[3 * kLocal];
-  qv::Owned<double> heap_;
-  double* data_ = nullptr;
-};
+constexpr std::size_t kLocalPoints = 100;
+using Points3 = qv::Scratch<double, 3 * kLocalPoints>;
 
 }  // namespace
 
@@ -37,7 +21,7 @@ QV_EXPORT void QVPolarSortPoints2d(int count, const GPosition2d* points, GPositi
   if (!frame.nonnull(points) || !frame.require(count >= 2) ||
       !frame.nonnull_or(QV_E_NO_MEMORY, numOut, sorted))
     return;
-  Points3 in(count), out(count);
+  Points3 in(3LL * count), out(3LL * count);
   if (!frame.allocated(in.data()) || !frame.allocated(out.data())) return;
   for (int i = 0; i < count; ++i) {
     in.data()[3 * i] = points[i].x;

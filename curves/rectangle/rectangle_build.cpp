@@ -5,7 +5,9 @@
 
 #include "curves/rectangle/rectangle_internal.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
+#include "frame/transform.h"
 
 namespace qv::rect {
 namespace {
@@ -102,7 +104,7 @@ QV_EXPORT void QVRectangleReverse2d(const GRectangle2d* source, GRectangle2d* de
   if (!frame.nonnull(source, destination)) return;
   const GRectangle2d s = *source;  // source and destination may be the same record
   // A zero ratio has no height vector to run along first: -1 / ratio would be infinite.
-  if (!(std::fabs(s.heightWidthRatio) >= qv::rect::kTiny)) return frame.fail(QV_E_DEGENERATE);
+  if (!(std::fabs(s.heightWidthRatio) >= qv::kTiny)) return frame.fail(QV_E_DEGENERATE);
   *destination = GRectangle2d{.anchorPoint = s.anchorPoint,
                               .widthVector = qv::rect::height_vector(s),
                               .heightWidthRatio = -1.0 / s.heightWidthRatio};
@@ -114,15 +116,10 @@ QV_EXPORT void QVRectangleTransform2d(const GRectangle2d* source, const GTransf2
   qv::Frame frame(status);
   if (!frame.nonnull(source, transf, destination)) return;
   const GRectangle2d r = *source;
-  const GMatrix2d& m = transf->matrix;
-  const double s = transf->scale;
-  const GPosition2d& p = r.anchorPoint;
-  const GVector2d& w = r.widthVector;
   // A mirroring map turns counter-clockwise corner order into clockwise.
   *destination =
-      GRectangle2d{.anchorPoint = {s * (m.a * p.x + m.c * p.y) + transf->translation.x,
-                                   s * (m.b * p.x + m.d * p.y) + transf->translation.y},
-                   .widthVector = {s * (m.a * w.x + m.c * w.y), s * (m.b * w.x + m.d * w.y)},
+      GRectangle2d{.anchorPoint = qv::transform_point(*transf, r.anchorPoint),
+                   .widthVector = qv::transform_vector(*transf, r.widthVector),
                    .heightWidthRatio = transf->flags[1] ? -r.heightWidthRatio : r.heightWidthRatio};
   frame.post_validate(QVRectangleValid2d, destination);
 }

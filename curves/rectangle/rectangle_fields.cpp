@@ -6,6 +6,7 @@
 
 #include "curves/rectangle/rectangle_internal.h"
 #include "frame/frame.h"
+#include "frame/numbers.h"
 #include "frame/tol.h"
 
 namespace rc = qv::rect;
@@ -72,7 +73,7 @@ QV_EXPORT void QVRectGetOrientation2d(const GRectangle2d* rectangle, GUnitVector
   qv::Frame frame("QVRcGtOrt2d", status);
   if (!frame.nonnull(rectangle, orientation)) return;
   const double w = rc::width(*rectangle);
-  if (!(w >= rc::kTiny)) {
+  if (!(w >= qv::kTiny)) {
     frame.silence();  // this failure is returned without hooks
     return frame.fail(QV_E_DEGENERATE);
   }
@@ -90,7 +91,7 @@ QV_EXPORT void QVRectSetHeight2d(GRectangle2d* rectangle, double height, int* st
   qv::Frame frame("QVRcStH2d", status);
   if (!frame.nonnull(rectangle)) return;
   const double w = rc::width(*rectangle);
-  if (!(w >= rc::kTiny)) return frame.fail(QV_E_DEGENERATE);  // no width to divide by
+  if (!(w >= qv::kTiny)) return frame.fail(QV_E_DEGENERATE);  // no width to divide by
   rectangle->heightWidthRatio = height / w;
 }
 
@@ -99,7 +100,7 @@ QV_EXPORT void QVRectSetWidth2d(GRectangle2d* rectangle, double width, int* stat
   if (!frame.nonnull(rectangle)) return;
   if (!frame.require(!(std::fabs(width) < qv::distance_tolerance()))) return;
   const double w = rc::width(*rectangle);
-  if (!(w >= rc::kTiny)) return frame.fail(QV_E_DEGENERATE);
+  if (!(w >= qv::kTiny)) return frame.fail(QV_E_DEGENERATE);
   const double f = width / w;  // negative: the width vector turns round
   rectangle->widthVector = GVector2d{f * rectangle->widthVector.x, f * rectangle->widthVector.y};
   rectangle->heightWidthRatio = w * rectangle->heightWidthRatio / width;
@@ -123,7 +124,7 @@ QV_EXPORT void QVRectSetOrientation2d(GRectangle2d* rectangle, const GVector2d* 
   if (!frame.nonnull(rectangle, direction)) return;
   GUnitVector2d u;
   // A zero direction has no unit vector; it would collapse the width vector to nothing.
-  if (!(static_cast<double>(OvLength(direction)) >= rc::kTiny) || OvUnitize(direction, &u) == 0)
+  if (!(static_cast<double>(OvLength(direction)) >= qv::kTiny) || OvUnitize(direction, &u) == 0)
     return frame.fail(QV_E_DEGENERATE);
   const double w = rc::width(*rectangle);
   rectangle->widthVector = GVector2d{w * u.x, w * u.y};

@@ -10,8 +10,6 @@
 
 namespace qv::rect {
 
-inline constexpr double kTiny = 0x1p-52;  // a width vector too short to normalise or rescale
-
 [[nodiscard]] inline double width(const GRectangle2d& r) noexcept {
   return std::sqrt(r.widthVector.x * r.widthVector.x + r.widthVector.y * r.widthVector.y);
 }

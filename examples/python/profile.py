@@ -1,5 +1,6 @@
-"""A bracket profile built from lines, an arc and a B-spline: measured, crossed by a brace line,
-probed for its nearest piece, and plotted.
+"""A bracket profile built from lines, an arc and a B-spline as one chain (a ComplexString):
+measured along the chain, crossed by a brace line, probed for its nearest point, bounded with
+its hole and slot as a region's loops, and plotted member by member.
 
     python3 examples/python/profile.py [picture.png]
 
@@ -21,53 +22,71 @@ pieces = [
     qv.BSpline([(2.5, 5), (1, 5), (1.5, 3), (0, 2.5), (0, 1.5)], order=4),
     qv.Line.through((0, 1.5), (0, 0)),
 ]
+profile = qv.ComplexString(pieces)  # copies of the pieces; member i runs over [i, i + 1]
 hole = qv.Ellipse.circle((5, 2), 1)
 slot = qv.Rectangle((1.5, 0.8), 2.0, 0.8)
+assert profile.validate(), "the pieces do not join up"
 
-for a, b in zip(pieces, pieces[1:] + pieces[:1]):
-    gap = np.hypot(*(np.asarray(a.end_point) - b.start_point))
-    assert gap < 10 * qv.tolerances()["distance"], (a, b, gap)
-
-perimeter = sum(p.length for p in pieces)
-low = np.min([p.box.low for p in pieces], axis=0)
-high = np.max([p.box.high for p in pieces], axis=0)
-print(f"profile of {len(pieces)} pieces: perimeter {perimeter:.6f}, "
-      f"box ({low[0]:g}, {low[1]:g}) to ({high[0]:g}, {high[1]:g})")
-for p in pieces:
-    (x0, y0), (x1, y1) = p.start_point, p.end_point
-    print(f"  {type(p).__name__:<8} length {p.length:9.6f}  "
+perimeter = profile.length
+low, high = profile.box
+print(f"profile of {len(profile)} members, {'closed' if profile.closed else 'open'}: "
+      f"perimeter {perimeter:.6f}, box ({low[0]:g}, {low[1]:g}) to ({high[0]:g}, {high[1]:g})")
+for i, member in enumerate(profile):
+    (x0, y0), (x1, y1) = member.start_point, member.end_point
+    print(f"  [{i}, {i + 1}] {type(member).__name__:<8} length {member.length:9.6f}  "
           f"from ({x0:g}, {y0:g}) to ({x1:g}, {y1:g})")
-print(f"hole: circle of perimeter {hole.length:.6f}; slot: perimeter {slot.length:.6f}")
 
-# A brace across the bracket, against every piece the library intersects it with (lines, today).
+# Along the chain: a point at a distance from the start, the way between two points on different
+# members, the middle by length. Chain parameters name the member and the place on it.
+ten = profile.point_along(profile.start_point, 10.0)
+member, own = profile.member_of(ten.parameter)
+print(f"10 along the profile: ({ten.point[0]:.4f}, {ten.point[1]:.4f}), chain parameter "
+      f"{ten.parameter:.4f}: the {type(profile[member]).__name__} [{member}] at its parameter "
+      f"{own:.4f}")
+a, b = profile.point_at(0.5), profile.point_at(3.5)
+print(f"from ({a[0]:g}, {a[1]:g}) to ({b[0]:g}, {b[1]:g}) along the profile: "
+      f"{profile.distance_along(a, b):.6f}")
+half = profile.halfway
+print(f"halfway round: ({half.point[0]:.4f}, {half.point[1]:.4f}), chain parameter "
+      f"{half.parameter:.4f}")
+print(f"hole: circle of perimeter {hole.length:.6f}; slot: perimeter {slot.length:.6f}")
+region = qv.Boundaries([profile, hole, slot])
+print(f"region of {len(region)} loops, valid: {region.validate()}")
+
+# A brace across the bracket, against every member the library intersects it with (lines,
+# today): the members' own parameters go back onto the chain.
 brace = qv.Line.through((-1, 1), (9, 2.2))
 hits = []
-for p in pieces:
+for i, m in enumerate(profile):
     try:
-        found = brace.intersect(p)
+        found = brace.intersect(m)
     except NotImplementedError:
         continue
-    for point, t in zip(found.points, found.params):
+    for point, t, u in zip(found.points, found.params, found.other_params):
         hits.append(point)
-        print(f"brace meets the {type(p).__name__} at ({point[0]:.4f}, {point[1]:.4f}), "
-              f"{t:.4f} along the brace")
+        print(f"brace meets the {type(m).__name__} at ({point[0]:.4f}, {point[1]:.4f}), "
+              f"{t:.4f} along the brace, chain parameter {profile.chain_parameter(i, u):.4f}")
 
 probe = (3.0, 4.2)
-nearest = min(((p.nearest(probe), p) for p in pieces), key=lambda x: x[0].distance)
-print(f"nearest piece to {probe}: the {type(nearest[1]).__name__}, at "
-      f"({nearest[0].point[0]:.4f}, {nearest[0].point[1]:.4f}), distance {nearest[0].distance:.6f}")
+near = profile.nearest(probe)
+side = profile.project(probe)
+member, _ = profile.member_of(near.parameter)
+print(f"nearest point of the profile to {probe}: ({near.point[0]:.4f}, {near.point[1]:.4f}) "
+      f"on the {type(profile[member]).__name__} [{member}], distance {near.distance:.6f}, "
+      f"{'inside' if side.signed_distance < 0 else 'outside'}")
 
 picture = sys.argv[1] if len(sys.argv) > 1 else "profile.png"
 import matplotlib  # noqa: E402  (only the picture needs it)
 
 matplotlib.use("Agg")
 ink = qv._style.INK
-outline = f"profile: perimeter {perimeter:.4g}"
-ax = qv.plot(*pieces, hole, slot, brace, np.array(hits), np.array(probe),
-             labels=[outline] * len(pieces) + ["hole", "slot", "brace",
-                                               "where the brace meets the profile", "probe"],
-             colours=[ink["blue"]] * len(pieces) + [ink["orange"], ink["green"], ink["purple"],
-                                                    ink["red"], ink["dark"]],
+ax = qv.plot(profile, hole, slot, brace, np.array(hits), np.array(probe),
+             np.array([ten.point, half.point]),
+             labels=[f"profile: perimeter {perimeter:.4g}, a colour a member", "hole", "slot",
+                     "brace", "where the brace meets the profile", "probe",
+                     "10 along the profile, and halfway round"],
+             colours=[None, ink["grey"], ink["grey"], ink["dark"], ink["red"], ink["purple"],
+                      ink["brown"]],
              title="A bracket profile")
 ax.figure.savefig(picture, dpi=110, bbox_inches="tight", facecolor=ax.figure.get_facecolor())
 print(f"picture {picture}")

@@ -8,7 +8,9 @@
 
    A complex string owns its member array and every member's payload; a boundaries record owns
    its loops. Members are never complex strings themselves. A null required pointer gives
-   status 5. */
+   status 5, and so does a record whose members or loops cannot be read where they would be:
+   a positive count without its array, or a count above INT32_MAX (a negative count stored in
+   the unsigned field). */
 #ifndef QVGEOM2D_COMPLEX_H
 #define QVGEOM2D_COMPLEX_H
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "null_args.h"
+#include "transform_formula.h"
 
 extern "C" {
 
@@ -49,10 +50,7 @@ OV_API void OvTransfInverse(const GTransf2d* t, GTransf2d* result, int* rc) noex
 OV_API GPosition2d* OvTransfApply(GPosition2d* result, const GTransf2d* t,
                                   const GPosition2d* p) noexcept {
   if (ov::any_null(result, t, p)) return nullptr;
-  const GMatrix2d& m = t->matrix;
-  const GPosition2d q{t->scale * (m.a * p->x + m.c * p->y) + t->translation.x,
-                      t->scale * (m.b * p->x + m.d * p->y) + t->translation.y};
-  *result = q;
+  *result = ov::transform_point(*t, *p);  // result may be p
   return result;
 }
 

@@ -3,18 +3,23 @@
 
 #include <cmath>
 
+#include "transform_formula.h"
+
 extern "C" {
 
 OV_API GVector2d* OvTransfApplyVector(GVector2d* result, const GTransf2d* t,
                                       const GVector2d* v) noexcept {
-  const GMatrix2d& m = t->matrix;
-  const GVector2d q{t->scale * (m.a * v->x + m.c * v->y), t->scale * (m.b * v->x + m.d * v->y)};
-  *result = q;
+  if (!result || !t || !v) return nullptr;
+  *result = ov::transform_vector(*t, *v);  // result may be v
   return result;
 }
 
 OV_API void OvTransf4x4Apply(const double m[16], const GPosition2d* p, GPosition2d* result,
                              int* rc) noexcept {
+  if (!m || !p || !result) {
+    if (rc) *rc = 1;
+    return;
+  }
   const double x = p->x * m[0] + p->y * m[4] + m[12];
   const double y = p->x * m[1] + p->y * m[5] + m[13];
   const double w = p->x * m[3] + p->y * m[7] + 1.0;
@@ -24,6 +29,10 @@ OV_API void OvTransf4x4Apply(const double m[16], const GPosition2d* p, GPosition
 }
 
 OV_API void OvTransfFrom4x4(const double m[16], GTransf2d* result, int* rc) noexcept {
+  if (!m || !result) {
+    if (rc) *rc = 1;
+    return;
+  }
   // X = a x + c y, Y = b x + d y in the vector library's storage order.
   const double a = m[0], b = m[1], c = m[4], d = m[5];
   const double s = std::sqrt(a * a + c * c);

@@ -1,9 +1,10 @@
 """qvgeom2d: two-dimensional curve geometry, a Python layer over the library's C interface.
 
 Curves are objects of the library's record kinds (Line, Ellipse, Arc, Rectangle, LineString,
-BSpline) that own their records; NumPy arrays go in and out; a nonzero status of the library
-raises qvgeom2d.Error; validation messages are ValidationWarning; plot() and svg() draw in the
-look of the command-line tool.
+BSpline, ComplexString, and TypedCurve for any of them) that own their records; Boundaries hold
+the loops of a region. NumPy arrays go in and out; a nonzero status of the library raises
+qvgeom2d.Error; validation messages are ValidationWarning; plot() and svg() draw in the look of
+the command-line tool.
 
     >>> import qvgeom2d as qv
     >>> qv.Line.through((0, 0), (3, 4)).length
@@ -14,12 +15,12 @@ import contextlib
 
 from ._errors import (BadType, Degenerate, Error, Failed, InvalidArgument, NoSolution, NotOnCurve,
                       OutOfMemory, OutOfRange, OutsideDomain, Overflow, Parallel,
-                      ValidationWarning, error_from_status)
+                      ValidationWarning, ZeroTangent, error_from_status)
 from . import _core
-from ._core import (Arc, Box, BSpline, Ellipse, ExchangeRecord, Line, LineString, Rectangle,
-                    Transform, set_tolerances, set_validation, status_text, tolerances,
-                    validation)
-from ._results import Conic, Intersections, Nearest
+from ._core import (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, Line,
+                    LineString, Point, Rectangle, Transform, TypedCurve, set_tolerances,
+                    set_validation, status_text, tolerances, validation)
+from ._results import Along, Conic, Intersections, Nearest, Place, Projection, Seam
 from ._capabilities import KINDS, distance, intersect
 from ._plot import plot
 from ._svg import svg
@@ -27,10 +28,11 @@ from ._svg import svg
 __version__ = _core.version()
 
 # The package's classes show under its own name (qvgeom2d.Line, qvgeom2d.InvalidArgument).
-for _cls in (Arc, Box, BSpline, Ellipse, ExchangeRecord, Line, LineString, Rectangle, Transform,
-             Error, Failed, OutOfRange, NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType,
-             Parallel, OutsideDomain, NotOnCurve, Degenerate, ValidationWarning, Nearest,
-             Intersections, Conic):
+for _cls in (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, Line,
+             LineString, Point, Rectangle, Transform, TypedCurve, Error, Failed, OutOfRange,
+             NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType, Parallel, OutsideDomain,
+             NotOnCurve, Degenerate, ZeroTangent, ValidationWarning, Along, Conic, Intersections,
+             Nearest, Place, Projection, Seam):
     _cls.__module__ = __name__
 del _cls
 
@@ -58,10 +60,12 @@ def validation_scope(on=None, post=None):
 
 
 __all__ = [
-    "Arc", "BSpline", "BadType", "Box", "Conic", "Degenerate", "Ellipse", "Error",
-    "ExchangeRecord", "Failed", "Intersections", "InvalidArgument", "KINDS", "Line", "LineString",
-    "Nearest", "NoSolution", "NotOnCurve", "OutOfMemory", "OutOfRange", "OutsideDomain",
-    "Overflow", "Parallel", "Rectangle", "Transform", "ValidationWarning", "distance",
-    "error_from_status", "intersect", "plot", "set_tolerances", "set_validation", "status_text",
-    "svg", "tolerance_scope", "tolerances", "validation", "validation_scope",
+    "Along", "Arc", "BSpline", "BadType", "Boundaries", "Box", "ComplexString", "Conic",
+    "Degenerate", "Ellipse", "Error", "ExchangeRecord", "Failed", "Intersections",
+    "InvalidArgument", "KINDS", "Line", "LineString", "Nearest", "NoSolution", "NotOnCurve",
+    "OutOfMemory", "OutOfRange", "OutsideDomain", "Overflow", "Parallel", "Place", "Point",
+    "Projection", "Rectangle", "Seam", "Transform", "TypedCurve", "ValidationWarning",
+    "ZeroTangent", "distance", "error_from_status", "intersect", "plot", "set_tolerances",
+    "set_validation", "status_text", "svg", "tolerance_scope", "tolerances", "validation",
+    "validation_scope",
 ]

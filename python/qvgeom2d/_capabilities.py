@@ -1,16 +1,15 @@
 """What the curve kinds can do with each other, as tables: a capability the library gains for a
 pair of kinds is one entry here (and one function in src/analysis.cpp). Also the methods every
-kind shares that are written in Python: nearest() through the exact B-spline form where the
-library has no point projection of the kind's own, distance(), intersect() and _repr_svg_."""
+kind shares that are written in Python: distance(), intersect() and _repr_svg_."""
 
 import numpy as np
 
 from . import _core
 from . import _svg
-from ._results import Nearest
 
-# The record kinds of the package, in the library's order.
-KINDS = (_core.Line, _core.Ellipse, _core.Arc, _core.Rectangle, _core.LineString, _core.BSpline)
+# The record kinds of the package, in the library's order; TypedCurve holds any of them.
+KINDS = (_core.Line, _core.Ellipse, _core.Arc, _core.Rectangle, _core.LineString,
+         _core.ComplexString, _core.BSpline, _core.TypedCurve)
 
 # (kind, kind) -> f(a, b, **options) giving Intersections, points ordered as the library gives.
 INTERSECTIONS = {
@@ -25,8 +24,14 @@ def _name(x):
     return type(x).__name__
 
 
+def _own_class(x):
+    """A TypedCurve as the curve of its own class, whose pairs the tables name; else x."""
+    return x.curve if isinstance(x, _core.TypedCurve) else x
+
+
 def intersect(a, b, **options):
     """Where curves a and b meet: Intersections(points, params, other_params, overlap)."""
+    a, b = _own_class(a), _own_class(b)
     f = INTERSECTIONS.get((type(a), type(b)))
     if f is not None:
         return f(a, b, **options)
@@ -38,32 +43,34 @@ def intersect(a, b, **options):
                               f"(it does: {pairs})")
 
 
-def _is_point(x):
+def _is_points(x):
+    """A point (x, y) or an array of points (..., 2), not a curve."""
     if isinstance(x, KINDS):
         return False
-    a = np.asarray(x)
-    return a.shape == (2,) and np.issubdtype(a.dtype, np.number)
+    try:
+        a = np.asarray(x)
+    except (TypeError, ValueError):
+        return False
+    return a.ndim >= 1 and a.shape[-1] == 2 and np.issubdtype(a.dtype, np.number)
 
 
 def distance(a, b):
-    """The least distance between a curve and a point (or another curve, where the library
-    measures that pair)."""
-    if _is_point(b):
-        return a.nearest(b).distance
-    if _is_point(a):
-        return b.nearest(a).distance
-    f = DISTANCES.get((type(a), type(b))) or DISTANCES.get((type(b), type(a)))
+    """The least distance between a curve and a point (a float) or each point of an array of
+    shape (..., 2) (an array), or between two curves where the library measures that pair."""
+    a, b = (x.position if isinstance(x, _core.Point) else x for x in (a, b))
+    if _is_points(b):
+        return _core.distance_to_points(a, b)
+    if _is_points(a):
+        return _core.distance_to_points(b, a)
+    a, b = _own_class(a), _own_class(b)
+    f = DISTANCES.get((type(a), type(b)))
     if f is not None:
-        return f(a, b) if (type(a), type(b)) in DISTANCES else f(b, a)
+        return f(a, b)
+    f = DISTANCES.get((type(b), type(a)))
+    if f is not None:
+        return f(b, a)
     raise NotImplementedError(f"the library does not measure the distance of {_name(a)} and "
                               f"{_name(b)} yet; a point and any curve it does")
-
-
-def _nearest_through_bspline(self, p):
-    """The nearest point of the curve to p, Nearest(point, parameter, distance): found on the
-    curve's exact B-spline form, the parameter the curve's own (parameter_of the point)."""
-    foot, _, d = self.to_bspline().nearest(p)
-    return Nearest(foot, self.parameter_of(foot), d)
 
 
 def _attach():
@@ -72,9 +79,8 @@ def _attach():
         kind.intersect.__doc__ = intersect.__doc__
         kind.distance = lambda self, other: distance(self, other)
         kind.distance.__doc__ = distance.__doc__
+    for kind in KINDS + (_core.Boundaries, _core.Point):
         kind._repr_svg_ = lambda self: _svg.svg(self)
-        if not hasattr(kind, "nearest"):
-            kind.nearest = _nearest_through_bspline
 
 
 _attach()

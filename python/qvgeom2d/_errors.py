@@ -80,6 +80,10 @@ class Degenerate(Error, ValueError):
     """Status 13: a zero-length vector, zero size or parallel lines where a direction is needed."""
 
 
+class ZeroTangent(Error, ValueError):
+    """Status 14: a tangent that vanishes (a segment no longer than the distance tolerance)."""
+
+
 _BY_CODE = {
     1: Failed,
     2: OutOfRange,
@@ -92,6 +96,7 @@ _BY_CODE = {
     10: OutsideDomain,
     11: NotOnCurve,
     13: Degenerate,
+    14: ZeroTangent,
 }
 for _code, _cls in _BY_CODE.items():
     _cls.status = _code

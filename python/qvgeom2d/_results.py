@@ -8,6 +8,21 @@ import numpy as np
 Nearest = namedtuple("Nearest", "point parameter distance")
 Nearest.__doc__ = "The nearest point of a curve to a point: its position, parameter and distance."
 
+Along = namedtuple("Along", "point parameter beyond")
+Along.__doc__ = ("The point at a distance along a curve and its parameter; beyond: it lies off the "
+                 "bounded curve (on the line or ellipse it lies on, or past a chain's only member).")
+
+Place = namedtuple("Place", "point parameter")
+Place.__doc__ = "A point of a curve and its parameter."
+
+Seam = namedtuple("Seam", "crosses middle")
+Seam.__doc__ = ("Whether a parameter interval on a closed curve passes the parameter origin, and a "
+                "parameter in its middle.")
+
+Projection = namedtuple("Projection", "point normal signed_distance")
+Projection.__doc__ = ("A point's projection on a chain: the nearest point, the unit normal there "
+                      "and the signed distance of the point along that normal.")
+
 Conic = namedtuple("Conic", "curve kind center major_length minor_length")
 Conic.__doc__ = (
     "A conic piece as a rational quadratic B-spline, with the spline library's conic type, its "

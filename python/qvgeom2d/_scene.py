@@ -1,10 +1,12 @@
 """What a picture of curves holds: strokes and marks with their legend texts, made once per curve
 kind by a drawer registered here and rendered by plot() (matplotlib) and svg() alike.
 
-A new kind of curve gets its picture with one function decorated @drawer(Kind).
+A new kind of curve gets its picture with one function decorated @drawer(Kind), and its points
+(for the members of a chain) with one decorated @outline(Kind).
 """
 
 from dataclasses import dataclass, field
+import itertools
 import math
 
 import numpy as np
@@ -68,11 +70,13 @@ class Scene:
 DRAWERS = {}
 
 
-def drawer(kind):
+def drawer(kind, palette=False):
     """Registers the function that puts a curve of `kind` into a scene:
-    f(scene, curve, colour, legend)."""
+    f(scene, curve, colour, legend); with palette=True (a chain, whose members take distinct
+    inks) f(scene, curve, colours, legend), `colours` an iterator giving the next ink."""
 
     def register(f):
+        f.palette = palette
         DRAWERS[kind] = f
         return f
 
@@ -90,38 +94,89 @@ def _centre(scene, center):
     scene.mark(center, kind, colour, text)
 
 
+# The points that draw a curve of each kind, and whether they close on themselves.
+OUTLINES = {}
+
+
+def outline(kind):
+    """Registers the function giving the points (n, 2) that draw a curve of `kind` and whether
+    the stroke closes: f(curve) -> (points, closed)."""
+
+    def register(f):
+        OUTLINES[kind] = f
+        return f
+
+    return register
+
+
+@outline(_core.Line)
+def _line_outline(line):
+    return np.array([line.start_point, line.end_point]), False
+
+
+@outline(_core.Arc)
+def _arc_outline(arc):
+    n = max(16, int(math.ceil(arc.sweep / (2 * math.pi) * 180)) + 1)
+    return arc.point_at_ratio(np.linspace(0.0, 1.0, n)), False
+
+
+@outline(_core.Ellipse)
+def _ellipse_outline(ellipse):
+    return ellipse.point_at(np.linspace(0.0, 2 * math.pi, 181)), True
+
+
+@outline(_core.Rectangle)
+def _rectangle_outline(rectangle):
+    return rectangle.corners, True
+
+
+@outline(_core.LineString)
+def _linestring_outline(string):
+    return string.points, False
+
+
+@outline(_core.BSpline)
+def _bspline_outline(curve):
+    spans = max(1, len(np.unique(curve.knots)) - 1)
+    a, b = curve.range
+    samples = min(20000, max(200, 16 * spans))
+    return curve.point_at(np.linspace(a, b, samples)), False
+
+
+def _stroke(scene, curve, colour, legend):
+    points, closed = OUTLINES[type(curve)](curve)
+    scene.stroke(points, colour, legend, closed=closed)
+
+
 @drawer(_core.Line)
 def _line(scene, line, colour, legend):
-    scene.stroke([line.start_point, line.end_point], colour, legend)
+    _stroke(scene, line, colour, legend)
     _ends(scene, line, colour)
 
 
 @drawer(_core.Arc)
 def _arc(scene, arc, colour, legend):
-    n = max(16, int(math.ceil(arc.sweep / (2 * math.pi) * 180)) + 1)
-    scene.stroke(arc.point_at_ratio(np.linspace(0.0, 1.0, n)), colour, legend)
+    _stroke(scene, arc, colour, legend)
     _ends(scene, arc, colour)
     _centre(scene, arc.center)
 
 
 @drawer(_core.Ellipse)
 def _ellipse(scene, ellipse, colour, legend):
-    points = ellipse.point_at(np.linspace(0.0, 2 * math.pi, 181))
-    scene.stroke(points, colour, legend, closed=True)
+    _stroke(scene, ellipse, colour, legend)
     _centre(scene, ellipse.center)
 
 
 @drawer(_core.Rectangle)
 def _rectangle(scene, rectangle, colour, legend):
-    corners = rectangle.corners
-    scene.stroke(corners, colour, legend, closed=True)
+    _stroke(scene, rectangle, colour, legend)
     kind, text = _style.FIRST_CORNER
-    scene.mark(corners[0], kind, colour, text)
+    scene.mark(rectangle.corners[0], kind, colour, text)
 
 
 @drawer(_core.LineString)
 def _linestring(scene, string, colour, legend):
-    scene.stroke(string.points, colour, legend)
+    _stroke(scene, string, colour, legend)
     if not string.closed:
         _ends(scene, string, colour)
 
@@ -135,26 +190,79 @@ def _bspline(scene, curve, colour, legend):
         kind, pole_colour, text = _style.POLES
         for p in poles:
             scene.mark(p, kind, pole_colour, text)
-    spans = max(1, len(np.unique(curve.knots)) - 1)
-    a, b = curve.range
-    samples = min(20000, max(200, 16 * spans))
-    scene.stroke(curve.point_at(np.linspace(a, b, samples)), colour, legend)
+    _stroke(scene, curve, colour, legend)
     if not curve.closed:
         _ends(scene, curve, colour)
 
 
-def default_legend(curve):
-    return f"{type(curve).__name__}: length {curve.length:.4g}"
+def _leaves(chain):
+    """The members of a chain, nested chains taken apart."""
+    for member in chain:
+        if isinstance(member, _core.ComplexString):
+            yield from _leaves(member)
+        else:
+            yield member
+
+
+def _chain(scene, chain, colours, legend):
+    """The members of a chain, each in the next ink of `colours`, the joints between them and,
+    for an open chain, its ends; as the tool draws a chain of arcs and lines."""
+    members = list(_leaves(chain))
+    for member in members:
+        _stroke(scene, member, next(colours), legend)
+    kind, colour, text = _style.JOINTS
+    for member in members[1:]:
+        scene.mark(member.start_point, kind, colour, text)
+    if members and not chain.closed:
+        kind, text = _style.END_POINTS
+        scene.mark(members[0].start_point, kind, _style.CHAIN_ENDS, text)
+        scene.mark(members[-1].end_point, kind, _style.CHAIN_ENDS, text)
+
+
+@drawer(_core.ComplexString, palette=True)
+def _complex_string(scene, chain, colours, legend):
+    _chain(scene, chain, colours, legend)
+
+
+@drawer(_core.Boundaries, palette=True)
+def _boundaries(scene, boundaries, colours, legend):
+    for loop in boundaries:
+        _chain(scene, loop, colours, legend)
+
+
+@drawer(_core.TypedCurve, palette=True)
+def _typed_curve(scene, typed, colours, legend):
+    curve = typed.curve
+    draw = DRAWERS[type(curve)]
+    draw(scene, curve, colours if draw.palette else next(colours), legend)
+
+
+@drawer(_core.Point)
+def _point(scene, point, colour, legend):
+    kind, _, _ = _style.POINTS
+    scene.mark(point.position, kind, colour, legend)
+
+
+def default_legend(item):
+    name = type(item).__name__
+    if isinstance(item, _core.Boundaries):
+        return f"{name}: {len(item)} loops"
+    if isinstance(item, _core.Point):
+        return name
+    if isinstance(item, _core.ComplexString):
+        return f"{name} of {len(item)} members: length {item.length:.4g}"
+    return f"{name}: length {item.length:.4g}"
 
 
 def build(items, labels=None, colours=None):
     """The scene of the curves and point arrays given: curves take the palette's inks in turn
-    (or the colour given for them); an array of shape (2,) or (n, 2) is drawn as marked points.
-    Items given the same label share its legend entry."""
+    (or the colour given for them), the members of a chain or boundaries each the next one; an
+    array of shape (2,) or (n, 2) is drawn as marked points. Items given the same label share its
+    legend entry."""
     scene = Scene()
     labels = list(labels) if labels is not None else []
     colours = list(colours) if colours is not None else []
-    colour_index = 0
+    palette = itertools.cycle(_style.PALETTE)
     for i, item in enumerate(items):
         label = labels[i] if i < len(labels) else None
         given = colours[i] if i < len(colours) else None
@@ -171,9 +279,7 @@ def build(items, labels=None, colours=None):
             for p in points.reshape(-1, 2):
                 scene.mark(p, kind, given or colour, label if label is not None else text)
             continue
-        colour = given
-        if colour is None:
-            colour = _style.PALETTE[colour_index % len(_style.PALETTE)]
-            colour_index += 1
-        draw(scene, item, colour, label if label is not None else default_legend(item))
+        inks = itertools.repeat(given) if given is not None else palette
+        legend = label if label is not None else default_legend(item)
+        draw(scene, item, inks if draw.palette else next(inks), legend)
     return scene

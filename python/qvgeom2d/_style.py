@@ -34,6 +34,10 @@ CONTROL_POLYGON = (INK["grey"], "control polygon")  # dashed
 CENTRES = ("cross", INK["grey"], "centres")
 FIRST_CORNER = ("square", "first corner, where the perimeter starts")  # in the curve's ink
 POINTS = ("dot", INK["red"], "points")
+# Chains: the members take the palette's inks in turn; the joints and ends as the tool's chain of
+# arcs and lines (tools/qvgeom/demo_conversions.cpp).
+JOINTS = ("dot", INK["dark"], "joints between the members")
+CHAIN_ENDS = INK["dark"]  # the rings of END_POINTS
 
 # Figure and panel colours of the tool's SVG.
 BACKGROUND = "#f7f7f5"

@@ -13,12 +13,6 @@ double arc_double(const GArc2d& a, void (*get)(const GArc2d*, double*, int*), co
   return v;
 }
 
-GPosition2d arc_end(const GArc2d& a, int which) {
-  GPosition2d p{};
-  QVPY_CALL(QVArcGetEndPoint2d, &a, which, &p);
-  return p;
-}
-
 }  // namespace
 
 void bind_arc(py::module_& m) {
@@ -118,6 +112,7 @@ void bind_arc(py::module_& m) {
                      [](const GArc2d* a, TAVbsp_curve** record, int* status) {
                        QVGArc2dToTAVbsp_curveOpt(a, 1, record, status);
                      });
+  def_typed_protocol(cls);
 
   cls.def_property_readonly("ellipse", [](const GArc2d& a) { return a.ellipse; })
       .def_property_readonly("center", [](const GArc2d& a) { return a.ellipse.center; })
@@ -146,8 +141,6 @@ void bind_arc(py::module_& m) {
                                QVPY_CALL(QVArcIsCircular2d, &a, &circular);
                                return circular != 0;
                              })
-      .def_property_readonly("start_point", [](const GArc2d& a) { return arc_end(a, 0); })
-      .def_property_readonly("end_point", [](const GArc2d& a) { return arc_end(a, 1); })
       .def_property_readonly("mid_point",
                              [](const GArc2d& a) {
                                GPosition2d p{};
@@ -197,6 +190,28 @@ void bind_arc(py::module_& m) {
             return b;
           },
           "The exact rational quadratic B-spline over [0, 1] (QVGArc2dToGBspCurve2d).")
+      .def(
+          "nearest",
+          [](const GArc2d& a, const py::handle& points, bool infinite) {
+            static const py::handle make = package_attr("_results", "Nearest");
+            const PointsView view = points_view(points);
+            py::array_t<double> feet = positions_array(view.shape);
+            py::array_t<double> angles(view.shape), distances(view.shape);
+            auto* foot = reinterpret_cast<GPosition2d*>(feet.mutable_data());
+            for (py::ssize_t i = 0; i < view.size(); ++i) {
+              int status = 0;
+              QVMinDistInfArPt2d(&a, &view.data()[i], infinite ? 1 : 0, &angles.mutable_data()[i],
+                                 &foot[i], &distances.mutable_data()[i], &status);
+              if (status != 0)
+                raise_status(status, "QVMinDistInfArPt2d", view.shape.empty() ? -1 : i);
+            }
+            raise_pending();
+            return make(feet, scalar_or_array(angles), scalar_or_array(distances));
+          },
+          py::arg("p"), py::arg("infinite") = false,
+          "Nearest(point, parameter, distance): the nearest point of the arc to p (arrays for an "
+          "array of points); off the arc's angles its nearer end. With infinite=True the whole "
+          "ellipse (QVMinDistInfArPt2d).")
       .def(
           "to_poly_bspline",
           [](const GArc2d& a, int order) {

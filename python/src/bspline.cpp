@@ -37,11 +37,7 @@ BSpline from_arrays(const py::handle& poles, const py::object& knots, const py::
   return b;
 }
 
-BSpline copy_of(const BSpline& b) {
-  BSpline c;
-  QVPY_CALL(QVBspCurveCopyWithOption2d, &b.rec, &c.rec, 1);
-  return c;
-}
+BSpline copy_of(const BSpline& b) { return copy_bspline(b.rec); }
 
 // Bezier segments (QVGBspCurveToGBezier2d) still held by the library's block: each record not yet
 // adopted by a BSpline object and then the block are released on every path.
@@ -66,6 +62,12 @@ struct TypedCurves {
 };
 
 }  // namespace
+
+BSpline copy_bspline(const GBspCurve2d& b) {
+  BSpline c;
+  QVPY_CALL(QVBspCurveCopyWithOption2d, &b, &c.rec, 1);
+  return c;
+}
 
 void bind_bspline(py::module_& m) {
   py::class_<BSpline> cls(m, "BSpline",
@@ -115,6 +117,7 @@ void bind_bspline(py::module_& m) {
       "QVGBspCurveGetParameterFromPosition2d", QVGBspCurveGetParameterFromPosition2d,
       "QVBspCurveValid2d", QVBspCurveValid2d, "QVGBspCurve2dToTAVbsp_curve",
       QVGBspCurve2dToTAVbsp_curve);
+  def_typed_protocol(cls);
 
   cls.def_property_readonly("order", [](const BSpline& b) { return b.rec.order; })
       .def_property_readonly("degree", [](const BSpline& b) { return b.rec.order - 1; })
@@ -137,12 +140,6 @@ void bind_bspline(py::module_& m) {
                              })
       .def_property_readonly("form", [](const BSpline& b) { return b.rec.form; })
       .def_property_readonly("scope", [](const BSpline& b) { return b.rec.scope; })
-      .def_property_readonly("closed",
-                             [](const BSpline& b) {
-                               int closed = 0;
-                               QVPY_CALL(QVGBspCurveIsClosed2d, &b.rec, &closed);
-                               return closed != 0;
-                             })
       .def_property_readonly("periodic",
                              [](const BSpline& b) {
                                int periodic = 0;
@@ -163,34 +160,11 @@ void bind_bspline(py::module_& m) {
             return length;
           },
           "The exact arc length over the whole range.")
-      .def_property_readonly("start_point",
-                             [](const BSpline& b) {
-                               GPosition2d s{}, e{};
-                               QVPY_CALL(QVGBspCurveGetEndPoints2d, &b.rec, &s, &e);
-                               return s;
-                             })
-      .def_property_readonly("end_point",
-                             [](const BSpline& b) {
-                               GPosition2d s{}, e{};
-                               QVPY_CALL(QVGBspCurveGetEndPoints2d, &b.rec, &s, &e);
-                               return e;
-                             })
-      .def_property_readonly(
-          "knot_tolerance",
-          [](const BSpline& b) {
-            double tol = 0;
-            QVPY_CALL(QVBspCurveGetKnotTolerance2d, &b.rec, &tol);
-            return tol;
-          },
-          "The parameter distance that corresponds to the distance tolerance on this curve.")
       .def(
           "derivatives",
           [](const BSpline& b, const Doubles& t, int n) {
             if (n < 0) throw py::value_error("the number of derivatives must not be negative");
-            std::vector<py::ssize_t> shape(t.shape(), t.shape() + t.ndim());
-            shape.push_back(n + 1);
-            shape.push_back(2);
-            py::array_t<double> out(shape);
+            py::array_t<double> out = points_per_parameter(t, n + 1);
             auto* dst = reinterpret_cast<GPosition2d*>(out.mutable_data());
             const double* in = t.data();
             for (py::ssize_t i = 0; i < t.size(); ++i) {
@@ -285,6 +259,26 @@ void bind_bspline(py::module_& m) {
              QVPY_CALL(QVGBspCurve2dToGEllipse2d, &b.rec, &e);
              return e;
            })
+      .def(
+          "reversed",
+          [](const BSpline& b) {
+            BSpline r;
+            QVPY_CALL(QVGBspCurve2dAllocMem, static_cast<int>(b.rec.numPoles), b.rec.order,
+                      b.rec.pWeights ? 1 : 0, &r.rec);
+            // The library reads the curve only when the result is another record.
+            QVPY_CALL(QVBspCurveReverse2d, const_cast<GBspCurve2d*>(&b.rec), &r.rec);
+            return r;
+          },
+          "The curve run the other way, over [0, end - start] (QVBspCurveReverse2d).")
+      .def(
+          "transformed",
+          [](const BSpline& b, const GTransf2d& t) {
+            BSpline r;
+            QVPY_CALL(QVBspCurveTransform2d, &b.rec, &t, &r.rec);
+            return r;
+          },
+          py::arg("transform"),
+          "The affine image: poles mapped, weights and knots kept (QVBspCurveTransform2d).")
       .def("to_bspline", &copy_of, "A copy (QVBspCurveCopyWithOption2d).")
       .def("copy", &copy_of)
       .def("__copy__", &copy_of)

@@ -92,8 +92,20 @@ py::array_t<double> doubles_array(const double* values, py::ssize_t count) {
   return out;
 }
 
+py::array_t<double> points_per_parameter(const Doubles& t, py::ssize_t count) {
+  std::vector<py::ssize_t> shape(t.shape(), t.shape() + t.ndim());
+  shape.push_back(count);
+  shape.push_back(2);
+  return py::array_t<double>(shape);
+}
+
 py::object scalar_or_array(py::array_t<double> a) {
   if (a.ndim() == 0) return py::float_(*a.data());
+  return a;
+}
+
+py::object scalar_or_array(py::array_t<bool> a) {
+  if (a.ndim() == 0) return py::bool_(*a.data());
   return a;
 }
 
@@ -105,6 +117,21 @@ LineString::~LineString() {
 BSpline::~BSpline() {
   int status = 0;
   QVGBspCurveFreeMem2d(&rec, &status);
+}
+
+TypedCurve::~TypedCurve() {
+  int status = 0;
+  QVGTypedCurveFreeMem2d(&rec, &status);
+}
+
+ComplexString::~ComplexString() {
+  int status = 0;
+  QVGComplexStringFreeMem2d(&rec, &status);
+}
+
+Boundaries::~Boundaries() {
+  int status = 0;
+  QVGBoundariesFreeMem2d(&rec, &status);
 }
 
 Exchange::~Exchange() {
@@ -119,14 +146,55 @@ BSpline bspline_from_exchange(const TAVbsp_curve* record) {
 }
 
 py::object from_typed_curve(const GTypedCurve2d& curve) {
+  const void* p = curve.pCurve;
+  if (!p) raise_status(QV_E_INVALID_ARG, "typed curve without its record");
   switch (curve.type) {
     case QV_TAG_LINE:
-      return py::cast(*static_cast<const GLine2d*>(curve.pCurve));
+      return py::cast(*static_cast<const GLine2d*>(p));
+    case QV_TAG_ELLIPSE:
+      return py::cast(*static_cast<const GEllipse2d*>(p));
     case QV_TAG_ARC:
-      return py::cast(*static_cast<const GArc2d*>(curve.pCurve));
-    default:
-      raise_status(QV_E_BAD_TYPE, "typed curve");
+      return py::cast(*static_cast<const GArc2d*>(p));
+    case QV_TAG_RECTANGLE:
+      return py::cast(*static_cast<const GRectangle2d*>(p));
+    case QV_TAG_LINE_STRING:
+      return py::cast(copy_linestring(*static_cast<const GLineString2d*>(p)));
+    case QV_TAG_BSPLINE:
+      return py::cast(copy_bspline(*static_cast<const GBspCurve2d*>(p)));
+    case QV_TAG_COMPLEX_STRING:
+      return py::cast(copy_complex(*static_cast<const GComplexString2d*>(p)));
+    default:  // a kind without a class of its own yet
+      return py::cast(typed_copy(curve));
   }
+}
+
+TypedCurve typed_copy(const GTypedCurve2d& curve) {
+  TypedCurve t;
+  QVPY_CALL(QVGTypedCurveCopyWithAlloc2d, &curve, &t.rec);
+  return t;
+}
+
+namespace {
+
+template <class T>
+bool view_of(const py::handle& h, GTypedCurve2d* out) {
+  if (!py::isinstance<T>(h)) return false;
+  *out = typed(h.cast<const T&>());
+  return true;
+}
+
+}  // namespace
+
+GTypedCurve2d typed_of(const py::handle& curve) {
+  GTypedCurve2d c{};
+  if (view_of<GLine2d>(curve, &c) || view_of<GEllipse2d>(curve, &c) || view_of<GArc2d>(curve, &c) ||
+      view_of<GRectangle2d>(curve, &c) || view_of<LineString>(curve, &c) ||
+      view_of<BSpline>(curve, &c) || view_of<ComplexString>(curve, &c) ||
+      view_of<TypedCurve>(curve, &c))
+    return c;
+  throw py::type_error(py::str("expected a curve of qvgeom2d, not {}")
+                           .format(py::type::handle_of(curve).attr("__name__"))
+                           .cast<std::string>());
 }
 
 }  // namespace qvpy

@@ -80,6 +80,7 @@ void bind_ellipse(py::module_& m) {
                      "QVEllipseGetParameterFromPosition2d", QVEllipseGetParameterFromPosition2d,
                      "QVEllipseValid2d", QVEllipseValid2d, "QVGEllipse2dToTAVbsp_curve",
                      QVGEllipse2dToTAVbsp_curve);
+  def_typed_protocol(cls);
 
   cls.def_property_readonly("center", [](const GEllipse2d& e) { return e.center; })
       .def_property_readonly("major_axis", [](const GEllipse2d& e) { return e.majorAxis; })
@@ -138,17 +139,6 @@ void bind_ellipse(py::module_& m) {
           },
           py::arg("t"),
           "(position, tangent, second derivative) at t, the tangent in the running sense.")
-      .def(
-          "point_along",
-          [](const GEllipse2d& e, const GPosition2d& from, double distance, int direction) {
-            GPosition2d p{};
-            double t = 0;
-            QVPY_CALL(QVFindPointAlongEllipse2d, &e, from, direction, distance, &p, &t);
-            return py::make_tuple(py::cast(p), t);
-          },
-          py::arg("start"), py::arg("distance"), py::arg("direction") = 1,
-          "(point, parameter) at arc distance `distance` from `start`, in the running sense "
-          "(direction 1) or against it (-1).")
       .def("reversed",
            [](const GEllipse2d& e) {
              GEllipse2d r{};

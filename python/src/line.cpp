@@ -66,6 +66,7 @@ void bind_line(py::module_& m) {
                      QVLineGetPositionFromParameter2d, "QVLineGetParameterFromPosition2d",
                      QVLineGetParameterFromPosition2d, "QVLineValid2d", QVLineValid2d,
                      "QVGLine2dToTAVbsp_curve", QVGLine2dToTAVbsp_curve);
+  def_typed_protocol(cls);
 
   cls.def_property_readonly("root", [](const GLine2d& l) { return l.rootPoint; })
       .def_property_readonly("direction", [](const GLine2d& l) { return l.direction; })
@@ -73,18 +74,6 @@ void bind_line(py::module_& m) {
       .def_property_readonly("end", [](const GLine2d& l) { return l.end; })
       .def_property_readonly("range",
                              [](const GLine2d& l) { return py::make_tuple(l.start, l.end); })
-      .def_property_readonly("start_point",
-                             [](const GLine2d& l) {
-                               GPosition2d p{};
-                               QVPY_CALL(QVLineGetEndPoint2d, &l, 0, &p);
-                               return p;
-                             })
-      .def_property_readonly("end_point",
-                             [](const GLine2d& l) {
-                               GPosition2d p{};
-                               QVPY_CALL(QVLineGetEndPoint2d, &l, 1, &p);
-                               return p;
-                             })
       .def_property_readonly("length",
                              [](const GLine2d& l) {
                                double length = 0;

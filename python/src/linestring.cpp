@@ -21,17 +21,19 @@ LineString with_room(int count) {
   return s;
 }
 
-LineString copy_of(const LineString& s) {
-  LineString c = with_room(s.rec.numPoints);
-  QVPY_CALL(QVLineStringCopy2d, &s.rec, &c.rec);
-  return c;
-}
+LineString copy_of(const LineString& s) { return copy_linestring(s.rec); }
 
 py::array_t<double> points_of(const LineString& s) {
   return positions_array(s.rec.pPoints, s.rec.numPoints);
 }
 
 }  // namespace
+
+LineString copy_linestring(const GLineString2d& s) {
+  LineString c = with_room(s.numPoints);
+  QVPY_CALL(QVLineStringCopy2d, &s, &c.rec);
+  return c;
+}
 
 void bind_linestring(py::module_& m) {
   py::class_<LineString> cls(m, "LineString",
@@ -47,17 +49,12 @@ void bind_linestring(py::module_& m) {
       "QVLineStringGetParameterFromPosition2d", QVLineStringGetParameterFromPosition2d,
       "QVLineStringValid2d", QVLineStringValid2d, "QVGLineString2dToTAVbsp_curve",
       QVGLineString2dToTAVbsp_curve);
+  def_typed_protocol(cls);
 
   cls.def_property_readonly("points", &points_of, "A copy of the points, shape (n, 2).")
       .def("__len__", [](const LineString& s) { return s.rec.numPoints; })
       .def_property_readonly("form", [](const LineString& s) { return s.rec.form; })
       .def_property_readonly("scope", [](const LineString& s) { return s.rec.scope; })
-      .def_property_readonly("closed",
-                             [](const LineString& s) {
-                               int closed = 0;
-                               QVPY_CALL(QVLineStringIsClosed2d, &s.rec, &closed);
-                               return closed != 0;
-                             })
       .def_property_readonly("length",
                              [](const LineString& s) {
                                double length = 0;
@@ -69,18 +66,6 @@ void bind_linestring(py::module_& m) {
                                double start = 0, end = 0;
                                QVPY_CALL(QVLineStringGetParameterRange2d, &s.rec, &start, &end);
                                return py::make_tuple(start, end);
-                             })
-      .def_property_readonly("start_point",
-                             [](const LineString& s) {
-                               GPosition2d first{}, last{};
-                               QVPY_CALL(QVLineStringGetEndPoints2d, &s.rec, &first, &last);
-                               return first;
-                             })
-      .def_property_readonly("end_point",
-                             [](const LineString& s) {
-                               GPosition2d first{}, last{};
-                               QVPY_CALL(QVLineStringGetEndPoints2d, &s.rec, &first, &last);
-                               return last;
                              })
       .def(
           "point_at_ratio",
@@ -101,15 +86,6 @@ void bind_linestring(py::module_& m) {
                                               }));
           },
           py::arg("p"))
-      .def(
-          "point_along",
-          [](const LineString& s, const GPosition2d& from, double distance, int direction) {
-            GPosition2d p{};
-            double t = 0;
-            QVPY_CALL(QVFindPointAlongLineString2d, &s.rec, from, direction, distance, &p, &t);
-            return py::make_tuple(py::cast(p), t);
-          },
-          py::arg("start"), py::arg("distance"), py::arg("direction") = 1)
       .def(
           "segment",
           [](const LineString& s, int index) {

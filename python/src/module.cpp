@@ -54,6 +54,7 @@ PYBIND11_MODULE(_core, m) {
       "result) on or off.");
 
   qvpy::bind_transform(m);
+  qvpy::bind_typed(m);
   qvpy::bind_line(m);
   qvpy::bind_ellipse(m);
   qvpy::bind_arc(m);
@@ -61,5 +62,7 @@ PYBIND11_MODULE(_core, m) {
   qvpy::bind_linestring(m);
   qvpy::bind_bspline(m);
   qvpy::bind_exchange(m);
+  qvpy::bind_complex(m);
+  qvpy::bind_boundaries(m);
   qvpy::bind_analysis(m);
 }

@@ -75,6 +75,7 @@ void bind_rectangle(py::module_& m) {
                      "QVRectangleGetParameterFromPosition2d", QVRectangleGetParameterFromPosition2d,
                      "QVRectangleValid2d", QVRectangleValid2d, "QVGRectangle2dToTAVbsp_curve",
                      QVGRectangle2dToTAVbsp_curve);
+  def_typed_protocol(cls);
 
   cls.def_property_readonly("anchor", [](const GRectangle2d& r) { return r.anchorPoint; })
       .def_property_readonly("width_vector", [](const GRectangle2d& r) { return r.widthVector; })
@@ -112,16 +113,6 @@ void bind_rectangle(py::module_& m) {
                              })
       .def_property_readonly("length", &rectangle_end,
                              "The perimeter: the end of the parameter range.")
-      .def(
-          "point_along",
-          [](const GRectangle2d& r, const GPosition2d& from, double distance, int direction) {
-            GPosition2d p{};
-            double t = 0;
-            QVPY_CALL(QVFindPointAlongRectangle2d, &r, from, direction, distance, &p, &t);
-            return py::make_tuple(py::cast(p), t);
-          },
-          py::arg("start"), py::arg("distance"), py::arg("direction") = 1,
-          "(point, unwrapped parameter) at `distance` along the perimeter from `start`.")
       .def("reversed",
            [](const GRectangle2d& r) {
              GRectangle2d out{};
@@ -139,9 +130,8 @@ void bind_rectangle(py::module_& m) {
       .def(
           "to_bspline",
           [](const GRectangle2d& r) {
-            Exchange x;
-            QVPY_CALL(QVGRectangle2dToTAVbsp_curve, &r, &x.rec);
-            return bspline_from_exchange(x.rec);
+            return bspline_through_exchange(r, QVGRectangle2dToTAVbsp_curve,
+                                            "QVGRectangle2dToTAVbsp_curve");
           },
           "The closed order-2 B-spline of the five corners, through the exchange record.")
       .def("__eq__",

@@ -108,6 +108,21 @@ void bind_transform(py::module_& m) {
           py::arg("point") = py::make_tuple(0.0, 0.0), py::arg("angle") = 0.0,
           "Reflection in the line through `point` at `angle` radians from the x axis.")
       .def_property_readonly("matrix", [](const GTransf2d& t) { return matrix_rows(t.matrix); })
+      .def_property_readonly(
+          "matrix4x4",
+          [](const GTransf2d& t) {
+            // Row vectors: (x, y, 0, 1) @ m, so X = x m[0] + y m[4] + m[12], Y = x m[1] + y m[5]
+            // + m[13].
+            py::array_t<double> out({4, 4});
+            double* e = out.mutable_data();
+            for (int i = 0; i < 16; ++i) e[i] = i % 5 == 0 ? 1.0 : 0.0;
+            e[0] = t.scale * t.matrix.a, e[1] = t.scale * t.matrix.b;
+            e[4] = t.scale * t.matrix.c, e[5] = t.scale * t.matrix.d;
+            e[12] = t.translation.x, e[13] = t.translation.y;
+            return out;
+          },
+          "The transformation as the 4x4 matrix of transform4x4(), in the library's row-vector "
+          "layout.")
       .def_property_readonly("translation", [](const GTransf2d& t) { return t.translation; })
       .def_property_readonly("scale", [](const GTransf2d& t) { return t.scale; })
       .def_property_readonly("mirrors", [](const GTransf2d& t) { return t.flags[1] != 0; })

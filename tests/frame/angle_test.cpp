@@ -2,11 +2,11 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "tests/support/hook_recorder.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
 namespace {
@@ -14,13 +14,13 @@ namespace {
 using qv::test::Error;
 using qv::test::HookRecorder;
 
-constexpr double kPi = std::numbers::pi;
-constexpr double k2Pi = QV_TWO_PI;
+using qv::test::kPi;
+using qv::test::kTwoPi;
 
 class AngleTest : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double eps = 1e-12;
+  const double eps = tol.relative();
 };
 
 }  // namespace
@@ -32,14 +32,14 @@ TEST_F(AngleTest, EndAngleFromSweep) {
     double start, sweep, end;
   };
   const Case cases[] = {
-      {"increasing across the seam", 1, 6.0, 1.0, 7.0 - k2Pi},
-      {"decreasing across the seam", 0, 0.5, 1.0, k2Pi - 0.5},
+      {"increasing across the seam", 1, 6.0, 1.0, 7.0 - kTwoPi},
+      {"decreasing across the seam", 0, 0.5, 1.0, kTwoPi - 0.5},
       {"increasing, no seam", 1, 1.0, 2.0, 3.0},
       {"decreasing, no seam", 0, 3.0, 2.0, 1.0},
-      {"full turn from 0 stays at 2 pi", 1, 0.0, k2Pi, k2Pi},  // reduced only above 2 pi
-      {"full turn decreasing from 1", 0, 1.0, k2Pi, 1.0},
+      {"full turn from 0 stays at 2 pi", 1, 0.0, kTwoPi, kTwoPi},  // reduced only above 2 pi
+      {"full turn decreasing from 1", 0, 1.0, kTwoPi, 1.0},
       {"zero sweep", 0, 0.0, 0.0, 0.0},
-      {"sweep a little above 2 pi is accepted", 1, 0.0, k2Pi + 0.5e-12, 0.5e-12},
+      {"sweep a little above 2 pi is accepted", 1, 0.0, kTwoPi + 0.5e-12, 0.5e-12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,7 +54,7 @@ TEST_F(AngleTest, EndAngleFromSweep) {
 }
 
 TEST_F(AngleTest, SweepOutsideAFullTurnIsRefused) {
-  for (const double sweep : {-1e-3, -1e-300, double(NAN), k2Pi + 2e-12, 100.0}) {
+  for (const double sweep : {-1e-3, -1e-300, double(NAN), kTwoPi + 2e-12, 100.0}) {
     SCOPED_TRACE(sweep);
     HookRecorder hooks;
     double end = -99;
@@ -73,19 +73,19 @@ TEST_F(AngleTest, SweepFromAngles) {
     double start, end, sweep;
   };
   const Case cases[] = {
-      {"decreasing from 0 to 2 pi is a full turn", 0, 0.0, k2Pi, k2Pi},
-      {"decreasing from near 0 to near 2 pi", 0, 0.5 * eps, k2Pi - 0.5 * eps, k2Pi},
-      {"increasing from 2 pi counts from 0", 1, k2Pi, 1.0, 1.0},
-      {"increasing from just below 2 pi counts from 0", 1, k2Pi - 0.5 * eps, 1.0, 1.0},
+      {"decreasing from 0 to 2 pi is a full turn", 0, 0.0, kTwoPi, kTwoPi},
+      {"decreasing from near 0 to near 2 pi", 0, 0.5 * eps, kTwoPi - 0.5 * eps, kTwoPi},
+      {"increasing from 2 pi counts from 0", 1, kTwoPi, 1.0, 1.0},
+      {"increasing from just below 2 pi counts from 0", 1, kTwoPi - 0.5 * eps, 1.0, 1.0},
       {"increasing", 1, 1.0, 3.0, 2.0},
-      {"increasing across the seam", 1, 3.0, 1.0, 1.0 + k2Pi - 3.0},
-      {"increasing from 0 to 2 pi", 1, 0.0, k2Pi, k2Pi},
+      {"increasing across the seam", 1, 3.0, 1.0, 1.0 + kTwoPi - 3.0},
+      {"increasing from 0 to 2 pi", 1, 0.0, kTwoPi, kTwoPi},
       {"increasing, equal angles", 1, 2.0, 2.0, 0.0},
       {"decreasing", 0, 3.0, 1.0, 2.0},
-      {"decreasing across the seam", 0, 1.0, 3.0, 1.0 + k2Pi - 3.0},
-      {"decreasing from 0 counts from 2 pi", 0, 0.0, 1.0, k2Pi - 1.0},
-      {"decreasing from 2 pi to 0", 0, k2Pi, 0.0, k2Pi},
-      {"decreasing from 0 to an end beyond 2 pi", 0, 0.0, k2Pi + 0.5, k2Pi - 0.5},
+      {"decreasing across the seam", 0, 1.0, 3.0, 1.0 + kTwoPi - 3.0},
+      {"decreasing from 0 counts from 2 pi", 0, 0.0, 1.0, kTwoPi - 1.0},
+      {"decreasing from 2 pi to 0", 0, kTwoPi, 0.0, kTwoPi},
+      {"decreasing from 0 to an end beyond 2 pi", 0, 0.0, kTwoPi + 0.5, kTwoPi - 0.5},
       {"decreasing, equal angles", 0, 2.0, 2.0, 0.0},
   };
   for (const Case& c : cases) {
@@ -133,8 +133,8 @@ TEST_F(AngleTest, GeometricAndParametricAnglesOnAnEllipse) {
       {"circle, within 2^-52", 1.0 + 0x1p-52, 1.234, 0, 1.234},
       {"second quadrant", 0.5, 3 * kPi / 4, 1, kPi - std::atan(2.0)},
       {"third quadrant", 0.5, 5 * kPi / 4, 1, kPi + std::atan(2.0)},
-      {"fourth quadrant", 0.5, 7 * kPi / 4, 1, k2Pi - std::atan(2.0)},
-      {"negative angle reduced", 0.5, -kPi / 4, 1, k2Pi - std::atan(2.0)},
+      {"fourth quadrant", 0.5, 7 * kPi / 4, 1, kTwoPi - std::atan(2.0)},
+      {"negative angle reduced", 0.5, -kPi / 4, 1, kTwoPi - std::atan(2.0)},
       {"top of the ellipse", 0.25, kPi / 2, 1, kPi / 2},
       {"zero", 0.3, 0.0, 0, 0.0},
   };
@@ -147,7 +147,7 @@ TEST_F(AngleTest, GeometricAndParametricAnglesOnAnEllipse) {
     EXPECT_EQ(status, QV_OK);
     EXPECT_NEAR(result, c.result, 1e-14);
     EXPECT_GE(result, 0.0);
-    EXPECT_LE(result, k2Pi);
+    EXPECT_LE(result, kTwoPi);
     EXPECT_TRUE(hooks.trace_calls().empty());
   }
 }
@@ -156,14 +156,14 @@ TEST_F(AngleTest, GeometricAndParametricAnglesOnAnEllipse) {
 // lies at angle theta; and the two conversions undo each other.
 TEST_F(AngleTest, ParametricAngleGivesThePointAtTheGeometricAngle) {
   const double a = 3.0, r = 0.4;
-  for (double theta = 0.05; theta < k2Pi; theta += 0.3) {
+  for (double theta = 0.05; theta < kTwoPi; theta += 0.3) {
     SCOPED_TRACE(theta);
     double t = 0, back = 0;
     int status = -1;
     QVPhysicalAngleToParamAngle(a, r, theta, 1, &t, &status);
     ASSERT_EQ(status, QV_OK);
     double at = std::atan2(r * a * std::sin(t), a * std::cos(t));
-    if (at < 0) at += k2Pi;
+    if (at < 0) at += kTwoPi;
     EXPECT_NEAR(at, theta, 1e-14);
     QVPhysicalAngleToParamAngle(a, r, t, 0, &back, &status);
     EXPECT_NEAR(back, theta, 1e-14);
@@ -176,15 +176,15 @@ TEST_F(AngleTest, AdjustByPeriod) {
     double low, high, period, value, result;
   };
   const Case cases[] = {
-      {"just below low", 0, k2Pi, k2Pi, -0.1, k2Pi - 0.1},
-      {"inside", 0, k2Pi, k2Pi, 3.0, 3.0},
-      {"on high", 0, k2Pi, k2Pi, k2Pi, k2Pi},
-      {"above high", 0, k2Pi, k2Pi, 7.0, 7.0 - k2Pi},
-      {"three periods below", 0, k2Pi, k2Pi, -3 * k2Pi + 1.0, 1.0},
-      {"1000 periods above: 50 subtractions", 0, k2Pi, k2Pi, 1000 * k2Pi, 950 * k2Pi},
-      {"1000 periods below: 50 additions", 0, k2Pi, k2Pi, -1000 * k2Pi, -950 * k2Pi},
+      {"just below low", 0, kTwoPi, kTwoPi, -0.1, kTwoPi - 0.1},
+      {"inside", 0, kTwoPi, kTwoPi, 3.0, 3.0},
+      {"on high", 0, kTwoPi, kTwoPi, kTwoPi, kTwoPi},
+      {"above high", 0, kTwoPi, kTwoPi, 7.0, 7.0 - kTwoPi},
+      {"three periods below", 0, kTwoPi, kTwoPi, -3 * kTwoPi + 1.0, 1.0},
+      {"1000 periods above: 50 subtractions", 0, kTwoPi, kTwoPi, 1000 * kTwoPi, 950 * kTwoPi},
+      {"1000 periods below: 50 additions", 0, kTwoPi, kTwoPi, -1000 * kTwoPi, -950 * kTwoPi},
       // Raised to 2 pi - 0.1, above the short interval, and lowered back again.
-      {"interval shorter than the period", 0, 1, k2Pi, -0.1, -0.1},
+      {"interval shorter than the period", 0, 1, kTwoPi, -0.1, -0.1},
       {"other interval: up twice to 13.5, down once", 10, 12, 5, 3.5, 8.5},
   };
   for (const Case& c : cases) {
@@ -199,8 +199,8 @@ TEST_F(AngleTest, AdjustByPeriod) {
   }
   double result = 0;
   int status = -1;
-  QVParAdjustByPeriod(0, k2Pi, k2Pi, 1000 * k2Pi, &result, &status);
-  EXPECT_GT(result, k2Pi);
+  QVParAdjustByPeriod(0, kTwoPi, kTwoPi, 1000 * kTwoPi, &result, &status);
+  EXPECT_GT(result, kTwoPi);
 }
 
 TEST_F(AngleTest, AngleBetweenVectors) {
@@ -215,7 +215,7 @@ TEST_F(AngleTest, AngleBetweenVectors) {
       {"from a diagonal", {1, 1}, {-1, 1}, kPi / 2},
       {"half turn, lengths differ", {2, 0}, {-3, 0}, kPi},
       {"same direction", {0.3, -0.4}, {3, -4}, 0.0},
-      {"just clockwise of the first", {1, 0}, {1, -1e-15}, k2Pi - 1e-15},
+      {"just clockwise of the first", {1, 0}, {1, -1e-15}, kTwoPi - 1e-15},
       {"a hair clockwise rounds to 0, not 2 pi", {1, 0}, {1, -1e-17}, 0.0},
       {"general", {std::cos(1.0), std::sin(1.0)}, {std::cos(4.0), std::sin(4.0)}, 3.0},
   };
@@ -228,7 +228,7 @@ TEST_F(AngleTest, AngleBetweenVectors) {
     EXPECT_EQ(status, QV_OK);
     EXPECT_NEAR(angle, c.angle, 1e-15 * 4);
     EXPECT_GE(angle, 0.0);
-    EXPECT_LT(angle, k2Pi);
+    EXPECT_LT(angle, kTwoPi);
     EXPECT_EQ(hooks.traces(), (std::vector<std::string>{"QVAng2Vc2d"}));
   }
 }

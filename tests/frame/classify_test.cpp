@@ -17,7 +17,7 @@ using qv::test::HookRecorder;
 class ScopeTest : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 unsigned char scope_of(const std::vector<GPosition2d>& pts, int* status) {

@@ -27,15 +27,23 @@ def sample_curves():
         "linestring": qv.LineString([(0, 0), (2, 0), (2, 1), (4, 3)]),
         "bspline": qv.BSpline([(0, 0), (1, 3), (3, 4), (5, 1), (7, 3), (8, 0)]),
         "rational": qv.Arc.through((3, 0), (0, 3), (-3, 0)).to_bspline(),
+        "chain": qv.ComplexString([
+            qv.Line.through((0, 0), (3, 0)),
+            qv.Arc.from_center((3, 1), (3, 0), (4, 1)),
+            qv.LineString([(4, 1), (4, 3), (2, 4)]),
+        ]),
+        "closed_chain": qv.ComplexString([
+            qv.Line.through((0, 0), (2, 0)),
+            qv.Arc.through((2, 0), (3, 1), (2, 2)),
+            qv.LineString([(2, 2), (0, 2), (0, 0)]),
+        ]),
+        "typed_arc": qv.TypedCurve(qv.Arc(qv.Ellipse((1, 1), (0, 2), 0.5), 0.5, 4.0)),
+        "typed_linestring": qv.TypedCurve(qv.LineString([(0, 0), (1, 2), (3, 2)])),
     }
 
 
 def parameters_along(curve, n):
-    """n parameters spread over the curve, in its own parameterization."""
-    if isinstance(curve, qv.Arc):
-        start, sweep = curve.start_angle, curve.sweep
-        step = 1.0 if curve.orientation else -1.0
-        return start + step * sweep * np.linspace(0.0, 1.0, n)
-    a, b = curve.range
-    return np.linspace(a, b, n)
+    """n parameters spread over the curve, in its own parameterization (an arc's along its
+    sweep, across the seam where it runs across)."""
+    return curve.parameter_at_ratio(np.linspace(0.0, 1.0, n))
 

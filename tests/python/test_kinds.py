@@ -59,8 +59,8 @@ def test_ellipse_measures():
     p, tangent, to_center = e.evaluate(math.pi / 2)
     assert near(p, (0, 1), 1e-15) and near(tangent, (-2, 0), 1e-15)
     assert near(to_center, (0, -1), 1e-15)
-    q, t = e.point_along((2, 0), e.length / 2)
-    assert near(q, (-2, 0), 1e-9) and t == pytest.approx(math.pi)
+    q, t, beyond = e.point_along((2, 0), e.length / 2)
+    assert near(q, (-2, 0), 1e-9) and t == pytest.approx(math.pi) and not beyond
     assert e.reversed().orientation == 0
     assert near(qv.Ellipse.from_points((0, 0), (3, 0), (0, 1)).major_axis, (3, 0), 0)
     assert qv.Ellipse.from_axis_ends((-3, 0), (3, 0), (0, 1)).major_radius == pytest.approx(3)
@@ -108,7 +108,7 @@ def test_rectangle_perimeter_walk():
     assert near(r.corners, [(1, 1), (1, 4), (-1, 4), (-1, 1)], 1e-14)
     assert (r.width, r.height, r.length) == (3, 2, 10)
     assert near(r.point_at([0, 3, 5, 8, 10]), [(1, 1), (1, 4), (-1, 4), (-1, 1), (1, 1)], 1e-14)
-    p, t = r.point_along((1, 1), 4.0, direction=-1)  # back past the last corner
+    p, t, _ = r.point_along((1, 1), 4.0, direction=-1)  # back past the last corner
     assert near(p, (-1, 3), 1e-14) and t == pytest.approx(-4)
     box = qv.Box((0, 0), (2, 1))
     assert qv.Rectangle.from_corners((0, 0), (2, 1)) == qv.Rectangle.from_box(box)
@@ -127,7 +127,7 @@ def test_linestring_walk_pieces_and_closure():
     assert len(s) == 3 and s.length == 7 and s.range == (0, 7) and not s.closed
     assert near(s.segment(1).end_point, (3, 4), 0)
     assert near(s.extract(1, 5).points, [(1, 0), (3, 0), (3, 2)], 1e-15)
-    p, t = s.point_along((3, 0), 2.0)
+    p, t, _ = s.point_along((3, 0), 2.0)
     assert near(p, (3, 2), 1e-15) and t == 5
     assert near(s.point_at_ratio([0, 0.5, 1]), [(0, 0), (3, 0.5), (3, 4)], 1e-15)
     ring = qv.LineString([(0, 0), (1, 0), (1, 1), (0, 1), (0, 0)])
@@ -233,3 +233,19 @@ def test_exchange_records_of_every_kind():
     line = qv.Line.through((0, 0), (1, 1)).to_exchange()
     assert (line.order, line.num_poles, line.rational) == (2, 2, False)
     assert line.knots.tolist() == [0, 0, 1, 1] and line.weights is None
+
+
+def test_bspline_reversal_and_transformation():
+    b = qv.BSpline([(0, 0), (1, 3), (3, 4), (5, 1), (7, 3)],
+                   knots=[0.5, 0.5, 0.5, 0.5, 1.5, 3, 3, 3, 3], weights=[1, 2, 1, 0.5, 1])
+    r = b.reversed()
+    # Poles and weights in reverse order, knots e - K[n - 1 - i]: the range becomes [0, e - s].
+    assert r.range == (0, 2.5) and r.knots.tolist() == [0, 0, 0, 0, 1.5, 2.5, 2.5, 2.5, 2.5]
+    assert near(r.poles, b.poles[::-1], 0) and r.weights.tolist() == [1, 0.5, 1, 2, 1]
+    u = np.linspace(0.5, 3, 11)
+    assert near(r.point_at(3 - u), b.point_at(u), 1e-14)
+    assert b.range == (0.5, 3) and near(b.start_point, (0, 0), 0)  # the source as it was
+    t = qv.Transform.rotation(0.3, center=(1, 1)) @ qv.Transform.scaling(2)
+    image = b.transformed(t)
+    assert image.knots.tolist() == b.knots.tolist() and image.weights.tolist() == b.weights.tolist()
+    assert near(image.point_at(u), t.apply(b.point_at(u)), 1e-13)

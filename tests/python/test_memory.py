@@ -17,6 +17,12 @@ def summary(x):
     """What a result is, to compare a run after a failed allocation with a clean one."""
     if isinstance(x, list):
         return [summary(item) for item in x]
+    if isinstance(x, np.ndarray):
+        return x.tolist()
+    if isinstance(x, qv.Boundaries):
+        return ("boundaries", [summary(loop) for loop in x])
+    if isinstance(x, qv.Point):
+        return ("point", x.position.tolist())
     if isinstance(x, qv.ExchangeRecord):
         return ("record", x.poles.tolist(), x.knots.tolist())
     if isinstance(x, tuple):
@@ -25,6 +31,33 @@ def summary(x):
         a, b = x.range
         return (type(x).__name__, x.point_at(np.linspace(a, b, 5)).tolist())
     return x
+
+
+def chain():
+    """A chain of every kind of member that holds arrays of its own, and of value members."""
+    return qv.ComplexString([
+        qv.LineString([(0, 0), (1, 2), (3, 3)]),
+        qv.BSpline([(3, 3), (4, 1), (6, 2), (7, 0)]),
+        qv.Arc.through((7, 0), (6, -1), (5, 0)),
+        qv.Line.through((5, 0), (0, 0)),
+    ])
+
+
+def nested():
+    inner = qv.ComplexString([qv.Line.through((1, 0), (1, 1)), qv.LineString([(1, 1), (0, 1)])])
+    return qv.ComplexString([qv.Line.through((0, 0), (1, 0)), inner,
+                             qv.Line.through((0, 1), (0, 0))])
+
+
+def in_place(method, *args):
+    """The chain after an in-place edit."""
+    c = chain()
+    getattr(c, method)(*args)
+    return c
+
+
+PERSPECTIVE = np.array([[1, 0, 0, 0.05], [0, 1, 0, 0.02], [0, 0, 1, 0], [0, 0, 0, 1]], float)
+SQUEEZE = np.diag([2.0, 0.5, 1, 1])
 
 
 OPERATIONS = {
@@ -57,6 +90,55 @@ OPERATIONS = {
     .to_ellipse(),
     "rectangle.to_bspline": lambda: qv.Rectangle((0, 0), 2, 1).to_bspline(),
     "line.to_exchange": lambda: qv.Line.through((0, 0), (1, 1)).to_exchange(),
+    "bspline.reversed": lambda: qv.BSpline(POINTS, weights=[1, 2, 1, 3, 1, 1]).reversed(),
+    "bspline.transformed": lambda: qv.BSpline(POINTS).transformed(qv.Transform.rotation(1)),
+    "bspline.halfway": lambda: qv.BSpline(POINTS).halfway,
+    "bspline.distance_along": lambda: qv.BSpline(POINTS).distance_along((0, 0), (7, 0)),
+    "bspline.point_along": lambda: qv.BSpline(POINTS).point_along((0, 0), 3.0),
+    "bspline.transform4x4": lambda: qv.BSpline(POINTS).transform4x4(PERSPECTIVE),
+    "bspline.degenerate_point": lambda: qv.BSpline(POINTS).degenerate_point,
+    "arc.transform4x4": lambda: qv.Arc.through((1, 0), (0, 1), (-1, 0)).transform4x4(SQUEEZE),
+    "ellipse.transform4x4": lambda: qv.Ellipse((0, 0), (2, 1), 0.5).transform4x4(PERSPECTIVE),
+    "rectangle.transform4x4": lambda: qv.Rectangle((0, 0), 2, 1, 0.3).transform4x4(SQUEEZE),
+    "linestring.transform4x4": lambda: qv.LineString(POINTS).transform4x4(PERSPECTIVE),
+    "linestring.nearest": lambda: qv.LineString(POINTS).nearest([(3, 1), (5, 5)]).distance,
+    "rectangle.distance": lambda: qv.Rectangle((0, 0), 2, 1).distance([(3, 1), (5, 5)]),
+    "typed.bspline": lambda: qv.TypedCurve(qv.BSpline(POINTS)),
+    "typed.linestring.reversed": lambda: qv.TypedCurve(qv.LineString(POINTS)).reversed(),
+    "typed.bspline.transformed": lambda: qv.TypedCurve(qv.BSpline(POINTS)).transformed(
+        qv.Transform.shift((1, 2))),
+    "typed.chain.reversed": lambda: qv.TypedCurve(chain()).reversed(),
+    "typed.chain.curve": lambda: qv.TypedCurve(chain()).curve,
+    "typed.to_bspline": lambda: qv.TypedCurve(qv.LineString(POINTS)).to_bspline(),
+    "typed.copy": lambda: qv.TypedCurve(qv.BSpline(POINTS)).copy(),
+    "chain": chain,
+    "chain.members": lambda: chain().members,
+    "chain.copy": lambda: chain().copy(),
+    "chain.slice": lambda: chain()[1:3],
+    "chain.reversed": lambda: chain().reversed(),
+    "chain.reverse": lambda: in_place("reverse"),
+    "chain.repaired": lambda: qv.ComplexString([chain()[0], chain()[1].reversed()]).repaired(),
+    "chain.flatten": lambda: nested().flatten(),
+    "chain.line_strings_to_lines": lambda: chain().line_strings_to_lines(),
+    "chain.transformed": lambda: chain().transformed(qv.Transform.rotation(0.5)),
+    "chain.transform": lambda: in_place("transform", qv.Transform.rotation(0.5)),
+    "chain.to_bspline": lambda: chain().to_bspline(),
+    "chain.to_exchange": lambda: chain().to_exchange(),
+    "chain.length": lambda: chain().length,
+    "chain.box": lambda: tuple(chain().box.low),
+    "chain.point_along.backwards": lambda: chain().point_along((5, 0), 4.0, -1),
+    "chain.distance_along": lambda: chain().distance_along((0.5, 1), (6, 0.5)),
+    "chain.halfway": lambda: chain().halfway,
+    "chain.nearest": lambda: chain().nearest((4.5, -0.3)),
+    "chain.project": lambda: chain().project([(4.5, -0.3), (2, 0.5)]),
+    "chain.degenerate_point": lambda: chain().degenerate_point,
+    "chain.validate": lambda: chain().validate(),
+    "boundaries.from_points": lambda: qv.Boundaries.from_points(POINTS),
+    "boundaries": lambda: qv.Boundaries([chain(), qv.Ellipse.circle((3, 1), 0.5),
+                                         qv.LineString([(1, 0.5), (2, 0.5), (2, 1), (1, 0.5)])]),
+    "boundaries.copy": lambda: qv.Boundaries.from_points(POINTS).copy(),
+    "boundaries.loops": lambda: qv.Boundaries([chain(), chain()]).loops,
+    "boundaries.validate": lambda: qv.Boundaries([chain()]).validate(),
 }
 
 
@@ -80,14 +162,15 @@ def test_a_failed_allocation_raises_or_recovers_and_leaks_nothing(name):
     for n in range(1, 500):
         before = live()
         testing.fail_allocation(n)
+        result = None
         try:
             result = operation()
-            got = summary(result)
-            del result
+            got = summary(result)  # may allocate too: copies of a chain's members
             raised = None
         except qv.Error as e:
-            raised = e
+            raised = e.with_traceback(None)  # its frames would keep the objects alive
         finally:
+            result = None
             injected = testing.allocation_failed()
             testing.fail_allocation(0)
         assert live() == before, f"allocation {n} failing left blocks alive"

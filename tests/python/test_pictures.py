@@ -87,3 +87,80 @@ def test_the_package_imports_and_draws_svg_without_matplotlib():
 def test_drawing_refuses_what_is_no_curve():
     with pytest.raises(TypeError):
         qv.svg("not a curve")
+
+
+def strokes_of(root):
+    """The strokes of the picture's plot, in drawing order."""
+    return [e for g in root.iter() if g.get("class") == "plot" for e in g
+            if e.tag.endswith(("polyline", "polygon"))]
+
+
+def marks_of(root, kind):
+    """The marks of one kind in the picture's plot (not in its legend)."""
+    return [e for g in root.iter() if g.get("class") == "plot" for e in g
+            if e.get("class") == f"mark-{kind}"]
+
+
+def chain():
+    return qv.ComplexString([qv.Line.through((0, 0), (2, 0)),
+                             qv.Arc.from_center((2, 1), (2, 0), (3, 1)),
+                             qv.LineString([(3, 1), (3, 2), (1, 3)])])
+
+
+def test_chains_draw_their_members_in_distinct_inks_with_their_joints():
+    line = qv.Line.through((0, -1), (3, -1))
+    root = parse(qv.svg(line, chain()))
+    colours = [e.get("stroke") for e in strokes_of(root)]
+    assert colours == list(_style.PALETTE[:4])  # the line, then each member the next ink
+    joints = marks_of(root, _style.JOINTS[0])
+    assert len(joints) == 2 and {e.get("fill") for e in joints} == {_style.JOINTS[1]}
+    rings = [e.get("stroke") for e in marks_of(root, "ring")]
+    assert rings.count(_style.CHAIN_ENDS) == 2  # the open chain's two ends
+    texts = [e.text for e in root.iter() if e.tag.endswith("text")]
+    assert "joints between the members" in texts
+    assert sum(t.startswith("ComplexString of 3 members: length") for t in texts) == 1
+    # One legend entry for the chain, with a sample of each member's ink.
+    entry = [g for g in root.iter() if g.get("class") == "entry"
+             and any((t.text or "").startswith("ComplexString") for t in g)][0]
+    assert [e.get("stroke") for e in entry if e.tag.endswith("path")] == list(
+        _style.PALETTE[1:4])
+
+
+def test_closed_chains_boundaries_and_given_colours():
+    loop = qv.ComplexString([qv.Line.through((0, 0), (2, 0)), qv.Arc.through((2, 0), (3, 1), (2, 2)),
+                             qv.LineString([(2, 2), (0, 2), (0, 0)])])
+    root = parse(qv.svg(loop, colours=["#123456"]))
+    assert {e.get("stroke") for e in strokes_of(root)} == {"#123456"}
+    assert not marks_of(root, "ring")  # a closed chain has no ends
+    b = qv.Boundaries([loop, qv.Ellipse.circle((1, 1), 0.5)])
+    root = parse(b._repr_svg_())
+    assert [e.get("stroke") for e in strokes_of(root)] == list(_style.PALETTE[:4])
+    assert [e.tag.split("}")[-1] for e in strokes_of(root)][-1] == "polygon"  # the circle
+    texts = [e.text for e in root.iter() if e.tag.endswith("text")]
+    assert "Boundaries: 2 loops" in texts
+
+
+def test_typed_curves_and_points_draw_as_what_they_hold():
+    b = qv.BSpline([(0, 0), (1, 2), (3, 2), (4, 0)])
+    typed = parse(qv.svg(qv.TypedCurve(b)))
+    own = parse(qv.svg(b))
+    assert [e.get("points") for e in strokes_of(typed)] == [e.get("points") for e in strokes_of(own)]
+    root = parse(qv.svg(qv.TypedCurve(chain())))
+    assert [e.get("stroke") for e in strokes_of(root)] == list(_style.PALETTE[:3])
+    dots = marks_of(parse(qv.Point((1, 2))._repr_svg_()), "dot")
+    assert len(dots) == 1
+
+
+def test_plot_draws_chains_member_by_member():
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    ax = qv.plot(chain(), qv.Boundaries.from_points([(0, 0), (1, 0), (1, 1)]), qv.Point((2, 2)))
+    drawn = [matplotlib.colors.to_hex(l.get_color()) for l in ax.get_lines()
+             if l.get_linestyle() == "-"]
+    assert drawn[:4] == list(_style.PALETTE[:4])
+    texts = [t.get_text() for t in ax.get_legend().get_texts()]
+    assert "joints between the members" in texts and "Boundaries: 1 loops" in texts
+    assert "Point" in texts
+    plt.close("all")

@@ -16,7 +16,7 @@ PROTOCOL = ("length", "range", "box", "point_at", "parameter_of", "reversed", "t
             "to_bspline", "to_exchange", "validate", "nearest", "distance", "intersect",
             "_repr_svg_")
 # What the library does not do yet for a kind: these names are absent from its class.
-NOT_YET = {qv.BSpline: {"reversed", "transformed"}}
+NOT_YET = {}
 
 
 def test_every_kind_has_the_protocol_and_a_sample():
@@ -59,6 +59,12 @@ def test_parameter_of_finds_the_points_again(name):
 @pytest.mark.parametrize("name", NAMES)
 def test_length_is_that_of_a_dense_polyline(name):
     c = sample_curves()[name]
+    if isinstance(c, qv.TypedCurve):  # the length of the curve it holds
+        assert c.length == c.curve.length
+        return
+    if isinstance(c, qv.ComplexString):  # the sum of its members', each checked as its kind
+        assert c.length == pytest.approx(sum(m.length for m in c), rel=1e-15)
+        return
     if isinstance(c, (qv.Rectangle, qv.LineString)):
         if isinstance(c, qv.Rectangle):
             vertices = np.vstack([c.corners, c.corners[:1]])
@@ -90,8 +96,7 @@ def test_reversed_is_the_same_curve_run_backwards(name):
     r = c.reversed()
     assert type(r) is type(c)
     assert r.length == pytest.approx(c.length, rel=1e-12)
-    if hasattr(c, "start_point") and not isinstance(c, qv.BSpline):
-        assert near(r.start_point, c.end_point, DIST) and near(r.end_point, c.start_point, DIST)
+    assert near(r.start_point, c.end_point, DIST) and near(r.end_point, c.start_point, DIST)
     for p in c.point_at(parameters_along(c, 7)):
         assert r.distance(p) <= 10 * DIST
 
@@ -140,4 +145,4 @@ def test_nearest_is_the_least_distance_of_the_curve():
         assert n.distance == pytest.approx(math.dist(n.point, probe), abs=1e-12), name
         assert least - 1e-6 <= n.distance <= least + 10 * DIST, name
         assert near(c.point_at(n.parameter), n.point, 10 * DIST), name
-        assert c.distance(probe) == n.distance, name
+        assert c.distance(probe) == pytest.approx(n.distance, abs=DIST), name

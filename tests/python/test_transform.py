@@ -22,6 +22,14 @@ def test_rotation_shift_scaling_and_mirror_map_points():
     assert qv.Transform.identity().apply(p).tolist() == p.tolist()
 
 
+def test_the_4x4_matrix_maps_row_vectors_as_the_transformation():
+    t = qv.Transform(((2, 1), (0, 1)), translation=(1, -3), scale=0.5) @ qv.Transform.rotation(1)
+    p = np.array([[0.5, -2.0], [3.0, 1.0], [0, 0]])
+    homogeneous = np.column_stack([p, np.zeros(3), np.ones(3)]) @ t.matrix4x4
+    assert near(homogeneous[:, :2] / homogeneous[:, 3:], t.apply(p), 1e-14)
+    assert t.matrix4x4[:, 3].tolist() == [0, 0, 0, 1]
+
+
 def test_composition_and_inverse():
     a = qv.Transform.rotation(0.3, center=(1, 2))
     b = qv.Transform(((1, 2), (0, 1)), translation=(3, -1), scale=2)

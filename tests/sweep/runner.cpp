@@ -54,8 +54,9 @@ struct Variant {
   double real = 0.0;
   long long integer = 0;
   Make how = Make::Valid;
-  Kind alt_kind = Kind::Int;  // a base call on an alternative of this kind
-  int alt = 0;
+  // The alternative each group of parameters takes (a group not listed: its first). A base
+  // call on alternatives, or a broken record of one, the others of its group valid on the same.
+  std::vector<std::pair<int, int>> alts;  // (group, alternative)
   std::string label;
 };
 
@@ -72,6 +73,7 @@ std::string format_int(long long v) {
   if (v == INT_MIN) return "INT_MIN";
   if (v == SHRT_MAX) return "SHRT_MAX";
   if (v == SHRT_MIN) return "SHRT_MIN";
+  if (v == UINT_MAX) return "UINT_MAX";
   return std::to_string(v);
 }
 
@@ -80,19 +82,40 @@ std::vector<Variant> variants_of(const Function& f) {
   Variant base;
   base.label = "base";
   out.push_back(base);
-  // The base call on each further valid alternative of a kind (rational curves, flat arcs).
-  std::vector<Kind> seen;
+  // The base call on every combination of the valid alternatives of its parameter groups
+  // (rational curves, flat arcs, typed curves of every tag, each under every 4x4 matrix).
+  struct Group {
+    int group, count;
+    const char* name;
+    const Param* param;
+  };
+  std::vector<Group> groups;
   for (int i = 0; i < f.num_params; ++i) {
-    const Kind k = f.params[i].kind;
-    if (alternatives(k) < 2 || std::find(seen.begin(), seen.end(), k) != seen.end()) continue;
-    seen.push_back(k);
-    for (int a = 1; a < alternatives(k); ++a) {
-      Variant v;
-      v.alt_kind = k;
-      v.alt = a;
-      v.label = std::string("base, ") + f.params[i].name + " " + alternative_name(k, a);
-      out.push_back(v);
+    const Param& p = f.params[i];
+    const int group = alternative_group(p);
+    if (alternatives(p) < 2) continue;
+    // The group runs through the most alternatives of its parameters, named by that one.
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const Group& g) { return g.group == group; });
+    if (it == groups.end())
+      groups.push_back({group, alternatives(p), p.name, &p});
+    else if (alternatives(p) > it->count)
+      *it = {group, alternatives(p), p.name, &p};
+  }
+  std::vector<int> pick(groups.size(), 0);
+  for (;;) {
+    size_t g = 0;  // the next combination, the first group counting fastest
+    while (g < groups.size() && ++pick[g] == groups[g].count) pick[g++] = 0;
+    if (g == groups.size()) break;
+    Variant v;
+    v.label = "base";
+    for (size_t j = 0; j < groups.size(); ++j) {
+      if (pick[j] == 0) continue;
+      v.alts.push_back({groups[j].group, pick[j]});
+      v.label +=
+          std::string(", ") + groups[j].name + " " + alternative_name(*groups[j].param, pick[j]);
     }
+    out.push_back(v);
   }
   // One change to parameter i.
   auto add = [&out](Variant::Type type, int i, std::string label) -> Variant& {
@@ -109,8 +132,15 @@ std::vector<Variant> variants_of(const Function& f) {
   for (int i = 0; i < f.num_params; ++i) {
     const Param& p = f.params[i];
     const std::string name = p.role == Role::VarArgs ? "every vararg" : p.name;
+    // A broken form on each alternative that has it (named after the first).
     auto build = [&](Make how, const std::string& label) {
-      if (can_make(p.kind, how)) add(Variant::Type::Build, i, label).how = how;
+      for (int a = 0; a < alternatives(p); ++a) {
+        if (!can_make(p, how, a)) continue;
+        Variant& v = add(Variant::Type::Build, i,
+                         a == 0 ? label : label + " (" + alternative_name(p, a) + ")");
+        v.how = how;
+        v.alts.push_back({alternative_group(p), a});
+      }
     };
     switch (p.role) {
       case Role::None:
@@ -130,13 +160,26 @@ std::vector<Variant> variants_of(const Function& f) {
           values = {0, 255};
         } else if (p.kind == Kind::Short) {
           values = {-1, 0, SHRT_MIN, SHRT_MAX, 4096};
+        } else if (p.kind == Kind::SizeT) {
+          // A size: the huge ones (SIZE_MAX passed as -1) where nothing bounds it.
+          values = {0};
+          if (p.int_max) values.insert(values.end(), {INT_MAX, -1});
+          values.push_back(p.moderate);
+        } else if (p.kind == Kind::UInt) {
+          // No negative unsigned: its huge values stand for it, where nothing bounds it.
+          values = {0};
+          if (p.int_max) values.insert(values.end(), {INT_MAX, UINT_MAX});
+          values.push_back(p.role == Role::Count ? p.moderate : 4096);
         } else {
           values = {-1, 0, INT_MIN};
           if (p.int_max) values.push_back(INT_MAX);
           values.push_back(p.role == Role::Count ? p.moderate : 4096);
         }
         for (long long x : values)
-          if (x != p.base_int) add(Variant::Type::Int, i, name + "=" + format_int(x)).integer = x;
+          if (x != p.base_int)
+            add(Variant::Type::Int, i,
+                name + "=" + (p.kind == Kind::SizeT && x == -1 ? "SIZE_MAX" : format_int(x)))
+                .integer = x;
         break;
       }
       case Role::Hook:
@@ -151,6 +194,7 @@ std::vector<Variant> variants_of(const Function& f) {
         build(Make::InnerNull, name + ".arrays=null");
         build(Make::CountNegative, name + ".count=-1");
         build(Make::SlotNull, "*" + name + "=null");
+        build(Make::CutShort, name + " cut short");
         break;
     }
   }
@@ -164,7 +208,9 @@ int run_variant(const Function& f, const Variant& v) noexcept {
   for (int i = 0; i < f.num_params; ++i) {
     const Param& p = f.params[i];
     const bool changed = v.param == i;
-    const int alt = (v.type == Variant::Type::Base && p.kind == v.alt_kind) ? v.alt : 0;
+    int alt = 0;
+    for (const auto& [group, a] : v.alts)
+      if (group == alternative_group(p)) alt = a % std::max(1, alternatives(p));
     const Make how = (changed && v.type == Variant::Type::Build) ? v.how : Make::Valid;
     Arg& a = args[i];
     switch (p.role) {
@@ -480,6 +526,10 @@ int run(int argc, char** argv) {
         std::printf("%s %s(%s)\n", kFunctions[f].header, kFunctions[f].name, v.label.c_str());
     return 0;
   }
+  // The debug dump off: records the sweep dumps (QVPrintGeom2d, invalid records) are not
+  // written to the working directory or the temporary directory.
+  int dump_status = -1;
+  QVSetDebugDumpPath("", &dump_status);
   if (!prepare_corpus()) return 1;
 
   std::vector<Worker> workers(static_cast<size_t>(o.jobs));

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "tests/support/alloc_failure.h"
@@ -291,6 +293,50 @@ TEST(ComplexChain, ProjectionNormalDegenerateMembersAndBox) {
   EXPECT_NEAR(par, 2 + 2.0 / 3, 1e-9);
 }
 
+// A point beyond an end of an open line string, on the end segment's line, has that end as its
+// nearest point on the bounded string: the end's parameter, not the foot's beyond it. So a chain
+// ending in such a string measures the point from its end.
+TEST(ComplexChain, APointBeyondALineStringEndProjectsOntoTheEnd) {
+  qv::test::ToleranceScope tol(1e-6, 1e-12);
+  const double length = 2 + std::sqrt(2.0) + 2;  // (0,0) (2,0) (3,1) (3,3)
+  TypedCurve string = qv::test::line_string({{0, 0}, {2, 0}, {3, 1}, {3, 3}});
+  struct Case {
+    const char* name;
+    GPosition2d point, nearest;
+    double parameter;
+  } cases[] = {
+      {"beyond the end", {3, 7}, {3, 3}, length},
+      {"before the start", {-4, 0}, {0, 0}, 0.0},
+      {"inside", {1, 1}, {1, 0}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double distance = -1, par = -1;
+    GPosition2d nearest;
+    int s = -1;
+    QVMinDistPtTCvWithProjPoint2d(string.get(), &c.point, &distance, &nearest, &par, &s);
+    ASSERT_EQ(s, QV_OK);
+    EXPECT_LE(dist(nearest, c.nearest), 1e-12);
+    EXPECT_NEAR(par, c.parameter, 1e-12);
+    EXPECT_NEAR(distance, dist(c.point, c.nearest), 1e-12);
+  }
+  std::vector<TypedCurve> m;
+  m.push_back(qv::test::line({-2, 0}, {0, 0}));
+  m.push_back(qv::test::line_string({{0, 0}, {2, 0}, {3, 1}, {3, 3}}));
+  TypedCurve c = qv::test::chain(std::move(m));
+  const GPosition2d beyond{3, 7};
+  double p = -1, distance = -1, par = -1;
+  GPosition2d nearest;
+  int s = -1;
+  QVComplexStringGetParameterFromPosition2d(&cs_of(c), &beyond, &p, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(p, 2.0, 1e-12);
+  QVMinDistPtTCvWithProjPoint2d(c.get(), &beyond, &distance, &nearest, &par, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(par, 2.0, 1e-12);
+  EXPECT_NEAR(distance, 4.0, 1e-12);
+}
+
 TEST(ComplexChain, FlattenAndLineStringsToLines) {
   qv::test::ToleranceScope tol(1e-6, 1e-12);
   std::vector<TypedCurve> inner;
@@ -401,4 +447,176 @@ TEST(ComplexChain, AllocationFailureReleasesWhatWasTaken) {
         },
         {QV_E_NO_MEMORY, QV_E_FAILED});
   }
+}
+
+// Member and loop counts are unsigned: a negative count stored in them reads above INT32_MAX,
+// and a positive count may come without its array. Neither record can be read, so every
+// operation that would read its members refuses it with status 5, touching nothing beyond the
+// array it has; validation calls it invalid.
+TEST(ComplexChain, UnreadableMemberCountsAreRefused) {
+  qv::test::ToleranceScope tol(1e-6, 1e-12);
+  TypedCurve c = mixed_chain();
+  const GComplexString2d& good = cs_of(c);
+  struct Broken {
+    const char* name;
+    GComplexString2d record;
+    const char* message;
+  } broken[] = {
+      {"count -1 stored",
+       {good.pCurves, UINT32_MAX, good.form, good.scope},
+       "GComplexString2d: numCurves out of range"},
+      {"members null", {nullptr, 3, good.form, good.scope}, "GComplexString2d: NULL pointer"},
+  };
+  struct Op {
+    const char* name;
+    void (*run)(GComplexString2d& cs, int* s);
+  } ops[] = {
+      {"set form", [](GComplexString2d& cs, int* s) { QVGComplexString2dSetForm(&cs, s); }},
+      {"set scope", [](GComplexString2d& cs, int* s) { QVGComplexString2dSetScope(&cs, s); }},
+      {"end points",
+       [](GComplexString2d& cs, int* s) {
+         GPosition2d a, b;
+         QVGetGComplexString2dEndPts(&cs, &a, &b, s);
+       }},
+      {"position",
+       [](GComplexString2d& cs, int* s) {
+         GPosition2d p;
+         QVComplexStringGetPositionFromParameter2d(&cs, 1.5, &p, s);
+       }},
+      {"parameter",
+       [](GComplexString2d& cs, int* s) {
+         double p;
+         const GPosition2d at{1, 0};
+         QVComplexStringGetParameterFromPosition2d(&cs, &at, &p, s);
+       }},
+      {"length",
+       [](GComplexString2d& cs, int* s) {
+         double l;
+         QVArcLengthComplexString2d(&cs, &l, s);
+       }},
+      {"box",
+       [](GComplexString2d& cs, int* s) {
+         GBox2d b;
+         QVComplexStringRangeBox2d(&cs, &b, s);
+       }},
+      {"point along",
+       [](GComplexString2d& cs, int* s) {
+         GPosition2d p;
+         double par;
+         int beyond;
+         const GPosition2d from{1, 0};
+         QVFindPointAlongComplexString2d(&cs, &from, 1, 0.5, &p, &par, &beyond, s);
+       }},
+      {"copy",
+       [](GComplexString2d& cs, int* s) {
+         qv::test::ComplexString out;
+         QVGComplexStringCopy2d(&cs, out.get(), s);
+       }},
+      {"flatten",
+       [](GComplexString2d& cs, int* s) {
+         qv::test::ComplexString out;
+         QVComplexStringFlatten2d(&cs, out.get(), s);
+       }},
+      {"line strings to lines",
+       [](GComplexString2d& cs, int* s) {
+         qv::test::ComplexString out;
+         QVComplexStringLineStringToLines2d(&cs, out.get(), s);
+       }},
+      {"reverse",
+       [](GComplexString2d& cs, int* s) {
+         qv::test::ComplexString out;
+         QVGComplexString2dReverse(&cs, out.get(), s);
+       }},
+      {"reverse in place",
+       [](GComplexString2d& cs, int* s) { QVGComplexString2dReverse2(&cs, s); }},
+      {"transform",
+       [](GComplexString2d& cs, int* s) {
+         GTransf2d t;
+         OvTransfIdentity(&t);
+         qv::test::ComplexString out;
+         QVComplexStringTransform2d(&cs, &t, 0, out.get(), s);
+       }},
+      {"typed length",
+       [](GComplexString2d& cs, int* s) {
+         const GTypedCurve2d typed{&cs, QV_TAG_COMPLEX_STRING};
+         double l;
+         QVTypedCurveLength2d(&typed, &l, s);
+       }},
+      {"typed knot tolerance",
+       [](GComplexString2d& cs, int* s) {
+         const GTypedCurve2d typed{&cs, QV_TAG_COMPLEX_STRING};
+         double tolerance;
+         QVTypedCurveGetKnotTolerance2d(&typed, &tolerance, s);
+       }},
+      {"exchange record",
+       [](GComplexString2d& cs, int* s) {
+         TAVbsp_curve* r = nullptr;
+         QVGComplexString2dToTAVbsp_curve(&cs, &r, s);
+         EXPECT_EQ(r, nullptr);
+       }},
+  };
+  for (Broken& b : broken) {
+    SCOPED_TRACE(b.name);
+    for (const Op& op : ops) {
+      SCOPED_TRACE(op.name);
+      GComplexString2d cs = b.record;
+      int s = -1;
+      op.run(cs, &s);
+      EXPECT_EQ(s, QV_E_INVALID_ARG);
+      EXPECT_EQ(cs.pCurves, b.record.pCurves);
+      EXPECT_EQ(cs.numCurves, b.record.numCurves);
+    }
+    qv::test::MessageCapture capture;
+    int valid = 1, s = -1;
+    QVGComplexStringValid2d(&b.record, &valid, &s);
+    EXPECT_EQ(s, QV_OK);
+    EXPECT_EQ(valid, 0);
+    EXPECT_NE(std::find(capture.messages().begin(), capture.messages().end(), b.message),
+              capture.messages().end());
+  }
+  // Release cannot tell the members of a count stored negative: refused, the record kept.
+  GComplexString2d cs = broken[0].record;
+  int s = -1;
+  QVGComplexStringFreeMem2d(&cs, &s);
+  EXPECT_EQ(s, QV_E_INVALID_ARG);
+  EXPECT_EQ(cs.pCurves, good.pCurves);
+}
+
+TEST(ComplexBoundaries, UnreadableLoopCountsAreRefused) {
+  qv::test::ToleranceScope tol(1e-6, 1e-12);
+  const GPosition2d square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  GBoundaries2d good{};
+  int s = -1;
+  QVGBoundaries2dFromNGPosition2ds(4, square, &good, &s);
+  ASSERT_EQ(s, QV_OK);
+  GBoundaries2d negative = good;
+  negative.numBoundaries = UINT32_MAX;
+  GBoundaries2d target{};
+  QVGBoundariesCopy2d(&negative, &target, &s);
+  EXPECT_EQ(s, QV_E_INVALID_ARG);
+  EXPECT_EQ(target.pBoundaries, nullptr);
+  GBoundaries2d copy{};
+  QVGBoundariesCopy2d(&good, &copy, &s);
+  ASSERT_EQ(s, QV_OK);
+  copy.numBoundaries = UINT32_MAX;  // as many as the source, and unreadable
+  QVGBoundariesCopyNoAlloc2d(&negative, &copy, &s);
+  EXPECT_EQ(s, QV_E_INVALID_ARG);
+  QVGBoundariesFreeMem2d(&copy, &s);
+  EXPECT_EQ(s, QV_E_INVALID_ARG);
+  EXPECT_NE(copy.pBoundaries, nullptr) << "kept for a release with its true count";
+  copy.numBoundaries = 1;
+  QVGBoundariesFreeMem2d(&copy, &s);
+  EXPECT_EQ(s, QV_OK);
+  {
+    qv::test::MessageCapture capture;
+    int valid = 1;
+    QVGBoundariesValid2dRegion(&negative, &valid, &s);
+    EXPECT_EQ(s, QV_OK);
+    EXPECT_EQ(valid, 0);
+    EXPECT_NE(std::find(capture.messages().begin(), capture.messages().end(),
+                        std::string("GBoundaries2d: numBoundaries out of range")),
+              capture.messages().end());
+  }
+  QVGBoundariesFreeMem2d(&good, &s);
+  EXPECT_EQ(s, QV_OK);
 }

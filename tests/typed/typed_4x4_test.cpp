@@ -127,11 +127,14 @@ TEST(TypedTransform4x4, NonUniformScaleAndShear) {
   }
 }
 
+// Conics go through their B-spline form, which is not read back as a conic once it collapsed:
+// the answer is the point or the line, with status 0.
 TEST(TypedTransform4x4, ProjectionOntoAPointOrALine) {
   const Matrix to_point = matrix(0, 0, 0, 0, 5, 6);
   const Matrix onto_x = matrix(1, 0, 0.5, 0);  // y folds onto the x axis
   for (const char* name :
-       {"line", "open line string", "cubic B-spline", "rational quarter circle"}) {
+       {"line", "open line string", "cubic B-spline", "rational quarter circle", "circle",
+        "ellipse", "clockwise ellipse", "circular arc", "elliptical arc", "clockwise arc"}) {
     for (qv::test::Sample& sample : qv::test::corpus()) {
       if (sample.name != name) continue;
       SCOPED_TRACE(name);
@@ -146,15 +149,18 @@ TEST(TypedTransform4x4, ProjectionOntoAPointOrALine) {
       ASSERT_EQ(l.status, QV_OK);
       EXPECT_EQ(l.payload->type, QV_TAG_LINE);
       EXPECT_EQ(l.is_point, 0);
-      // The line covers exactly the image of the curve: dense samples of the source land on
-      // it and its ends are images of curve points.
+      // The line covers exactly the image of the curve: dense samples of the source (by ratio,
+      // so an arc over the seam is walked along its sweep) land on it and its ends are images
+      // of curve points.
       double lo = 1e300, hi = -1e300, t0, t1;
       int s = -1;
       QVTypedCurveGetParameterRange2d(sample.curve.get(), &t0, &t1, &s);
       for (int i = 0; i <= 2000; ++i) {
         GPosition2d q;
-        QVGTypedCurveGetPositionFromParameter2d(sample.curve.get(), t0 + (t1 - t0) * i / 2000.0, &q,
-                                                &s);
+        double t = 0;
+        QVTypedCurveGetParameterFromRatio2d(sample.curve.get(), t0, t1, i / 2000.0, &t, &s);
+        ASSERT_EQ(s, QV_OK);
+        QVGTypedCurveGetPositionFromParameter2d(sample.curve.get(), t, &q, &s);
         const GPosition2d image = apply(onto_x, q);
         lo = std::fmin(lo, image.x);
         hi = std::fmax(hi, image.x);
@@ -188,6 +194,42 @@ TEST(TypedTransform4x4, PerspectiveIsExactForSplines) {
   }
 }
 
+// The buffers are read only for results that live on them: a line needs none, a line string or
+// rectangle the points, a B-spline or conic the poles and knots, and the weights once rational.
+TEST(TypedTransform4x4, BuffersAreNeededOnlyByResultsOnThem) {
+  const Matrix shear = matrix(1, 0, 0.5, 1, 2, 3);
+  struct Case {
+    const char* name;
+    bool points, poles, knots, weights;  // the buffers given
+    int status;
+  } cases[] = {
+      {"line", false, false, false, false, QV_OK},
+      {"open line string", false, true, true, true, QV_E_INVALID_ARG},
+      {"open line string", true, false, false, false, QV_OK},
+      {"rectangle", false, true, true, true, QV_E_INVALID_ARG},
+      {"cubic B-spline", true, false, true, true, QV_E_INVALID_ARG},
+      {"cubic B-spline", true, true, false, true, QV_E_INVALID_ARG},
+      {"cubic B-spline", false, true, true, false, QV_OK},
+      {"rational quarter circle", true, true, true, false, QV_E_INVALID_ARG},
+      {"ellipse", true, true, true, false, QV_E_INVALID_ARG},
+      {"circular arc", true, false, true, true, QV_E_INVALID_ARG},
+  };
+  for (const Case& c : cases) {
+    for (qv::test::Sample& sample : qv::test::corpus()) {
+      if (sample.name != c.name) continue;
+      SCOPED_TRACE(testing::Message() << c.name << " points " << c.points << " poles " << c.poles
+                                      << " knots " << c.knots << " weights " << c.weights);
+      Target t;
+      QVTypedCurveTransform4x42d(
+          shear.data(), sample.curve.get(), c.points ? t.points.data() : nullptr,
+          c.poles ? t.poles.data() : nullptr, c.knots ? t.knots.data() : nullptr,
+          c.weights ? t.weights.data() : nullptr, &t.type_changed, &t.is_point, t.payload.get(),
+          &t.point, &t.status);
+      EXPECT_EQ(t.status, c.status);
+    }
+  }
+}
+
 TEST(TypedTransform4x4, RefusalsAndPointsAtInfinity) {
   TypedCurve chain;
   for (qv::test::Sample& s : qv::test::corpus())
@@ -202,4 +244,41 @@ TEST(TypedTransform4x4, RefusalsAndPointsAtInfinity) {
   Target b;
   b.run(matrix(1, 0, 0, 1, 0, 0, 0.5, 0), *q.get());
   EXPECT_EQ(b.status, QV_E_NO_SOLUTION);
+}
+
+// A straight piece whose ends lie on both sides of the vanishing line (W = 0) maps through
+// infinity: its image is no segment between the ends' images, so the transformation refuses it,
+// and a B-spline whose mapped weights change sign likewise.
+TEST(TypedTransform4x4, PiecesCrossingTheVanishingLineAreRefused) {
+  const Matrix m = matrix(1, 0, 0, 1, 0, 0, 0.5, 0);  // W = 0.5 x + 1 vanishes at x = -2
+  struct Case {
+    const char* name;
+    TypedCurve curve;
+    int status;
+  };
+  Case cases[] = {
+      {"line across x = -2", qv::test::line({-3, 0}, {0, 1}), QV_E_NO_SOLUTION},
+      {"line on one side", qv::test::line({-1, 0}, {3, 1}), QV_OK},
+      {"line string across", qv::test::line_string({{0, 0}, {-1, 1}, {-4, 1}}), QV_E_NO_SOLUTION},
+      {"rectangle across", qv::test::rectangle({-3, 0}, {2, 0}, 0.5), QV_E_NO_SOLUTION},
+      {"spline across", qv::test::bspline(3, {{-4, 0}, {-1, 2}, {1, 0}}, {0, 0, 0, 1, 1, 1}),
+       QV_E_NO_SOLUTION},
+      // Wholly beyond the vanishing line every W is negative: the same curve, weights negated.
+      {"spline beyond it", qv::test::bspline(3, {{-6, 0}, {-5, 2}, {-4, 0}}, {0, 0, 0, 1, 1, 1}),
+       QV_OK},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Target out;
+    out.run(m, *c.curve.get());
+    EXPECT_EQ(out.status, c.status);
+    if (c.status == QV_OK && out.payload->type == QV_TAG_BSPLINE) {
+      const GBspCurve2d& b = out.payload.as<GBspCurve2d>();
+      for (uint32_t i = 0; i < b.numPoles; ++i) EXPECT_GT(b.pWeights[i], 0.0);
+      GPosition2d p;
+      int s = -1;
+      QVGTypedCurveGetPositionFromParameter2d(c.curve.get(), 0.5, &p, &s);
+      EXPECT_POS_NEAR(out.at(0.5), apply(m, p), 1e-12);
+    }
+  }
 }

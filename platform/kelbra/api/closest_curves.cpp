@@ -11,15 +11,11 @@
 #include <cstddef>
 
 #include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/api/kernel_memory.h"
 
 namespace {
 
-void* allocate(void*, std::size_t bytes) noexcept {
-  return bytes <= static_cast<std::size_t>(INT_MAX) ? KbAlloc(static_cast<int>(bytes)) : nullptr;
-}
-void release(void*, void* block) noexcept { KbFree(block); }
-
-const kelbra::Allocator kMemory{allocate, release, nullptr};
+const kelbra::Allocator& kMemory = kelbra::api::kKernelMemory;
 
 double* doubles(std::size_t count) noexcept {
   if (count > static_cast<std::size_t>(INT_MAX) / sizeof(double)) return nullptr;

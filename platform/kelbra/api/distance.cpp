@@ -2,23 +2,12 @@
 #include <kelbra/distance.h>
 #include <kelbra/memory.h>
 
-#include <climits>
 #include <cmath>
 #include <cstddef>
 
 #include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/api/kernel_memory.h"
 #include "platform/kelbra/core/closest.h"
-
-namespace {
-
-void* allocate(void*, std::size_t bytes) noexcept {
-  return bytes <= static_cast<std::size_t>(INT_MAX) ? KbAlloc(static_cast<int>(bytes)) : nullptr;
-}
-void release(void*, void* block) noexcept { KbFree(block); }
-
-const kelbra::Allocator kMemory{allocate, release, nullptr};
-
-}  // namespace
 
 extern "C" {
 
@@ -54,7 +43,7 @@ KB_API void KbPointCurveMinDist(int degree, int numPoles, int dim, int rational,
   layout.weights = rational ? poles + width * n : nullptr;  // the weights follow the coordinates
   layout.homogeneous = rational != 0;
   layout.coordinate_major = true;
-  kelbra::PointProjector projector(&kMemory);
+  kelbra::PointProjector projector(&kelbra::api::kKernelMemory);
   if ((*rc = projector.build(view, layout)) != KB_OK) return;
   kelbra::ClosestPoint found;
   *rc = projector.nearest(std::span<const double>(point, width), &found);
@@ -81,7 +70,7 @@ KB_API void KbCurveProjectPoints(int* rc, const TAVbsp_curve* curve, int count,
     *rc = KB_E_INVALID;
     return;
   }
-  kelbra::PointProjector projector(&kMemory);
+  kelbra::PointProjector projector(&kelbra::api::kKernelMemory);
   if ((*rc = projector.build(view)) != KB_OK) return;
   for (int i = 0; i < count; ++i) {
     kelbra::ClosestPoint found;

@@ -4,37 +4,30 @@
 #include <kelbra/extract.h>
 #include <kelbra/memory.h>
 
-#include <climits>
 #include <cstddef>
 
 #include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/api/work_buffer.h"
 
 namespace {
 
 // The work copy of the refined curve: one KbAlloc block for knots, poles and weights.
 class WorkBlock {
  public:
-  WorkBlock(const TAVbsp_curve& c, std::size_t poles) noexcept {
-    const std::size_t k = static_cast<std::size_t>(c.order);
-    const std::size_t doubles = (poles + k) + 3 * poles + (c.rational ? poles : 0);
-    if (doubles > static_cast<std::size_t>(INT_MAX) / sizeof(double)) return;
-    block_ = static_cast<double*>(KbAlloc(static_cast<int>(doubles * sizeof(double))));
-    if (!block_) return;
+  WorkBlock(const TAVbsp_curve& c, std::size_t poles) noexcept
+      : block_((poles + static_cast<std::size_t>(c.order)) + 3 * poles + (c.rational ? poles : 0)) {
+    double* b = block_.data();
+    if (!b) return;
     arrays_.capacity = poles;
-    arrays_.knots = block_;
-    arrays_.poles = block_ + poles + k;
+    arrays_.knots = b;
+    arrays_.poles = b + poles + static_cast<std::size_t>(c.order);
     arrays_.weights = c.rational ? arrays_.poles + 3 * poles : nullptr;
   }
-  ~WorkBlock() {
-    if (block_) KbFree(block_);
-  }
-  WorkBlock(const WorkBlock&) = delete;
-  WorkBlock& operator=(const WorkBlock&) = delete;
-  [[nodiscard]] bool ok() const noexcept { return block_ != nullptr; }
+  [[nodiscard]] bool ok() const noexcept { return block_.data() != nullptr; }
   [[nodiscard]] const kelbra::ExtractArrays& arrays() const noexcept { return arrays_; }
 
  private:
-  double* block_ = nullptr;
+  kelbra::api::WorkBuffer<double, 0> block_;  // knots, poles and weights: never in the frame
   kelbra::ExtractArrays arrays_;
 };
 

@@ -9,7 +9,9 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/kelbra/api/join_records.h"
 #include "platform/kelbra/api/record_view.h"
+#include "platform/kelbra/api/work_buffer.h"
 
 namespace {
 
@@ -31,32 +33,8 @@ double distance3(const double* a, const double* b) noexcept {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// A work list of kernel views: on the stack for short lists, from KbAlloc beyond.
-class ViewList {
- public:
-  explicit ViewList(int count) noexcept {
-    if (count <= static_cast<int>(local_.size())) {
-      data_ = local_.data();
-    } else if (count <= INT_MAX / static_cast<int>(sizeof(kelbra::CurveView))) {
-      heap_ = static_cast<kelbra::CurveView*>(
-          KbAlloc(count * static_cast<int>(sizeof(kelbra::CurveView))));
-      data_ = heap_;
-    }
-    if (data_)
-      for (int i = 0; i < count; ++i) new (data_ + i) kelbra::CurveView();
-  }
-  ~ViewList() {
-    if (heap_) KbFree(heap_);
-  }
-  ViewList(const ViewList&) = delete;
-  ViewList& operator=(const ViewList&) = delete;
-  [[nodiscard]] kelbra::CurveView* data() const noexcept { return data_; }
-
- private:
-  std::array<kelbra::CurveView, 16> local_{};
-  kelbra::CurveView* data_ = nullptr;
-  kelbra::CurveView* heap_ = nullptr;
-};
+// A work list of kernel views: in the frame for short lists, KbAlloc beyond.
+using ViewList = kelbra::api::WorkBuffer<kelbra::CurveView, 16>;
 
 }  // namespace
 
@@ -171,13 +149,20 @@ KB_API void KbCurveIsDegenerate(int* rc, const TAVbsp_curve* curve, int* degener
 
 KB_API void KbCurveJoinList(int* rc, int count, const TAVbsp_curve* const* records,
                             TAVbsp_curve** result) noexcept {
+  kelbra::api::join_records(rc, count, records, KbGetTolerance(1), result);
+}
+
+}  // extern "C"
+
+void kelbra::api::join_records(int* rc, int count, const TAVbsp_curve* const* records,
+                               double gap_tol, TAVbsp_curve** result) noexcept {
   int local = KB_OK;
   rc = sink(rc, local);
   if (count < 1 || !records || !result) {
     *rc = KB_E_INVALID;
     return;
   }
-  ViewList views(count);
+  ViewList views(static_cast<std::size_t>(count), kelbra::api::zeroed);
   if (!views.data()) {
     *rc = KB_E_NO_MEMORY;
     return;
@@ -202,8 +187,7 @@ KB_API void KbCurveJoinList(int* rc, int count, const TAVbsp_curve* const* recor
   KbCurveAlloc(layout.order, static_cast<int>(layout.num_poles), layout.rational ? 1 : 0, 0, &out,
                rc);
   if (*rc != KB_OK) return;
-  const double tol = KbGetTolerance(1);
-  *rc = kelbra::join_curves(members, tol, layout, out->poles, out->weights, out->knots);
+  *rc = kelbra::join_curves(members, gap_tol, layout, out->poles, out->weights, out->knots);
   if (*rc != KB_OK) {
     int ignored = KB_OK;
     KbCurveFree(out, &ignored);
@@ -219,8 +203,6 @@ KB_API void KbCurveJoinList(int* rc, int count, const TAVbsp_curve* const* recor
     a[static_cast<std::size_t>(c)] = out->poles[c] / wa;
     b[static_cast<std::size_t>(c)] = out->poles[last + static_cast<std::size_t>(c)] / wb;
   }
-  out->closed = distance3(a.data(), b.data()) <= tol ? 1 : 0;
+  out->closed = distance3(a.data(), b.data()) <= KbGetTolerance(1) ? 1 : 0;
   *result = out;
 }
-
-}  // extern "C"

@@ -6,8 +6,9 @@
 #include <kelbra/settings.h>
 #include <kelbra/sort.h>
 
-#include <climits>
 #include <cmath>
+
+#include "platform/kelbra/api/work_buffer.h"
 
 namespace {
 
@@ -32,20 +33,14 @@ KB_API int KbPolarSortPoints(int count, const double* pts3, const double centre[
     put(rc, KB_E_INVALID);
     return 0;
   }
-  using Key = kelbra::PolarKey;
-  if (static_cast<unsigned long long>(count) > INT_MAX / sizeof(Key)) {
-    put(rc, KB_E_NO_MEMORY);
-    return 0;
-  }
-  Key* keys = static_cast<Key*>(KbAlloc(static_cast<int>(count * sizeof(Key))));
-  if (!keys) {
-    put(rc, KB_E_NO_MEMORY);
-    return 0;
-  }
   const std::size_t n = static_cast<std::size_t>(count);
+  const kelbra::api::WorkBuffer<kelbra::PolarKey, 0> keys(n);  // always a KbAlloc block
+  if (!keys.data()) {
+    put(rc, KB_E_NO_MEMORY);
+    return 0;
+  }
   const std::size_t kept =
-      kelbra::polar_sort({pts3, 3 * n}, centre, kbSettings[1], {keys, n}, {sorted3, 3 * n});
-  KbFree(keys);
+      kelbra::polar_sort({pts3, 3 * n}, centre, kbSettings[1], {keys.data(), n}, {sorted3, 3 * n});
   const int num = static_cast<int>(kept);
   if (numOut) *numOut = num;
   put(rc, num < 3 ? KB_E_FEWER : KB_OK);

@@ -14,7 +14,7 @@ namespace {
 class ArcAngles : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double eps = 1e-12;
+  const double eps = tol.relative();
 };
 
 }  // namespace

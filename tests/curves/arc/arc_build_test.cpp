@@ -16,7 +16,7 @@ namespace {
 class ArcBuild : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
   std::mt19937_64 rng{20240611};
   std::uniform_real_distribution<double> angle{0, kTwoPi};
   // Sweeps kept off 0, pi and 2 pi, where the constructions are ill-conditioned by nature.

@@ -15,7 +15,7 @@ namespace {
 class ArcCentres : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 }  // namespace

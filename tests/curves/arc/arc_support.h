@@ -6,13 +6,14 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <random>
+
+#include "tests/support/numbers.h"
 
 namespace qv::test::arc {
 
-inline constexpr double kPi = std::numbers::pi;
-inline constexpr double kTwoPi = 2 * std::numbers::pi;
+using qv::test::kPi;
+using qv::test::kTwoPi;
 
 struct Circle {
   GPosition2d c;

@@ -9,10 +9,12 @@
 #include <numbers>
 #include <utility>
 
+#include "tests/support/numbers.h"
+
 namespace ellipse_test {
 
-inline constexpr double kPi = std::numbers::pi;
-inline constexpr double kTwoPi = 6.283185307179586;
+using qv::test::kPi;
+using qv::test::kTwoPi;
 
 // An ellipse with semi-axes a (along `angle`) and a * ratio.
 inline GEllipse2d make(GPosition2d c, double a, double angle, double ratio,

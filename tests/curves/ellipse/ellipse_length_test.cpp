@@ -23,7 +23,7 @@ namespace {
 class EllipseLength : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 // Perimeter by the arithmetic-geometric mean (Gauss-Kummer):

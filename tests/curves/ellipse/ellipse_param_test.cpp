@@ -21,7 +21,7 @@ namespace {
 class EllipseParam : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 // Ellipses of every shape the parameterization must handle.

@@ -13,6 +13,7 @@
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::eval;
+using qv::test::Spline;
 
 namespace {
 
@@ -25,27 +26,6 @@ struct Chain {
     if (curves) QVFree(curves);
     count = 0;
     curves = nullptr;
-  }
-};
-
-struct Spline {
-  std::vector<GPosition2d> poles;
-  std::vector<double> weights, knots;
-  GBspCurve2d curve{};
-  Spline(int order, std::vector<GPosition2d> p, std::vector<double> k, std::vector<double> w = {})
-      : poles(std::move(p)), weights(std::move(w)), knots(std::move(k)) {
-    curve = GBspCurve2d{poles.data(),
-                        weights.empty() ? nullptr : weights.data(),
-                        knots.data(),
-                        -1.0,
-                        static_cast<uint32_t>(poles.size()),
-                        static_cast<uint32_t>(knots.size()),
-                        weights.empty() ? 0 : 1,
-                        nullptr,
-                        static_cast<unsigned char>(order),
-                        QV_FORM_OPEN,
-                        QV_SCOPE_PLANAR,
-                        0};
   }
 };
 

@@ -5,46 +5,19 @@
 
 #include <vector>
 
+#include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/hook_recorder.h"
 
 namespace {
 
-// A caller-held B-spline record over vectors (no library allocation).
-struct Spline {
-  std::vector<GPosition2d> poles;
-  std::vector<double> weights;
-  std::vector<double> knots;
-  GBspCurve2d curve{};
-
-  Spline(int order, std::vector<GPosition2d> p, std::vector<double> k, std::vector<double> w = {},
-         int rational_field = -1)
-      : poles(std::move(p)), weights(std::move(w)), knots(std::move(k)) {
-    curve.pPoles = poles.data();
-    curve.pWeights = weights.empty() ? nullptr : weights.data();
-    curve.pKnots = knots.data();
-    curve.length = -1.0;
-    curve.numPoles = static_cast<uint32_t>(poles.size());
-    curve.numKnots = static_cast<uint32_t>(knots.size());
-    curve.rational = rational_field >= 0 ? rational_field : (weights.empty() ? 0 : 1);
-    curve.order = static_cast<unsigned char>(order);
-    curve.form = QV_FORM_OPEN;
-    curve.scope = QV_SCOPE_PLANAR;
-  }
-};
+using qv::test::RecordPtr;
+using qv::test::Spline;
 
 Spline quarter_circle() {
   const double h = 0.7071067811865476;
   return Spline(3, {{1, 0}, {1, 1}, {0, 1}}, {0, 0, 0, 1, 1, 1}, {1, h, 1});
 }
-
-struct RecordFree {
-  void operator()(TAVbsp_curve* r) const {
-    int rc = 0;
-    KbCurveFree(r, &rc);
-  }
-};
-using RecordPtr = std::unique_ptr<TAVbsp_curve, RecordFree>;
 
 RecordPtr convert(const GBspCurve2d& c, int* status) {
   TAVbsp_curve* rec = reinterpret_cast<TAVbsp_curve*>(0x1);  // must be reset to null first

@@ -5,13 +5,13 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::pole_of;
@@ -20,7 +20,7 @@ using qv::test::RecordPtr;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 // Restores the debug level of the allocation diagnostics.
 class DebugLevelScope {
@@ -135,7 +135,7 @@ TEST(ExchangeFromEllipse, SevenPolesOnTheEllipse) {
 
 TEST(ExchangeFromLineString, RepeatedPointsAreDroppedAgainstTheirPredecessor) {
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
   struct Case {
     const char* name;
     std::vector<GPosition2d> points;

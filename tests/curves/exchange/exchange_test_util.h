@@ -1,5 +1,6 @@
-// Helpers shared by the conversion tests: owners of B-spline and exchange records, point access
-// to the poles of a record, and a record built by hand.
+// Helpers shared by the conversion tests: point access to the poles of a record, and a record
+// built by hand. The owners of B-spline and exchange records are the shared ones
+// (tests/support/corpus.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,26 +10,35 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include "tests/support/corpus.h"
 
 namespace qv::test {
 
-struct RecordFree {
-  void operator()(TAVbsp_curve* r) const {
-    int rc = 0;
-    KbCurveFree(r, &rc);
-  }
-};
-using RecordPtr = std::unique_ptr<TAVbsp_curve, RecordFree>;
-
-// A B-spline record whose arrays are released with the owner.
-struct CurveOwner {
+// A caller-held B-spline record over vectors (no library allocation): open, planar, with the
+// weights when given; `rational_field`, when not -1, is stored as the record's rational flag
+// whatever the weights.
+struct Spline {
+  std::vector<GPosition2d> poles;
+  std::vector<double> weights;
+  std::vector<double> knots;
   GBspCurve2d curve{};
-  CurveOwner() = default;
-  CurveOwner(const CurveOwner&) = delete;
-  CurveOwner& operator=(const CurveOwner&) = delete;
-  ~CurveOwner() {
-    int s = 0;
-    QVGBspCurveFreeMem2d(&curve, &s);
+
+  Spline(int order, std::vector<GPosition2d> p, std::vector<double> k, std::vector<double> w = {},
+         int rational_field = -1)
+      : poles(std::move(p)), weights(std::move(w)), knots(std::move(k)) {
+    curve.pPoles = poles.data();
+    curve.pWeights = weights.empty() ? nullptr : weights.data();
+    curve.pKnots = knots.data();
+    curve.length = -1.0;
+    curve.numPoles = static_cast<uint32_t>(poles.size());
+    curve.numKnots = static_cast<uint32_t>(knots.size());
+    curve.rational = rational_field >= 0 ? rational_field : (weights.empty() ? 0 : 1);
+    curve.order = static_cast<unsigned char>(order);
+    curve.form = QV_FORM_OPEN;
+    curve.scope = QV_SCOPE_PLANAR;
   }
 };
 

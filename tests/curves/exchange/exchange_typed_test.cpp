@@ -5,12 +5,12 @@
 #include <qvgeom2d/complex.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::pole_of;
@@ -19,7 +19,7 @@ using qv::test::RecordPtr;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 GPosition2d bspline_point(const GBspCurve2d& c, double u) {
   GPosition2d p[1];
@@ -37,6 +37,21 @@ GComplexString2d chain_of(std::vector<GTypedCurve2d>& members) {
   return GComplexString2d{members.data(), static_cast<uint32_t>(members.size()), 0, 0};
 }
 
+// The chain's exchange record, owned. The pointer handed in is stale: the call must clear it
+// before anything can fail.
+RecordPtr record_of(const GComplexString2d& chain, int* status) {
+  TAVbsp_curve* rec = reinterpret_cast<TAVbsp_curve*>(0x10);
+  QVGComplexString2dToTAVbsp_curve(&chain, &rec, status);
+  return RecordPtr(rec);
+}
+
+// Every allocation failure while the chain converts is reported (status 6, or 1 from the spline
+// library's join) and leaves no block alive.
+void expect_allocation_failures_reported(const GComplexString2d& chain) {
+  qv::test::for_each_allocation_failure([&](int* s) { record_of(chain, s); },
+                                        {QV_E_NO_MEMORY, QV_E_FAILED});
+}
+
 }  // namespace
 
 TEST(ExchangeFromComplexString, MembersJoinedEachOverOneUnit) {
@@ -49,10 +64,8 @@ TEST(ExchangeFromComplexString, MembersJoinedEachOverOneUnit) {
   std::vector<GTypedCurve2d> members = {typed(&line, QV_TAG_LINE), typed(&point_line, QV_TAG_LINE),
                                         typed(&arc, QV_TAG_ARC), typed(&ls, QV_TAG_LINE_STRING)};
   GComplexString2d cs = chain_of(members);
-  TAVbsp_curve* rec = reinterpret_cast<TAVbsp_curve*>(0x10);
   int status = -1;
-  QVGComplexString2dToTAVbsp_curve(&cs, &rec, &status);
-  RecordPtr owner(rec);
+  const RecordPtr rec = record_of(cs, &status);
   ASSERT_EQ(status, QV_OK);
   EXPECT_EQ(rec->order, 3);
   EXPECT_EQ(rec->rational, 1);
@@ -64,43 +77,31 @@ TEST(ExchangeFromComplexString, MembersJoinedEachOverOneUnit) {
   for (int i = 0; i <= 20; ++i) {
     const double f = i / 20.0;
     SCOPED_TRACE(f);
-    EXPECT_POS_NEAR(record_point(rec, f), (GPosition2d{2 * f, 0}), 1e-12);
-    EXPECT_POS_NEAR(record_point(rec, 1 + f), bspline_point(arc_form, f), 1e-12);
+    EXPECT_POS_NEAR(record_point(rec.get(), f), (GPosition2d{2 * f, 0}), 1e-12);
+    EXPECT_POS_NEAR(record_point(rec.get(), 1 + f), bspline_point(arc_form, f), 1e-12);
     GPosition2d on_string;
     QVLineStringGetPositionFromRatio2d(&ls, f, &on_string, &status);
-    EXPECT_POS_NEAR(record_point(rec, 2 + f), on_string, 1e-12);
+    EXPECT_POS_NEAR(record_point(rec.get(), 2 + f), on_string, 1e-12);
   }
   QVGBspCurveFreeMem2d(&arc_form, &status);
 
   // The same chain without the zero-length member gives the same record.
   std::vector<GTypedCurve2d> kept = {members[0], members[2], members[3]};
-  GComplexString2d cs2 = chain_of(kept);
-  TAVbsp_curve* rec2 = nullptr;
-  QVGComplexString2dToTAVbsp_curve(&cs2, &rec2, &status);
-  RecordPtr owner2(rec2);
+  const RecordPtr rec2 = record_of(chain_of(kept), &status);
   ASSERT_EQ(status, QV_OK);
   ASSERT_EQ(rec2->num_poles, rec->num_poles);
   for (int i = 0; i < 3 * rec->num_poles; ++i) EXPECT_EQ(rec2->poles[i], rec->poles[i]);
 
-  qv::test::for_each_allocation_failure(
-      [&](int* s) {
-        TAVbsp_curve* r = nullptr;
-        QVGComplexString2dToTAVbsp_curve(&cs, &r, s);
-        RecordPtr done(r);
-      },
-      {QV_E_NO_MEMORY, QV_E_FAILED});
+  expect_allocation_failures_reported(cs);
 }
 
 TEST(ExchangeFromComplexString, DegenerateAndSingleMembers) {
   qv::test::ToleranceScope tol{1e-9, 1e-12};
   GLine2d dot1{{1, 1}, {1, 0}, 0.0, 0.0}, dot2{{1, 1}, {0, 1}, 0.0, 1e-10};
   std::vector<GTypedCurve2d> dots = {typed(&dot1, QV_TAG_LINE), typed(&dot2, QV_TAG_LINE)};
-  GComplexString2d all_degenerate = chain_of(dots);
-  TAVbsp_curve* rec = nullptr;
   int status = -1;
-  QVGComplexString2dToTAVbsp_curve(&all_degenerate, &rec, &status);
   {
-    RecordPtr owner(rec);
+    const RecordPtr rec = record_of(chain_of(dots), &status);
     ASSERT_EQ(status, QV_OK);
     EXPECT_EQ(rec->num_poles, 2);  // the first member
     EXPECT_POS_NEAR(pole_of(*rec, 0), (GPosition2d{1, 1}), 0.0);
@@ -112,19 +113,15 @@ TEST(ExchangeFromComplexString, DegenerateAndSingleMembers) {
   double knots[6] = {2, 2, 2, 5, 5, 5};
   GBspCurve2d b{poles, nullptr, knots, -1.0, 3, 6, 0, nullptr, 3, QV_FORM_OPEN, QV_SCOPE_PLANAR, 0};
   std::vector<GTypedCurve2d> one = {typed(&b, QV_TAG_BSPLINE)};
-  GComplexString2d single = chain_of(one);
-  QVGComplexString2dToTAVbsp_curve(&single, &rec, &status);
   {
-    RecordPtr owner(rec);
+    const RecordPtr rec = record_of(chain_of(one), &status);
     ASSERT_EQ(status, QV_OK);
     const double expected[] = {0, 0, 0, 1, 1, 1};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(rec->knots[i], expected[i]);
     EXPECT_EQ(knots[3], 5.0);  // the member itself is unchanged
   }
   std::vector<GTypedCurve2d> one_dot = {typed(&dot1, QV_TAG_LINE)};
-  GComplexString2d single_dot = chain_of(one_dot);
-  QVGComplexString2dToTAVbsp_curve(&single_dot, &rec, &status);
-  RecordPtr owner(rec);
+  record_of(chain_of(one_dot), &status);
   EXPECT_EQ(status, QV_OK);
 }
 
@@ -147,10 +144,8 @@ TEST(ExchangeFromComplexString, Refusals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<GTypedCurve2d> members = c.members;
-    GComplexString2d cs = chain_of(members);
-    TAVbsp_curve* rec = reinterpret_cast<TAVbsp_curve*>(0x10);
     int status = -1;
-    QVGComplexString2dToTAVbsp_curve(&cs, &rec, &status);
+    const RecordPtr rec = record_of(chain_of(members), &status);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(rec, nullptr);
   }
@@ -183,10 +178,8 @@ TEST(ExchangeFromComplexString, ChainsThatCannotBeRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TAVbsp_curve* rec = reinterpret_cast<TAVbsp_curve*>(0x10);
     int status = -1;
-    QVGComplexString2dToTAVbsp_curve(&c.chain, &rec, &status);
-    RecordPtr owner(rec);
+    const RecordPtr rec = record_of(c.chain, &status);
     EXPECT_EQ(status, c.status);
     if (c.status != QV_OK) {
       EXPECT_EQ(rec, nullptr);
@@ -210,23 +203,15 @@ TEST(ExchangeFromComplexString, MoreMembersThanTheLocalList) {
   }
   std::vector<GTypedCurve2d> members;
   for (const GLine2d& l : lines) members.push_back(typed(&l, QV_TAG_LINE));
-  GComplexString2d cs = chain_of(members);
-  TAVbsp_curve* rec = nullptr;
+  const GComplexString2d cs = chain_of(members);
   int status = -1;
-  QVGComplexString2dToTAVbsp_curve(&cs, &rec, &status);
-  RecordPtr owner(rec);
+  const RecordPtr rec = record_of(cs, &status);
   ASSERT_EQ(status, QV_OK);
   EXPECT_EQ(rec->order, 2);
   ASSERT_EQ(rec->num_poles, 102);
   EXPECT_POS_NEAR(pole_of(*rec, 101), p, 1e-12);
-  EXPECT_POS_NEAR(record_point(rec, 57.5), (GPosition2d{29, 28.5}), 1e-12);
-  qv::test::for_each_allocation_failure(
-      [&](int* s) {
-        TAVbsp_curve* r = nullptr;
-        QVGComplexString2dToTAVbsp_curve(&cs, &r, s);
-        RecordPtr done(r);
-      },
-      {QV_E_NO_MEMORY, QV_E_FAILED});
+  EXPECT_POS_NEAR(record_point(rec.get(), 57.5), (GPosition2d{29, 28.5}), 1e-12);
+  expect_allocation_failures_reported(cs);
 }
 
 TEST(ExchangeFromTypedCurve, DispatchOnTheTag) {

@@ -6,22 +6,22 @@
 
 #include <climits>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
-using qv::test::CurveOwner;
+using qv::test::BspCurve;
 using qv::test::raised_quarter;
 using qv::test::RecordPtr;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 GPosition2d arc_at(const GArc2d& a, double ratio) {
   GPosition2d p;
@@ -42,7 +42,7 @@ double sweep_of(const GArc2d& a) {
 
 TEST(ArcRoundTrip, ArcToBsplineToArcIsTheSameArc) {
   qv::test::ToleranceScope tol{1e-6, 1e-12, 1e-4};
-  const double d = 1e-6;
+  const double d = tol.distance();
   const GVector2d tilted{3 * std::cos(0.4), 3 * std::sin(0.4)};
   struct Case {
     const char* name;
@@ -66,7 +66,7 @@ TEST(ArcRoundTrip, ArcToBsplineToArcIsTheSameArc) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CurveOwner b;
+    BspCurve b;
     int status = -1;
     QVGArc2dToGBspCurve2d(&c.arc, &b.curve, &status);
     ASSERT_EQ(status, QV_OK);
@@ -92,7 +92,7 @@ TEST(EllipseRoundTrip, EllipseToBsplineToEllipse) {
       {{-7, 4}, {0, -3}, 0.2, 1},
   };
   for (const GEllipse2d& e : cases) {
-    CurveOwner b;
+    BspCurve b;
     int status = -1;
     QVGEllipse2dToGBspCurve2d(&e, &b.curve, &status);
     ASSERT_EQ(status, QV_OK);
@@ -157,7 +157,7 @@ TEST(ArcRecognition, FarCentresAreRefusedOnEitherSide) {
     const GArc2d flat{{{side * 1e8, 0}, {1e8, 0}, 1.0, 1},
                       side > 0 ? kPi - 5e-4 : -5e-4 + 2 * kPi,
                       side > 0 ? kPi + 5e-4 : 5e-4};
-    CurveOwner b;
+    BspCurve b;
     int status = -1;
     QVGArc2dToGBspCurve2d(&flat, &b.curve, &status);
     ASSERT_EQ(status, QV_OK);
@@ -196,7 +196,7 @@ TEST(ArcRecognition, LengthDisagreementAndClosedRecords) {
 
   qv::test::for_each_allocation_failure(
       [&](int* s) {
-        CurveOwner b;
+        BspCurve b;
         QVGArc2dToGBspCurve2d(&half, &b.curve, s);
         if (*s != QV_OK) return;
         GArc2d out{};
@@ -244,7 +244,7 @@ TEST(RecordReading, RecordsThatCannotBeRead) {
     GEllipse2d ellipse{};
     QVTAVbsp_curveToGEllipse2d(&spoilt, &ellipse, &status);
     EXPECT_EQ(status, QV_E_INVALID_ARG);
-    CurveOwner b;
+    BspCurve b;
     QVTAVbsp_curveToGBspCurve2d(&spoilt, &b.curve, &status);
     EXPECT_EQ(status, QV_E_INVALID_ARG);
     EXPECT_EQ(b.curve.pPoles, nullptr);
@@ -260,7 +260,7 @@ TEST(BsplineReadBack, WeightsDividedOutAndKnotCountChecked) {
   ASSERT_EQ(status, QV_OK);
   RecordPtr owner(rec);
   {
-    CurveOwner b;
+    BspCurve b;
     QVTAVbsp_curveToGBspCurve2d(rec, &b.curve, &status);
     ASSERT_EQ(status, QV_OK);
     EXPECT_EQ(b.curve.rational, 1);
@@ -272,7 +272,7 @@ TEST(BsplineReadBack, WeightsDividedOutAndKnotCountChecked) {
     EXPECT_EQ(b.curve.length, -1.0);
   }
   rec->num_knots = 7;  // a count the arrays are not sized for
-  CurveOwner b;
+  BspCurve b;
   QVTAVbsp_curveToGBspCurve2d(rec, &b.curve, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
   EXPECT_EQ(b.curve.pPoles, nullptr);
@@ -289,7 +289,7 @@ TEST(ConicToBspline, CircleAndParabolaPieces) {
   const double sx = 3, sy = 0, ex = 1, ey = 2;  // (x - 1)^2 + y^2 = 4, a quarter ccw
   double cx = 0, cy = 0, a = 0, b = 0;
   int type = -1, status = -1;
-  CurveOwner o;
+  BspCurve o;
   QVConicToBspline2d(1, 0, 1, -2, 0, -3, &sx, &sy, &ex, &ey, &cx, &cy, &a, &b, &o.curve, &type, 0.0,
                      &status);
   ASSERT_EQ(status, QV_OK);
@@ -299,7 +299,7 @@ TEST(ConicToBspline, CircleAndParabolaPieces) {
   EXPECT_POS_NEAR(o.curve.pPoles[1], (GPosition2d{3, 2}), 1e-14);
 
   const double px = -1, py = 1, qx = 2, qy = 4;  // y = x^2
-  CurveOwner p;
+  BspCurve p;
   QVConicToBspline2d(1, 0, 0, 0, -1, 0, &px, &py, &qx, &qy, &cx, &cy, &a, &b, &p.curve, &type, 1e-9,
                      &status);
   ASSERT_EQ(status, QV_OK);
@@ -312,7 +312,7 @@ TEST(ConicToBspline, CircleAndParabolaPieces) {
   EXPECT_EQ(valid, 1);
   EXPECT_TRUE(messages.messages().empty());
 
-  CurveOwner none;
+  BspCurve none;
   QVConicToBspline2d(1, 0, 1, 0, 0, 1, &px, &py, &qx, &qy, &cx, &cy, &a, &b, &none.curve, &type,
                      1e-9, &status);
   EXPECT_EQ(status, QV_E_FAILED);
@@ -328,7 +328,7 @@ TEST(BsplineReadBack, FillModeKeepsTheCallersArrays) {
   QVGLine2dToTAVbsp_curve(&line, &rec, &status);
   ASSERT_EQ(status, QV_OK);
   RecordPtr owner(rec);
-  CurveOwner b;
+  BspCurve b;
   QVGBspCurve2dAllocMem(4, 3, 1, &b.curve, &status);  // rational arrays, room for more
   ASSERT_EQ(status, QV_OK);
   GPosition2d* poles = b.curve.pPoles;

@@ -13,7 +13,7 @@
 #include "tests/support/geometry_assert.h"
 #include "tests/support/tolerance_scope.h"
 
-using qv::test::CurveOwner;
+using qv::test::BspCurve;
 using qv::test::raised_quarter;
 using qv::test::RecordPtr;
 
@@ -63,7 +63,7 @@ TEST(ConversionRelease, ReadBacksUnderAllocationFailure) {
     }
     qv::test::for_each_allocation_failure(
         [&](int* s) {
-          CurveOwner out;
+          BspCurve out;
           QVTAVbsp_curveToGBspCurve2d(c.rec, &out.curve, s);
         },
         {QV_E_NO_MEMORY});
@@ -75,7 +75,7 @@ TEST(ConversionRelease, BackConversionsAndConicsUnderAllocationFailure) {
   const GEllipse2d e{{3, -1}, {1, 2}, 0.5, 0};
   qv::test::for_each_allocation_failure(
       [&](int* s) {
-        CurveOwner b;
+        BspCurve b;
         QVGEllipse2dToGBspCurve2d(&e, &b.curve, s);
         if (*s != QV_OK) return;
         GEllipse2d out{};
@@ -87,7 +87,7 @@ TEST(ConversionRelease, BackConversionsAndConicsUnderAllocationFailure) {
       [&](int* s) {
         double cx, cy, a, b;
         int type = 0;
-        CurveOwner o;
+        BspCurve o;
         QVConicToBspline2d(1, 0, 1, -2, 0, -3, &sx, &sy, &ex, &ey, &cx, &cy, &a, &b, &o.curve,
                            &type, 0.0, s);
       },
@@ -96,7 +96,7 @@ TEST(ConversionRelease, BackConversionsAndConicsUnderAllocationFailure) {
       [&](int* s) {
         double cx, cy, a, b;
         int type = 0;
-        CurveOwner o;
+        BspCurve o;
         QVConicToBspline2d(1, 0, 0, 0, -1, 0, &px, &py, &qx, &qy, &cx, &cy, &a, &b, &o.curve, &type,
                            1e-9, s);
       },

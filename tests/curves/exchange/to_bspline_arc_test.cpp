@@ -4,7 +4,6 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
@@ -12,14 +11,15 @@
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
-using qv::test::CurveOwner;
+using qv::test::BspCurve;
 using qv::test::eval;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 GArc2d arc_of(GPosition2d c, GVector2d major, double ratio, int orientation, double start,
               double end) {
@@ -74,7 +74,7 @@ TEST(ArcToBspline, SegmentsAtTheSweepBoundariesAndTheCurveOnTheEllipse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CurveOwner owner;
+    BspCurve owner;
     GBspCurve2d& b = owner.curve;
     int status = -1;
     QVGArc2dToGBspCurve2d(&c.arc, &b, &status);
@@ -129,7 +129,7 @@ TEST(ArcToBspline, SegmentsAtTheSweepBoundariesAndTheCurveOnTheEllipse) {
 TEST(ArcToBspline, QuarterCircleRecordAndClosedFormLength) {
   qv::test::ToleranceScope tol{1e-9, 1e-12};
   const GArc2d quarter = arc_of({0, 0}, {1, 0}, 1.0, 1, 0.0, kPi / 2);
-  CurveOwner owner;
+  BspCurve owner;
   int status = -1;
   QVGArc2dToGBspCurve2d(&quarter, &owner.curve, &status);
   ASSERT_EQ(status, QV_OK);
@@ -151,7 +151,7 @@ TEST(ArcToBspline, QuarterCircleRecordAndClosedFormLength) {
       {arc_of({0, 0}, {10, 0}, 1.0, 0, 0.0, 2 * kPi), 10 * 2 * kPi},
   };
   for (const Case& c : cases) {
-    CurveOwner o;
+    BspCurve o;
     QVGArc2dToGBspCurve2d(&c.arc, &o.curve, &status);
     ASSERT_EQ(status, QV_OK);
     double length = 0;
@@ -164,7 +164,7 @@ TEST(ArcToBspline, QuarterCircleRecordAndClosedFormLength) {
 TEST(EllipseToBspline, WholeEllipseIsThreeClosedSegments) {
   qv::test::ToleranceScope tol{1e-9, 1e-12};
   const GEllipse2d e{{2, 3}, {0, 4}, 0.5, 0};
-  CurveOwner owner;
+  BspCurve owner;
   int status = -1;
   {
     qv::test::HookRecorder hooks;
@@ -206,7 +206,7 @@ TEST(ArcToBspline, SliversBelowTheCrossingThresholdConvertExactly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CurveOwner owner;
+    BspCurve owner;
     int status = -1;
     QVGArc2dToGBspCurve2d(&c.arc, &owner.curve, &status);
     ASSERT_EQ(status, QV_OK);
@@ -231,7 +231,7 @@ TEST(ArcToBspline, SliversBelowTheCrossingThresholdConvertExactly) {
   // Without distinct end points there is nothing to cross and no closed form: status 4, the
   // arrays stay for the caller to free.
   const GArc2d point_arc = arc_of({1, 1}, {0, 0}, 1.0, 1, 0.5, 1.0);
-  CurveOwner owner;
+  BspCurve owner;
   int status = -1;
   QVGArc2dToGBspCurve2d(&point_arc, &owner.curve, &status);
   EXPECT_EQ(status, QV_E_NO_SOLUTION);
@@ -244,14 +244,14 @@ TEST(ArcToBspline, PostValidationAndAllocationFailure) {
   {
     qv::test::ValidationScope v{true, true};
     qv::test::MessageCapture messages;
-    CurveOwner owner;
+    BspCurve owner;
     int status = -1;
     QVGArc2dToGBspCurve2d(&half, &owner.curve, &status);
     EXPECT_EQ(status, QV_OK);
     EXPECT_TRUE(messages.messages().empty());
   }
   qv::test::for_each_allocation_failure([&](int* status) {
-    CurveOwner owner;
+    BspCurve owner;
     QVGArc2dToGBspCurve2d(&half, &owner.curve, status);
   });
 }

@@ -10,7 +10,7 @@
 #include "tests/support/geometry_assert.h"
 #include "tests/support/tolerance_scope.h"
 
-using qv::test::CurveOwner;
+using qv::test::BspCurve;
 
 TEST(LineToBspline, PolesAtTheEndsKnotsZeroToOne) {
   qv::test::ToleranceScope tol{1e-6, 1e-12};
@@ -35,7 +35,7 @@ TEST(LineToBspline, PolesAtTheEndsKnotsZeroToOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CurveOwner o;
+    BspCurve o;
     int status = -1;
     QVGLine2dToGBspCurve2d(&c.line, &o.curve, &status);
     ASSERT_EQ(status, QV_OK);
@@ -55,7 +55,7 @@ TEST(LineToBspline, PolesAtTheEndsKnotsZeroToOne) {
   }
   const GLine2d line{{0, 0}, {1, 0}, 0.0, 1.0};
   qv::test::for_each_allocation_failure([&](int* status) {
-    CurveOwner o;
+    BspCurve o;
     QVGLine2dToGBspCurve2d(&line, &o.curve, status);
   });
 }
@@ -119,7 +119,7 @@ TEST(CubicByTangentLine, LeavesAlongTheLineAndArrivesAlongTheCircle) {
 
 TEST(LineStringToBspline, ChordLengthKnotsOnZeroToOne) {
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
   struct Case {
     const char* name;
     std::vector<GPosition2d> points;
@@ -144,7 +144,7 @@ TEST(LineStringToBspline, ChordLengthKnotsOnZeroToOne) {
     SCOPED_TRACE(c.name);
     const GLineString2d ls{const_cast<GPosition2d*>(c.points.data()),
                            static_cast<int32_t>(c.points.size()), QV_FORM_OPEN, QV_SCOPE_PLANAR};
-    CurveOwner o;
+    BspCurve o;
     int status = -1;
     QVGLineString2dToGBspCurve2d(&ls, &o.curve, &status);
     ASSERT_EQ(status, QV_OK);
@@ -158,7 +158,7 @@ TEST(LineStringToBspline, ChordLengthKnotsOnZeroToOne) {
     for (std::size_t i = 0; i < c.knots.size(); ++i) EXPECT_NEAR(b.pKnots[i], c.knots[i], 1e-15);
   }
   const GLineString2d empty{nullptr, 0, 0, 0};
-  CurveOwner o;
+  BspCurve o;
   int status = -1;
   QVGLineString2dToGBspCurve2d(&empty, &o.curve, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
@@ -168,7 +168,7 @@ TEST(LineStringToBspline, RoundTripThroughTheBspline) {
   qv::test::ToleranceScope tol{1e-6, 1e-12};
   std::vector<GPosition2d> pts{{0, 0}, {1, 2}, {4, 2}, {4, -1}, {0, 0}};
   const GLineString2d ls{pts.data(), 5, QV_FORM_CLOSED, QV_SCOPE_PLANAR};
-  CurveOwner o;
+  BspCurve o;
   int status = -1;
   QVGLineString2dToGBspCurve2d(&ls, &o.curve, &status);
   ASSERT_EQ(status, QV_OK);
@@ -188,7 +188,7 @@ TEST(LineStringToBspline, RoundTripThroughTheBspline) {
   }
   QVFree(back.pPoints);
   qv::test::for_each_allocation_failure([&](int* s) {
-    CurveOwner c;
+    BspCurve c;
     QVGLineString2dToGBspCurve2d(&ls, &c.curve, s);
   });
 }

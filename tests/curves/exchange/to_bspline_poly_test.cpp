@@ -3,20 +3,20 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "tests/curves/exchange/exchange_test_util.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
-using qv::test::CurveOwner;
+using qv::test::BspCurve;
 using qv::test::eval;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 // Distance bound of p from the ellipse (radial in the ellipse frame).
 double off_ellipse(const GEllipse2d& e, GPosition2d p) {
@@ -47,7 +47,7 @@ TEST(ArcToPolyBspline, WithinTheFitToleranceWithTheEndTangents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CurveOwner o;
+    BspCurve o;
     int status = -1;
     QVGArcToPolyBspCurve2d(&c.arc, c.order, &o.curve, &status);
     ASSERT_EQ(status, QV_OK);
@@ -91,14 +91,14 @@ TEST(ArcToPolyBspline, RefusedOrdersAndAllocationFailure) {
   const GArc2d arc{{{0, 0}, {1, 0}, 1.0, 1}, 0.0, 2.0};
   for (int order : {0, 1, 21}) {
     SCOPED_TRACE(order);
-    CurveOwner o;
+    BspCurve o;
     int status = -1;
     QVGArcToPolyBspCurve2d(&arc, order, &o.curve, &status);
     EXPECT_EQ(status, QV_E_FAILED);
   }
   qv::test::for_each_allocation_failure(
       [&](int* status) {
-        CurveOwner o;
+        BspCurve o;
         QVGArcToPolyBspCurve2d(&arc, 4, &o.curve, status);
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "tests/support/corpus.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
@@ -14,24 +15,18 @@
 
 namespace {
 
-GLine2d line_from(GPosition2d a, GPosition2d b) {
-  GLine2d l;
-  int status = -1;
-  QVLineByPtPt2d(&l, &a, &b, &status);
-  EXPECT_EQ(status, QV_OK);
-  return l;
-}
+using qv::test::line_record;
 
 class LineTest : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 }  // namespace
 
 TEST_F(LineTest, ConstructorsGiveTheStatedRecords) {
-  const GLine2d l = line_from({0, 0}, {3, 4});
+  const GLine2d l = line_record({0, 0}, {3, 4});
   EXPECT_EQ(l.direction.x, 0.6);
   EXPECT_EQ(l.direction.y, 0.8);
   EXPECT_EQ(l.start, 0.0);
@@ -41,7 +36,7 @@ TEST_F(LineTest, ConstructorsGiveTheStatedRecords) {
   QVLineGetAngle2d(&l, &angle, &status);
   EXPECT_EQ(angle, std::atan2(4.0, 3.0));
 
-  const GLine2d degenerate = line_from({1, 1}, {1 + 0.5 * d, 1});
+  const GLine2d degenerate = line_record({1, 1}, {1 + 0.5 * d, 1});
   EXPECT_EQ(degenerate.direction.x, 1.0);
   EXPECT_EQ(degenerate.direction.y, 0.0);
   EXPECT_EQ(degenerate.start, 0.0);
@@ -87,7 +82,7 @@ TEST_F(LineTest, ByPointDirectionStoresAsGivenAndRejects) {
 }
 
 TEST_F(LineTest, RatioFromPosition) {
-  const GLine2d l = line_from({0, 0}, {3, 4});
+  const GLine2d l = line_record({0, 0}, {3, 4});
   struct Case {
     const char* name;
     GPosition2d at;
@@ -111,7 +106,7 @@ TEST_F(LineTest, RatioFromPosition) {
     EXPECT_EQ(status, c.status);
     EXPECT_NEAR(ratio, c.ratio, 1e-12);
   }
-  const GLine2d point = line_from({1, 1}, {1, 1});
+  const GLine2d point = line_record({1, 1}, {1, 1});
   double ratio = -2;
   int status = -1;
   const GPosition2d at{1, 1};
@@ -166,13 +161,13 @@ TEST_F(LineTest, ExtendAndSetParameters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GLine2d l = line_from({0, 0}, {5, 0});
+    GLine2d l = line_record({0, 0}, {5, 0});
     int status = -1;
     QVLineExtendDistance2d(&l, c.atStart, c.distance, &status);
     EXPECT_EQ(l.start, c.start);
     EXPECT_EQ(l.end, c.end);
   }
-  GLine2d l = line_from({0, 0}, {5, 0});
+  GLine2d l = line_record({0, 0}, {5, 0});
   int status = -1;
   const GPosition2d p{8, 3};
   QVLineExtendToPoint2d(&l, 0, &p, &status);
@@ -180,7 +175,7 @@ TEST_F(LineTest, ExtendAndSetParameters) {
   const GPosition2d q{-2, 1};
   QVLineExtendToPoint2d(&l, 0, &q, &status);  // behind the start: end stops at the start
   EXPECT_EQ(l.end, 0.0);
-  l = line_from({0, 0}, {5, 0});
+  l = line_record({0, 0}, {5, 0});
   QVLineSetStartParameter2d(&l, 6.0, &status);
   EXPECT_EQ(status, QV_E_INVALID_ARG);
   EXPECT_EQ(l.start, 0.0);
@@ -190,7 +185,7 @@ TEST_F(LineTest, ExtendAndSetParameters) {
 }
 
 TEST_F(LineTest, ReverseTwiceAndTransformThenInverse) {
-  const GLine2d l = line_from({1, 2}, {4, 6});
+  const GLine2d l = line_record({1, 2}, {4, 6});
   GLine2d r = l;
   int status = -1;
   QVGLineReverse2d(&r, &r, &status);  // in place
@@ -223,7 +218,7 @@ TEST_F(LineTest, ReverseTwiceAndTransformThenInverse) {
 }
 
 TEST_F(LineTest, PointRelations) {
-  const GLine2d l = line_from({0, 0}, {4, 0});
+  const GLine2d l = line_record({0, 0}, {4, 0});
   struct Case {
     const char* name;
     GPosition2d p;
@@ -280,7 +275,7 @@ TEST_F(LineTest, HorizontalAndVerticalIgnoreSense) {
                         {{0, 0}, {0, -2}, 0, 1},
                         {{0, 0}, {1, 1}, 0, 0}};
   for (const Case& c : cases) {
-    const GLine2d l = line_from(c.a, c.b);
+    const GLine2d l = line_record(c.a, c.b);
     int h = -1, v = -1, status = -1;
     QVLineHorizontal2d(&l, &h, &status);
     QVLineVertical2d(&l, &v, &status);

@@ -2,27 +2,27 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
-#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "tests/curves/linestring/polyline.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
+#include "tests/support/numbers.h"
+#include "tests/support/polyline.h"
 #include "tests/support/tolerance_scope.h"
 
 using qv::test::Polyline;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 class LineStringParam : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 GPosition2d position(const GLineString2d* ls, double t, int expected_status = QV_OK) {
@@ -468,11 +468,8 @@ TEST_F(LineStringParam, ExtractAcrossTheSeamIntoTheSourceItself) {
 // on the unbounded line of the nearest segment would lie past the corner. Beyond the two ends of
 // an open string the parameter still runs on; a closed string has no such ends.
 TEST_F(LineStringParam, NearestCornerGivesTheCornersParameter) {
-  const std::vector<GPosition2d> ell = {{0, 0}, {10, 0}, {10, 10}};
-  GLineString2d open{};
+  const Polyline open({{0, 0}, {10, 0}, {10, 10}});
   int s = -1;
-  QVLineStringByNumPtsPts2d(&open, 3, ell.data(), &s);
-  ASSERT_EQ(s, QV_OK);
   struct Case {
     const char* name;
     GPosition2d at;
@@ -487,25 +484,20 @@ TEST_F(LineStringParam, NearestCornerGivesTheCornersParameter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(parameter(&open, c.at), c.t, 1e-12);
+    EXPECT_NEAR(parameter(open.get(), c.at), c.t, 1e-12);
   }
   double ratio = -1;
   const GPosition2d corner_probe{12, -2};
-  QVLineStringGetRatioFromPosition2d(&open, &corner_probe, &ratio, &s);
+  QVLineStringGetRatioFromPosition2d(open.get(), &corner_probe, &ratio, &s);
   EXPECT_NEAR(ratio, 0.5, 1e-12);
   GPosition2d p;
   double t = -1;
-  QVFindPointAlongLineString2d(&open, corner_probe, 1, 1.0, &p, &t, &s);
+  QVFindPointAlongLineString2d(open.get(), corner_probe, 1, 1.0, &p, &t, &s);
   ASSERT_EQ(s, QV_OK);
   EXPECT_NEAR(t, 11, 1e-12);
   EXPECT_POS_NEAR(p, (GPosition2d{10, 1}), 1e-12);
-  QVLineStringFreePoints2d(&open, &s);
 
-  const std::vector<GPosition2d> square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
-  GLineString2d closed{};
-  QVLineStringByNumPtsPts2d(&closed, 5, square.data(), &s);
-  ASSERT_EQ(s, QV_OK);
-  ASSERT_GE(closed.form, QV_FORM_CLOSED);
-  EXPECT_NEAR(parameter(&closed, {-1, -1}), 0.0, 1e-12);  // the seam corner, not t < 0
-  QVLineStringFreePoints2d(&closed, &s);
+  const Polyline closed({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+  ASSERT_GE(closed.get()->form, QV_FORM_CLOSED);
+  EXPECT_NEAR(parameter(closed.get(), {-1, -1}), 0.0, 1e-12);  // the seam corner, not t < 0
 }

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "platform/kelbra/api/kelbra_testing.h"
-#include "tests/curves/linestring/polyline.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/numbers.h"
+#include "tests/support/polyline.h"
 #include "tests/support/tolerance_scope.h"
 #include "tests/support/verdict.h"
 
+using qv::test::kTwoPi;
 using qv::test::Polyline;
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 class LineStringTest : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 // n points on a straight line: the scope classification then runs the full collinearity test,
@@ -455,7 +457,7 @@ TEST_F(LineStringTest, PolarSortThroughTheSplineLibrary) {
 TEST_F(LineStringTest, PolarSortOfManyPointsUsesHeapWorkArrays) {
   std::vector<GPosition2d> pts;
   for (int i = 0; i < 150; ++i) {
-    const double a = std::fmod(i * 2.399963, 2 * std::numbers::pi);  // golden angle steps
+    const double a = std::fmod(i * 2.399963, kTwoPi);  // golden angle steps
     pts.push_back({std::cos(a) * (1 + i % 3), std::sin(a) * (1 + i % 3)});
   }
   std::vector<GPosition2d> out(pts.size());
@@ -467,7 +469,7 @@ TEST_F(LineStringTest, PolarSortOfManyPointsUsesHeapWorkArrays) {
   ASSERT_EQ(num, 150);
   for (int i = 1; i < num; ++i) {
     const double a0 = std::atan2(out[i - 1].y, out[i - 1].x), a1 = std::atan2(out[i].y, out[i].x);
-    EXPECT_LE(a0 < 0 ? a0 + 2 * std::numbers::pi : a0, a1 < 0 ? a1 + 2 * std::numbers::pi : a1);
+    EXPECT_LE(a0 < 0 ? a0 + kTwoPi : a0, a1 < 0 ? a1 + kTwoPi : a1);
   }
 }
 

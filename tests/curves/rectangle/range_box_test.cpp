@@ -3,17 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 class RangeBoxTest : public testing::Test {
  protected:

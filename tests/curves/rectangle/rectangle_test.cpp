@@ -3,24 +3,24 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "tests/support/geometry_assert.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/numbers.h"
 #include "tests/support/tolerance_scope.h"
 #include "tests/support/verdict.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using qv::test::kPi;
 
 class RectangleTest : public testing::Test {
  protected:
   qv::test::ToleranceScope tol{1e-6, 1e-12};
-  const double d = 1e-6;
+  const double d = tol.distance();
 };
 
 std::array<GPosition2d, 4> corners(const GRectangle2d& r) {
