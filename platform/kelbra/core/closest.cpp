@@ -241,32 +241,48 @@ class SpanSearch {
     return KB_OK;
   }
 
-  // The local minimum in [lo, hi] (local parameters), where f(lo) < 0 <= f(hi): Newton on f
-  // with f' = C' . C' + (C - P) . C'' on the Bezier form `h`, a bisection whenever the step
-  // leaves the bracket. Returns the local parameter and the scaled squared distance there.
+  // The local minimum in [lo, hi] (local parameters), where f(lo) < 0 <= f(hi), on the Bezier
+  // form `h`. Returns the local parameter and the scaled squared distance there.
   double refine(const double* h, double lo, double hi, double* d2) const noexcept {
     const int dim = v_.dim;
-    double t = 0.5 * (lo + hi), r[3], r1[3], r2[3];
-    for (int it = 0; it < kMaxNewton; ++it) {
-      rational_jet(h, v_.order, dim, t, r, r1, r2);
-      double f = 0.0, fp = 0.0;
+    double r[3], r1[3], r2[3];
+    const double t = newton(lo, hi, [&](double x, double* f, double* fp) -> int {
+      rational_jet(h, v_.order, dim, x, r, r1, r2);
+      *f = *fp = 0.0;
       for (int d = 0; d < dim; ++d) {
-        f += r[d] * r1[d];
-        fp += r1[d] * r1[d] + r[d] * r2[d];
+        *f += r[d] * r1[d];
+        *fp += r1[d] * r1[d] + r[d] * r2[d];
       }
-      if (f == 0.0) break;
-      (f < 0.0 ? lo : hi) = t;
-      double next = t - f / fp;
-      if (!(fp > 0.0) || !(next > lo && next < hi)) next = 0.5 * (lo + hi);
-      const double step = std::fabs(next - t);
-      t = next;
-      if (step <= 4.0 * kEps * std::max(std::fabs(lo), std::fabs(hi)) || !(lo < hi)) break;
-    }
+      return KB_OK;
+    });
     rational_jet(h, v_.order, dim, t, r, r1, r2);
     double sum = 0.0;
     for (int d = 0; d < dim; ++d) sum += r[d] * r[d];
     *d2 = sum;
     return t;
+  }
+
+  // Newton's method on f with f' = C' . C' + (C - P) . C'' from the middle of [lo, hi], where
+  // f(lo) < 0 <= f(hi), a bisection whenever the step leaves the bracket. `eval` gives f and f'
+  // at a parameter (and a result code).
+  template <class Eval>
+  static double newton(double lo, double hi, Eval&& eval, int* rc = nullptr) noexcept {
+    double u = 0.5 * (lo + hi);
+    for (int it = 0; it < kMaxNewton; ++it) {
+      double f = 0.0, fp = 0.0;
+      if (const int code = eval(u, &f, &fp); code != KB_OK) {
+        if (rc) *rc = code;
+        return u;
+      }
+      if (f == 0.0) break;
+      (f < 0.0 ? lo : hi) = u;
+      double next = u - f / fp;
+      if (!(fp > 0.0) || !(next > lo && next < hi)) next = 0.5 * (lo + hi);
+      const double step = std::fabs(next - u);
+      u = next;
+      if (step <= 4.0 * kEps * std::max(std::fabs(lo), std::fabs(hi)) || !(lo < hi)) break;
+    }
+    return u;
   }
 
   [[nodiscard]] double global(double t) const noexcept {
@@ -464,30 +480,26 @@ class SpanSearch {
     return KB_OK;
   }
 
-  // Newton on f with bisection, evaluated through the view (sampling path).
+  // The same Newton's method on the curve's own parameter, evaluated through the view.
   int refine_sampled(double lo, double hi, double* u_out) const noexcept {
-    double u = 0.5 * (lo + hi);
-    for (int it = 0; it < kMaxNewton; ++it) {
-      double e[9];
-      const int rc = evaluate_on_span(v_, local_, u, 2, e);
-      if (rc != KB_OK) return rc;
-      double f = 0.0, fp = 0.0;
-      for (int d = 0; d < v_.dim; ++d) {
-        const double r = (e[d] - p_[d]) * inv_, d1 = e[v_.dim + d] * inv_,
-                     d2 = e[2 * v_.dim + d] * inv_;
-        f += r * d1;
-        fp += d1 * d1 + r * d2;
-      }
-      if (f == 0.0) break;
-      (f < 0.0 ? lo : hi) = u;
-      double next = u - f / fp;
-      if (!(fp > 0.0) || !(next > lo && next < hi)) next = 0.5 * (lo + hi);
-      const double step = std::fabs(next - u);
-      u = next;
-      if (step <= 4.0 * kEps * std::max(std::fabs(lo), std::fabs(hi)) || !(lo < hi)) break;
-    }
-    *u_out = u;
-    return KB_OK;
+    int rc = KB_OK;
+    *u_out = newton(
+        lo, hi,
+        [&](double u, double* f, double* fp) -> int {
+          double e[9];
+          const int code = evaluate_on_span(v_, local_, u, 2, e);
+          if (code != KB_OK) return code;
+          *f = *fp = 0.0;
+          for (int d = 0; d < v_.dim; ++d) {
+            const double r = (e[d] - p_[d]) * inv_, d1 = e[v_.dim + d] * inv_,
+                         d2 = e[2 * v_.dim + d] * inv_;
+            *f += r * d1;
+            *fp += d1 * d1 + r * d2;
+          }
+          return KB_OK;
+        },
+        &rc);
+    return rc;
   }
 
   int search_step(const Sample& lo, const Sample& hi, int* splits, Best* best) const noexcept {

@@ -189,6 +189,19 @@ class Side {
   bool out_of_memory_ = false;
 };
 
+// The pair at (s, t) with the curves' points there.
+CurvePair pair_of(double s, double t, const Jet& ja, const Jet& jb) noexcept {
+  CurvePair p;
+  p.s = s;
+  p.t = t;
+  p.p1[0] = ja.p[0];
+  p.p1[1] = ja.p[1];
+  p.p2[0] = jb.p[0];
+  p.p2[1] = jb.p[1];
+  p.distance = hyp(ja.p[0] - jb.p[0], ja.p[1] - jb.p[1]);
+  return p;
+}
+
 double box_diagonal(const Box2& b) noexcept { return hyp(b.hi[0] - b.lo[0], b.hi[1] - b.lo[1]); }
 
 // Nearest and farthest distances between points of two boxes.
@@ -305,15 +318,7 @@ class Search {
     Jet ja, jb;
     a_.pieces.jet(s, 0, &ja);
     b_.pieces.jet(t, 0, &jb);
-    CurvePair p;
-    p.s = s;
-    p.t = t;
-    p.p1[0] = ja.p[0];
-    p.p1[1] = ja.p[1];
-    p.p2[0] = jb.p[0];
-    p.p2[1] = jb.p[1];
-    p.distance = hyp(ja.p[0] - jb.p[0], ja.p[1] - jb.p[1]);
-    return p;
+    return pair_of(s, t, ja, jb);
   }
 
   // Takes a candidate; kept among the solutions when it is (or may tie with) the best.
@@ -528,13 +533,7 @@ class Search {
       }
       if (!moved) break;
     }
-    out->s = s;
-    out->t = t;
-    out->p1[0] = ja.p[0];
-    out->p1[1] = ja.p[1];
-    out->p2[0] = jb.p[0];
-    out->p2[1] = jb.p[1];
-    out->distance = hyp(ja.p[0] - jb.p[0], ja.p[1] - jb.p[1]);
+    *out = pair_of(s, t, ja, jb);
     return std::isfinite(out->distance);
   }
 
@@ -698,13 +697,7 @@ int common_normal(const CurveView& av, const CurveView& bv, double s0, double t0
     if (done) {
       A.jet(s, 0, &ja);
       B.jet(t, 0, &jb);
-      out->s = s;
-      out->t = t;
-      out->p1[0] = ja.p[0];
-      out->p1[1] = ja.p[1];
-      out->p2[0] = jb.p[0];
-      out->p2[1] = jb.p[1];
-      out->distance = hyp(ja.p[0] - jb.p[0], ja.p[1] - jb.p[1]);
+      *out = pair_of(s, t, ja, jb);
       return KB_OK;
     }
   }

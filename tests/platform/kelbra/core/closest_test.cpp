@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kelbra/core/eval.h"
+#include "tests/platform/kelbra/core/heap.h"
 #include "tests/platform/kelbra/core/reference.h"
 
 namespace {
@@ -319,25 +320,6 @@ TEST(ClosestPoint, HighOrdersAndNonPositiveWeightsAreSampled) {
   }
 }
 
-namespace {
-
-struct CountingHeap {
-  int live = 0;
-  kelbra::Allocator allocator() {
-    return kelbra::Allocator{[](void* c, std::size_t n) noexcept -> void* {
-                               ++static_cast<CountingHeap*>(c)->live;
-                               return std::malloc(n);
-                             },
-                             [](void* c, void* p) noexcept {
-                               --static_cast<CountingHeap*>(c)->live;
-                               std::free(p);
-                             },
-                             this};
-  }
-};
-
-}  // namespace
-
 TEST(PointProjector, TreeStreamAndLayoutsAgreeOnLongCurves) {
   // 1,000 poles: the tree of span boxes (with an allocator), the two passes without one, and
   // the coordinate-major layout all give the same nearest points, and the brute force agrees.
@@ -349,7 +331,7 @@ TEST(PointProjector, TreeStreamAndLayoutsAgreeOnLongCurves) {
     const std::size_t n = c.num_poles();
     for (std::size_t i = 0; i < n; ++i)
       for (int d = 0; d < 2; ++d) major[d * n + i] = c.poles[i * 2 + d];
-    CountingHeap heap;
+    kelbra::test::Heap heap;
     const kelbra::Allocator mem = heap.allocator();
     {
       kelbra::PointProjector tree(&mem), stream, packed(&mem);
