@@ -80,6 +80,29 @@ QV_API void QVMinDistInfArAr2d(const GArc2d* arc1, const GArc2d* arc2, int infin
                                GPosition2d* point1, GPosition2d* point2, double* par1, double* par2,
                                double* distance, int* status) QV_NOEXCEPT;
 
+/* Two typed curves of the kinds 103, 104, 105, 112, 115, 116 and 127: the spline library's
+   nearest points over every pair of pieces (a complex string member by member, any other curve
+   whole; the first strictly nearest pair wins), so curves that meet give their first meeting
+   point at distance 0. With `infinite` nonzero both curves are first continued at both ends
+   (QVTypedCurveExtendByInfOrDist2d, mode 2, distance -1) and the continued copies answer. A
+   B-spline curve's parameter is the spline library's, any other the kind's parameter of the
+   point (QVGTypedCurveGetParameterFromPosition2d, on the continued copy when unbounded).
+   Status 5 for an empty curve, an empty complex string or one holding a complex string, and,
+   unbounded, for an open complex string (the continuation has no rule for chains); 1 when
+   the spline library fails or finds no pair; a kind without an exchange form is refused by the
+   conversion (status 5). */
+QV_API void QVMinDistInfTCTC2d(const GTypedCurve2d* curve1, const GTypedCurve2d* curve2,
+                               int infinite, GPosition2d* point1, GPosition2d* point2, double* par1,
+                               double* par2, double* distance, int* status) QV_NOEXCEPT;
+/* An arc and a B-spline curve as the typed curves 116 and 127, by QVMinDistInfTCTC2d. */
+QV_API void QVMinDistInfArCv2d(const GArc2d* arc, const GBspCurve2d* curve, int infinite,
+                               GPosition2d* point1, GPosition2d* point2, double* par1, double* par2,
+                               double* distance, int* status) QV_NOEXCEPT;
+/* A line and a B-spline curve as the typed curves 103 and 127, by QVMinDistInfTCTC2d. */
+QV_API void QVMinDistInfLnCv2d(const GLine2d* line, const GBspCurve2d* curve, int infinite,
+                               GPosition2d* point1, GPosition2d* point2, double* par1, double* par2,
+                               double* distance, int* status) QV_NOEXCEPT;
+
 /* ---- distance lines ------------------------------------------------------------------------
    A distance line is a GLine2d from the closest point of the first object toward the closest
    point of the second: rootPoint that point, start 0, end the distance and direction the unit

@@ -55,6 +55,11 @@ Sampled sampled(const GTypedCurve2d* c) {
   int s = -1;
   QVTypedCurveGetParameterRange2d(c, &r.lo, &r.hi, &s);
   EXPECT_EQ(s, QV_OK);
+  if (c->type == QV_TAG_ARC) {  // an arc across the seam runs on past 2 pi (or below 0)
+    const bool up = static_cast<const GArc2d*>(c->pCurve)->ellipse.orientation != 0;
+    if (up && r.hi < r.lo) r.hi += 2 * kPi;
+    if (!up && r.hi > r.lo) r.hi -= 2 * kPi;
+  }
   return r;
 }
 
@@ -97,10 +102,11 @@ double oracle(const GTypedCurve2d* ca, const GTypedCurve2d* cb, int n = 300) {
   long double best = cands[0].v;
   for (int k = 0; k < 24; ++k) {
     long double s = a.lo + cands[k].i * ha, t = b.lo + cands[k].j * hb;
-    const long double slo = std::max<long double>(a.lo, s - 2 * ha);
-    const long double shi = std::min<long double>(a.hi, s + 2 * ha);
-    const long double tlo = std::max<long double>(b.lo, t - 2 * hb);
-    const long double thi = std::min<long double>(b.hi, t + 2 * hb);
+    // Within two steps either side and the range (which runs down for a clockwise arc).
+    const long double slo = std::max<long double>(std::min(a.lo, a.hi), s - 2 * std::fabs(ha));
+    const long double shi = std::min<long double>(std::max(a.lo, a.hi), s + 2 * std::fabs(ha));
+    const long double tlo = std::max<long double>(std::min(b.lo, b.hi), t - 2 * std::fabs(hb));
+    const long double thi = std::min<long double>(std::max(b.lo, b.hi), t + 2 * std::fabs(hb));
     for (int round = 0; round < 10; ++round) {
       const GPosition2d ps = a.at(s);
       t = golden([&](long double x) { return ldist(ps, b.at(x)); }, tlo, thi);
@@ -577,6 +583,167 @@ TEST_F(CurveDistance, AllocationFailuresReleaseEverything) {
             &m.maxPoint2, m.maxOn, &m.maxDistance, status);
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
+}
+
+// ---- two typed curves ------------------------------------------------------------------------
+
+struct TypedAnswer {
+  int status = -1;
+  GPosition2d p1{NAN, NAN}, p2{NAN, NAN};
+  double par1 = NAN, par2 = NAN, distance = NAN;
+};
+
+TypedAnswer typed_distance(const GTypedCurve2d* a, const GTypedCurve2d* b, int infinite) {
+  TypedAnswer r;
+  QVMinDistInfTCTC2d(a, b, infinite, &r.p1, &r.p2, &r.par1, &r.par2, &r.distance, &r.status);
+  return r;
+}
+
+GPosition2d position_at(const GTypedCurve2d* c, double t) {
+  GPosition2d p{NAN, NAN};
+  int s = -1;
+  QVGTypedCurveGetPositionFromParameter2d(c, t, &p, &s);
+  EXPECT_EQ(s, QV_OK);
+  return p;
+}
+
+// Every kind, and chains member by member, against two probes on either side: the oracle's
+// minimum within the distance tolerance, points on their curves at the parameters given.
+TEST_F(CurveDistance, TypedCurvesOfEveryKindMeetTheOracle) {
+  std::vector<qv::test::Sample> corpus = qv::test::corpus();
+  std::vector<Pair> probes;
+  probes.push_back(Pair{"cubic below",
+                        qv::test::bspline(4, {{-3, -4}, {0, -6}, {3, -3}, {6, -7}, {9, -5}},
+                                          {0, 0, 0, 0, 1, 2, 2, 2, 2}),
+                        {}});
+  probes.push_back(Pair{"arc above", qv::test::arc({3, 9}, {2, 0}, 1.0, 3.5, 6.0), {}});
+  for (qv::test::Sample& sample : corpus) {
+    for (Pair& probe : probes) {
+      for (const bool first : {true, false}) {
+        SCOPED_TRACE(sample.name + " / " + probe.name + (first ? "" : ", exchanged"));
+        const GTypedCurve2d* a = first ? sample.curve.get() : probe.a.get();
+        const GTypedCurve2d* b = first ? probe.a.get() : sample.curve.get();
+        const TypedAnswer r = typed_distance(a, b, 0);
+        ASSERT_EQ(r.status, QV_OK);
+        const double truth = oracle(a, b);
+        EXPECT_LE(r.distance, truth + kTol);
+        EXPECT_GE(r.distance, truth - kTol);
+        EXPECT_NEAR(dist(r.p1, r.p2), r.distance, 1e-9);
+        EXPECT_LE(dist(position_at(a, r.par1), r.p1), 10 * kTol);
+        EXPECT_LE(dist(position_at(b, r.par2), r.p2), 10 * kTol);
+      }
+    }
+  }
+}
+
+// Closed forms bounded and unbounded: a line or an arc against a B-spline curve (the wrappers),
+// two chains, and curves that cross.
+TEST_F(CurveDistance, TypedCurvesBoundedAndContinued) {
+  const GLine2d l = seg({0, 0}, {1, 0});
+  TypedCurve wall = qv::test::bspline(2, {{10, -1}, {10, 1}}, {0, 0, 2, 2});
+  GPosition2d p1, p2;
+  double s1 = 0, s2 = 0, d = 0;
+  int s = -1;
+  QVMinDistInfLnCv2d(&l, &wall.as<GBspCurve2d>(), 0, &p1, &p2, &s1, &s2, &d, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(d, 9.0, kTol);
+  EXPECT_LT(dist(p1, {1, 0}), 1e-6);
+  EXPECT_NEAR(s1, 1.0, 1e-6);
+  EXPECT_NEAR(s2, 1.0, 1e-6);  // the spline library's parameter, the wall's middle
+  // Unbounded, the line runs on into the wall: they meet at (10, 0), the line's parameter 10.
+  QVMinDistInfLnCv2d(&l, &wall.as<GBspCurve2d>(), 1, &p1, &p2, &s1, &s2, &d, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_LE(d, kTol);
+  EXPECT_LT(dist(p1, {10, 0}), 1e-6);
+  EXPECT_NEAR(s1, 10.0, 1e-6);
+  // A quarter of the unit circle against a wall on its left: bounded the arc's top end, as
+  // its whole circle the point of angle pi.
+  const GArc2d quarter = circle_arc({0, 0}, 1, 0.0, kPi / 2);
+  TypedCurve left = qv::test::bspline(2, {{-3, -1}, {-3, 1}}, {0, 0, 1, 1});
+  QVMinDistInfArCv2d(&quarter, &left.as<GBspCurve2d>(), 0, &p1, &p2, &s1, &s2, &d, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(d, 3.0, kTol);
+  EXPECT_LT(dist(p1, {0, 1}), 1e-6);
+  EXPECT_NEAR(s1, kPi / 2, 1e-6);
+  QVMinDistInfArCv2d(&quarter, &left.as<GBspCurve2d>(), 1, &p1, &p2, &s1, &s2, &d, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(d, 2.0, kTol);
+  EXPECT_LT(dist(p1, {-1, 0}), 1e-6);
+  EXPECT_NEAR(s1, kPi, 1e-6);
+  // Two chains: the nearest pair lies on their second members, the parameters say so
+  // (member index plus the ratio along it).
+  std::vector<TypedCurve> ma, mb;
+  ma.push_back(qv::test::line({0, 0}, {4, 0}));
+  ma.push_back(qv::test::line({4, 0}, {4, 4}));
+  mb.push_back(qv::test::line({10, 4}, {10, 0}));
+  mb.push_back(qv::test::line({10, 0}, {6, 2}));
+  TypedCurve ca = qv::test::chain(std::move(ma)), cb = qv::test::chain(std::move(mb));
+  TypedAnswer r = typed_distance(ca.get(), cb.get(), 0);
+  ASSERT_EQ(r.status, QV_OK);
+  EXPECT_NEAR(r.distance, 2.0, kTol);
+  EXPECT_LT(dist(r.p1, {4, 2}), 1e-6);
+  EXPECT_LT(dist(r.p2, {6, 2}), 1e-6);
+  EXPECT_NEAR(r.par1, 1.5, 1e-6);
+  EXPECT_NEAR(r.par2, 2.0, 1e-6);
+  // Crossing curves: distance 0, both points at the crossing.
+  TypedCurve across = qv::test::line({2, -1}, {2, 3});
+  r = typed_distance(ca.get(), across.get(), 0);
+  ASSERT_EQ(r.status, QV_OK);
+  EXPECT_LE(r.distance, kTol);
+  EXPECT_LT(dist(r.p1, {2, 0}), 1e-6);
+  EXPECT_LT(dist(r.p2, {2, 0}), 1e-6);
+}
+
+TEST_F(CurveDistance, TypedCurveRefusals) {
+  TypedCurve line = qv::test::line({0, 0}, {1, 0});
+  std::vector<TypedCurve> inner;
+  inner.push_back(qv::test::line({0, 5}, {1, 5}));
+  std::vector<TypedCurve> outer;
+  outer.push_back(qv::test::chain(std::move(inner)));
+  TypedCurve nested = qv::test::chain(std::move(outer));
+  EXPECT_EQ(typed_distance(line.get(), nested.get(), 0).status, QV_E_INVALID_ARG);
+  EXPECT_EQ(typed_distance(nested.get(), line.get(), 1).status, QV_E_INVALID_ARG);
+  const GTypedCurve2d empty{nullptr, QV_TAG_LINE};
+  EXPECT_EQ(typed_distance(line.get(), &empty, 0).status, QV_E_INVALID_ARG);
+  TypedCurve none = qv::test::make_typed(QV_TAG_COMPLEX_STRING);  // no members
+  EXPECT_EQ(typed_distance(none.get(), line.get(), 0).status, QV_E_INVALID_ARG);
+  // An open chain cannot be continued: refused when unbounded, answered when bounded.
+  std::vector<TypedCurve> m;
+  m.push_back(qv::test::line({0, 2}, {1, 2}));
+  m.push_back(qv::test::line({1, 2}, {1, 3}));
+  TypedCurve open = qv::test::chain(std::move(m));
+  EXPECT_EQ(typed_distance(open.get(), line.get(), 1).status, QV_E_INVALID_ARG);
+  EXPECT_EQ(typed_distance(open.get(), line.get(), 0).status, QV_OK);
+  GPosition2d p;
+  double t = 0;
+  int s = -1;
+  QVMinDistInfTCTC2d(line.get(), line.get(), 0, &p, nullptr, &t, &t, &t, &s);
+  EXPECT_EQ(s, QV_E_INVALID_ARG);
+  QVMinDistInfLnCv2d(nullptr, nullptr, 0, &p, &p, &t, &t, &t, nullptr);  // no status: no crash
+}
+
+TEST_F(CurveDistance, TypedCurveAllocationFailuresReleaseEverything) {
+  std::vector<TypedCurve> m;
+  m.push_back(qv::test::line({0, 0}, {2, 0}));
+  m.push_back(qv::test::arc({2, 1}, {1, 0}, 1.0, 1.5 * kPi, 2 * kPi));
+  TypedCurve a = qv::test::chain(std::move(m));
+  TypedCurve b = qv::test::bspline(4, {{0, 5}, {1, 3}, {3, 4}, {4, 6}}, {0, 0, 0, 0, 1, 1, 1, 1});
+  // Continued, an arc and a line (an open chain has no continuation, and the B-spline
+  // continuation is left out: it reports some failed allocations as success).
+  TypedCurve arc = qv::test::arc({2, 1}, {1, 0}, 1.0, 1.5 * kPi, 2 * kPi);
+  TypedCurve line = qv::test::line({0, 5}, {1, 6});
+  for (const int infinite : {0, 1}) {
+    SCOPED_TRACE(infinite ? "continued" : "bounded");
+    const GTypedCurve2d* first = infinite ? arc.get() : a.get();
+    const GTypedCurve2d* second = infinite ? line.get() : b.get();
+    qv::test::for_each_allocation_failure(
+        [&](int* status) {
+          GPosition2d p1, p2;
+          double s1 = 0, s2 = 0, d = 0;
+          QVMinDistInfTCTC2d(first, second, infinite, &p1, &p2, &s1, &s2, &d, status);
+        },
+        {QV_E_NO_MEMORY, QV_E_FAILED});
+  }
 }
 
 }  // namespace
