@@ -24,6 +24,17 @@ qvgeom_case(distance_crossing_curves
 qvgeom_case(distance_segments_meeting_at_an_end
   "^distance 0\nA: \\(0, 0\\) at parameter 0\nB: \\(0, 0\\) at parameter 0\n$"
   distance ${data}/segment.txt ${data}/segment-x.txt)
+# Files of curves (a stream file, a text dump): every record counts, the nearest one is named;
+# points of a dump are no curves and are passed over.
+qvgeom_case(distance_point_to_a_stream_file
+  "^distance 4\nA: the point \\(3, -4\\)\nB: \\(3, 0\\) at parameter 0 on record #2 \\(arc\\)\n$"
+  distance 3,-4 ${data}/curves.qvs)
+qvgeom_case(distance_dump_to_a_point
+  "^distance 9.219544457\nA: \\(3, 4\\) at parameter 5 on record #1 \\(line\\)\nB: the point \\(10, 10\\)\n$"
+  distance ${data}/dump.txt 10,10)
+qvgeom_case(distance_stream_file_to_a_point_file_curve
+  "^distance 0\nA: \\(0.3821136322, 0.5094848429\\) at parameter 0.6368560536 on record #1 \\(line\\)\nB: \\(0.3821136322, 0.5094848429\\) at parameter 0.6034683442\n$"
+  distance ${data}/curves.qvs --bspline ${data}/intersect-wave.txt)
 qvgeom_case(distance_help "usage: qvgeom distance .*${domain_rule}.*${exit_codes}" distance --help)
 if(Python3_Interpreter_FOUND)
   add_test(NAME tools.qvgeom.distance_picture
@@ -31,7 +42,14 @@ if(Python3_Interpreter_FOUND)
             "-DARGS=--bspline;${data}/intersect-wave.txt;3,4"
             -DOUT=${CMAKE_CURRENT_BINARY_DIR}/distance.svg -DPYTHON=${Python3_EXECUTABLE}
             -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/check_svg.py -P ${CMAKE_CURRENT_SOURCE_DIR}/picture.cmake)
+  add_test(NAME tools.qvgeom.distance_picture_of_a_curve_file
+    COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:qvgeom> -DCOMMAND=distance
+            "-DARGS=10,10;${data}/dump.txt"
+            -DOUT=${CMAKE_CURRENT_BINARY_DIR}/distance-dump.svg -DPYTHON=${Python3_EXECUTABLE}
+            -DCHECK=${CMAKE_CURRENT_SOURCE_DIR}/check_svg.py -P ${CMAKE_CURRENT_SOURCE_DIR}/picture.cmake)
 endif()
+qvgeom_refused(distance_damaged_dump 3 "damaged-dump.txt: record 3 .*reading failed at line 44"
+  distance ${data}/damaged-dump.txt 1,2)
 qvgeom_refused(distance_one_object 2 "distance needs two objects, A and B; 1 given\nusage: qvgeom distance"
   distance ${data}/segment.txt)
 qvgeom_refused(distance_both_stdin 2 "only one of A and B can be standard input" distance - -)

@@ -3,6 +3,8 @@
 // end points marked, on request the control polygons and poles of the B-splines; the legend
 // explains every colour and mark and counts the records of each kind, the axes give the scale,
 // and the pointer resting on a curve shows which record it is.
+#include "tools/qvgeom/draw.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -57,15 +59,8 @@ constexpr const char* kEnds = "#333333";
 constexpr const char* kPoles = "#9a9a9a";
 constexpr const char* kChain = "#d5dde6";  // the band under the members of a complex string
 
-// One piece to draw: the points of a curve of one kind.
-struct Piece {
-  unsigned char kind;
-  std::vector<GPosition2d> points;
-  const GBspCurve2d* spline;  // its poles, for --poles
-};
+}  // namespace
 
-// The pieces of a record: a complex string member by member, a line string through its
-// points, any other kind sampled over its parameter range.
 void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out) {
   if (!c.pCurve) return;
   if (c.type == QV_TAG_COMPLEX_STRING) {
@@ -99,6 +94,12 @@ void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out) {
     int status = 0;
     QVTypedCurveGetParameterRange2d(&c, &start, &end, &status);
     if (status != QV_OK || !std::isfinite(start) || !std::isfinite(end)) return;
+    if (c.type == QV_TAG_ARC) {  // an arc across the seam runs on past 2 pi (or below 0)
+      constexpr double kTurn = 6.283185307179586;
+      const bool up = static_cast<const GArc2d*>(c.pCurve)->ellipse.orientation != 0;
+      if (up && end < start) end += kTurn;
+      if (!up && end > start) end -= kTurn;
+    }
     // Enough samples that a curve's chords stay below a pixel on any sensible picture.
     const int samples = c.type == QV_TAG_LINE ? 1 : c.type == QV_TAG_RECTANGLE ? 4 : 400;
     if (c.type == QV_TAG_RECTANGLE) {
@@ -119,6 +120,8 @@ void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out) {
   if (c.type == QV_TAG_BSPLINE) p.spline = static_cast<const GBspCurve2d*>(c.pCurve);
   if (!p.points.empty()) out->push_back(std::move(p));
 }
+
+namespace {
 
 bool is_help(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
 

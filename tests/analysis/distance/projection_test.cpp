@@ -167,6 +167,14 @@ TEST_F(Projection, EveryTypedKind) {
         EXPECT_GE(par, lo - 1e-9);
         EXPECT_LE(par, hi + 1e-9);
       }
+      // Polygons and chains go from the position to the parameter and back: the point found
+      // is still the nearest one (outside a corner too), not a foot on a segment's line.
+      if (t == QV_TAG_LINE_STRING || t == QV_TAG_RECTANGLE || t == QV_TAG_COMPLEX_STRING) {
+        double least = 0;
+        QVMinDistPtTCv2d(sample.curve.get(), &probe, &least, &s);
+        ASSERT_EQ(s, QV_OK);
+        EXPECT_NEAR(dist(probe, proj), least, 1e-6);
+      }
     }
   }
   // Beyond the end of an open line string: its end point and end parameter.

@@ -1,0 +1,22 @@
+// The points that draw a typed curve, as `qvgeom draw` and `qvgeom distance` put it in a picture.
+#pragma once
+
+#include <qvgeom2d.h>
+
+#include <vector>
+
+namespace qvgeom {
+
+// One piece to draw: the points of a curve of one kind.
+struct Piece {
+  unsigned char kind;
+  std::vector<GPosition2d> points;
+  const GBspCurve2d* spline;  // its poles, for --poles
+};
+
+// The pieces of a record: a complex string member by member, a line string through its
+// points, any other kind sampled over its parameter range (an arc along its own sense, across
+// the seam where it crosses it).
+void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out);
+
+}  // namespace qvgeom
