@@ -1,14 +1,17 @@
 // Two typed curves of any kind: the spline library's nearest points of every pair of their
-// pieces (a complex string member by member, another curve whole), optionally on the curves
-// continued without end; an arc or a line against a B-spline curve through the same path.
+// pieces (a complex string member by member, another curve whole) whose boxes could hold a
+// nearer pair than the best so far, optionally on the curves continued without end; an arc or a
+// line against a B-spline curve through the same path.
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/typed.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "analysis/distance/distance_internal.h"
+#include "frame/scratch.h"
 #include "typed/edit.h"
 
 namespace {
@@ -35,18 +38,41 @@ bool pieces_of(qv::Frame& frame, const GTypedCurve2d& c, Pieces* out) noexcept {
   return true;
 }
 
+// The range box of a piece; false with the frame's status set.
+bool box_of(qv::Frame& frame, const GTypedCurve2d& c, GBox2d* box) noexcept {
+  QVTypedCurveRangeBox2d(&c, box, frame.status());
+  return frame.ok();
+}
+
+// The least distance between points of two boxes.
+double box_gap(const GBox2d& a, const GBox2d& b) noexcept {
+  const double dx = std::fmax(0.0, std::fmax(a.low.x - b.high.x, b.low.x - a.high.x));
+  const double dy = std::fmax(0.0, std::fmax(a.low.y - b.high.y, b.low.y - a.high.y));
+  return std::hypot(dx, dy);
+}
+
 // The nearest pair of two curves over all pairs of their pieces, the first strictly nearest
-// pair winning. `whole` tells whether the winning pieces are the curves themselves.
+// pair winning; a pair whose boxes lie no nearer than the best so far is not searched. `whole`
+// tells whether the winning pieces are the curves themselves.
 bool nearest_pieces(qv::Frame& frame, const GTypedCurve2d& a, const GTypedCurve2d& b,
                     qv::distance::Closest* best, bool* whole) noexcept {
   Pieces pa, pb;
   if (!pieces_of(frame, a, &pa) || !pieces_of(frame, b, &pb)) return false;
+  qv::Scratch<GBox2d> boxes(static_cast<long long>(pb.count));
+  if (!frame.allocated(boxes.data())) return false;
+  for (uint32_t j = 0; j < pb.count; ++j)
+    if (!box_of(frame, pb.first[j], &boxes[j])) return false;
   bool held = false;
-  for (uint32_t i = 0; i < pa.count; ++i) {
+  for (uint32_t i = 0; i < pa.count && !(held && best->distance == 0.0); ++i) {
+    GBox2d box{};
+    if (!box_of(frame, pa.first[i], &box)) return false;
     qv::ExchangeGuard ea(frame);
-    QVGTypedCurve2dToTAVbsp_curve(&pa.first[i], ea.out(), frame.status());
-    if (!frame.ok()) return false;
     for (uint32_t j = 0; j < pb.count; ++j) {
+      if (held && !(box_gap(box, boxes[j]) < best->distance)) continue;  // cannot be nearer
+      if (!ea.get()) {
+        QVGTypedCurve2dToTAVbsp_curve(&pa.first[i], ea.out(), frame.status());
+        if (!frame.ok()) return false;
+      }
       qv::ExchangeGuard eb(frame);
       QVGTypedCurve2dToTAVbsp_curve(&pb.first[j], eb.out(), frame.status());
       if (!frame.ok()) return false;
@@ -58,7 +84,6 @@ bool nearest_pieces(qv::Frame& frame, const GTypedCurve2d& a, const GTypedCurve2
       }
       if (best->distance == 0.0) break;  // they meet: nothing is nearer
     }
-    if (best->distance == 0.0) break;
   }
   *whole = pa.whole && pb.whole;
   return true;

@@ -694,6 +694,42 @@ TEST_F(CurveDistance, TypedCurvesBoundedAndContinued) {
   EXPECT_LT(dist(r.p2, {2, 0}), 1e-6);
 }
 
+// Long chains: the pairs of members whose boxes cannot hold a nearer pair are passed over, and
+// the answer is still the least over every pair of members.
+TEST_F(CurveDistance, LongChainsGiveTheLeastOverAllPairsOfMembers) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> jitter(-0.4, 0.4);
+  auto zigzag = [&](double y0, int n) {
+    std::vector<TypedCurve> m;
+    GPosition2d at{0, y0};
+    for (int i = 0; i < n; ++i) {
+      const GPosition2d next{at.x + 1.0, y0 + jitter(rng)};
+      if (i % 3 == 1)
+        m.push_back(
+            qv::test::bspline(3, {at, {at.x + 0.5, y0 + jitter(rng)}, next}, {0, 0, 0, 1, 1, 1}));
+      else
+        m.push_back(qv::test::line(at, next));
+      at = next;
+    }
+    return qv::test::chain(std::move(m));
+  };
+  TypedCurve a = zigzag(0.0, 40), b = zigzag(1.5, 30);
+  const auto& ma = a.as<GComplexString2d>();
+  const auto& mb = b.as<GComplexString2d>();
+  double least = INFINITY;
+  for (uint32_t i = 0; i < ma.numCurves; ++i)
+    for (uint32_t j = 0; j < mb.numCurves; ++j) {
+      const TypedAnswer r = typed_distance(&ma.pCurves[i], &mb.pCurves[j], 0);
+      ASSERT_EQ(r.status, QV_OK);
+      least = std::min(least, r.distance);
+    }
+  const TypedAnswer r = typed_distance(a.get(), b.get(), 0);
+  ASSERT_EQ(r.status, QV_OK);
+  EXPECT_EQ(r.distance, least);
+  EXPECT_LE(dist(position_at(a.get(), r.par1), r.p1), 10 * kTol);
+  EXPECT_LE(dist(position_at(b.get(), r.par2), r.p2), 10 * kTol);
+}
+
 TEST_F(CurveDistance, TypedCurveRefusals) {
   TypedCurve line = qv::test::line({0, 0}, {1, 0});
   std::vector<TypedCurve> inner;

@@ -20,7 +20,6 @@ namespace kelbra::test {
 namespace {
 
 constexpr double kTol = 1e-6;
-constexpr double kPi = 3.141592653589793;
 
 struct Answer {
   int rc = 0;
