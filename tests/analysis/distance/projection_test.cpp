@@ -90,6 +90,29 @@ TEST_F(Projection, ArcWhoseAnglesRunBelowZero) {
   EXPECT_LT(dist(q, nearest), 1e-12);
 }
 
+// The same right half written across the seam (from 3 pi / 2 on to pi / 2): a point on the left
+// has its circle foot in the gap, so an end is nearest, and the arc refuses the projection.
+TEST_F(Projection, ArcAcrossTheSeamKeepsItsGap) {
+  const GArc2d right{{{0, 0}, {1, 0}, 1.0, 1}, 1.5 * kPi, kPi / 2};
+  const GPosition2d p{-3, 0.5};
+  double angle = 0, d = 0;
+  GPosition2d nearest{};
+  int s = -1;
+  QVMinDistInfArPt2d(&right, &p, 0, &angle, &nearest, &d, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(d, std::hypot(3.0, 0.5), 1e-12);
+  EXPECT_LT(dist(nearest, {0, 1}), 1e-12);
+  EXPECT_EQ(angle, kPi / 2);
+  GPosition2d q{};
+  QVProjectPointOnArc2d(&p, &right, &q, &s);
+  EXPECT_EQ(s, QV_E_NOT_ON_CURVE);
+  // A point on the right still has its foot on the arc.
+  const GPosition2d r{3, -0.5};
+  QVMinDistInfArPt2d(&right, &r, 0, &angle, &nearest, &d, &s);
+  ASSERT_EQ(s, QV_OK);
+  EXPECT_NEAR(d, std::hypot(3.0, 0.5) - 1.0, 1e-12);
+}
+
 // A point inside the evolute of an elliptical arc: the whole ellipse's nearest point (at the
 // top) is off the arc (the bottom half), whose own nearest point lies near its bottom, far
 // nearer than either end.
