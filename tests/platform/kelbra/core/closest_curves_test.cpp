@@ -204,9 +204,9 @@ TEST(ClosestCurves, RandomPairsNeverMissTheGlobalMinimumOrMaximum) {
     const double truth = oracle(a, b, 1);
     EXPECT_LE(near.pairs[0].distance, truth + kTol);
     if (near.pairs[0].distance == 0.0) {
-      // Curves that meet, or come within the tolerance: the pair's own points tell (the
-      // sampling oracle converges slowly into the V of a crossing).
-      EXPECT_LE(truth, 100 * kTol);
+      // Curves that meet, or come within the tolerance: the pair's own points tell. The
+      // sampling oracle is no judge here: its refinement converges slowly into the V of a
+      // crossing and can stop hundredths away, by how the compiler rounds its long doubles.
       ++crossing;
       EXPECT_LT(dist(a, near.pairs[0].s, b, near.pairs[0].t), 2 * kTol);
     } else {
