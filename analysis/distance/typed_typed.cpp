@@ -23,14 +23,16 @@ struct Pieces {
   bool whole = true;  // the curve itself, not members of it
 };
 
-// False with status 5 for an empty complex string or one that holds a complex string.
+// False with status 5 for an empty complex string, one whose count is above INT32_MAX, or one
+// that holds a complex string.
 bool pieces_of(qv::Frame& frame, const GTypedCurve2d& c, Pieces* out) noexcept {
   if (c.type != QV_TAG_COMPLEX_STRING) {
     *out = Pieces{&c, 1, true};
     return true;
   }
   const auto& s = *static_cast<const GComplexString2d*>(c.pCurve);
-  if (!frame.require(s.numCurves > 0 && s.pCurves)) return false;
+  // A count above INT32_MAX is a negative count stored in the unsigned field.
+  if (!frame.require(s.numCurves > 0 && s.numCurves <= INT32_MAX && s.pCurves)) return false;
   for (uint32_t i = 0; i < s.numCurves; ++i)
     if (!frame.require(s.pCurves[i].type != QV_TAG_COMPLEX_STRING && s.pCurves[i].pCurve))
       return false;

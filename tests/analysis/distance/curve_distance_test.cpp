@@ -743,6 +743,11 @@ TEST_F(CurveDistance, TypedCurveRefusals) {
   EXPECT_EQ(typed_distance(line.get(), &empty, 0).status, QV_E_INVALID_ARG);
   TypedCurve none = qv::test::make_typed(QV_TAG_COMPLEX_STRING);  // no members
   EXPECT_EQ(typed_distance(none.get(), line.get(), 0).status, QV_E_INVALID_ARG);
+  // A negative count stored in the unsigned field is refused before any member is read.
+  const uint32_t held = nested.as<GComplexString2d>().numCurves;
+  nested.as<GComplexString2d>().numCurves = static_cast<uint32_t>(-1);
+  EXPECT_EQ(typed_distance(line.get(), nested.get(), 0).status, QV_E_INVALID_ARG);
+  nested.as<GComplexString2d>().numCurves = held;
   // An open chain cannot be continued: refused when unbounded, answered when bounded.
   std::vector<TypedCurve> m;
   m.push_back(qv::test::line({0, 2}, {1, 2}));
