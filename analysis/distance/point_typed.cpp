@@ -1,10 +1,12 @@
 // A point against an arc, a line string and any typed curve.
+#include <kelbra/distance.h>
 #include <qvgeom2d/arc.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/ellipse.h>
 
 #include <cmath>
 
+#include "analysis/distance/distance_internal.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
 #include "typed/kinds.h"
@@ -34,6 +36,23 @@ void nearest_on_ellipse(qv::Frame& frame, const GEllipse2d& e, const GPosition2d
   QVEllipseGetParameterFromPosition2d(&e, nearest, angle, frame.status());
 }
 
+// Replaces the nearest end by the bounded arc's nearest point (the spline library's global
+// minimum over the arc) when that is nearer by more than the distance tolerance.
+void nearer_foot_on_arc(qv::Frame& frame, const GArc2d& arc, const GPosition2d& point,
+                        GPosition2d* nearest, double* angle) noexcept {
+  qv::ExchangeGuard record(frame);
+  qv::distance::to_exchange(&arc, record, frame);
+  if (!frame.ok()) return;
+  const double p[3] = {point.x, point.y, 0.0};
+  double u = 0.0, foot[3] = {0.0, 0.0, 0.0}, d = 0.0;
+  int rc = 0;
+  KbCurveProjectPoint(&rc, record.get(), p, &u, foot, &d);
+  if (!frame.spline(rc)) return;
+  if (!(d < static_cast<double>(OvDistance(&point, nearest)) - qv::distance_tolerance())) return;
+  *nearest = GPosition2d{foot[0], foot[1]};
+  QVArcGetParameterFromPosition2d(&arc, nearest, angle, frame.status());
+}
+
 }  // namespace
 
 QV_EXPORT void QVMinDistInfArPt2d(const GArc2d* arc, const GPosition2d* point, int infinite,
@@ -53,9 +72,7 @@ QV_EXPORT void QVMinDistInfArPt2d(const GArc2d* arc, const GPosition2d* point, i
       else if (near_seam(arc->endAngle, delta))
         *angle = arc->endAngle;
     }
-    int in = 0;
-    QVArcIsParameterInRange2d(arc->startAngle, arc->endAngle, arc->ellipse.orientation, *angle,
-                              delta, &in, frame.status());
+    const bool in = qv::distance::angle_on_arc(frame, *arc, *angle, delta);
     if (!frame.ok()) return;
     if (!in) {  // the nearer end: the end point unless the start is strictly nearer
       GPosition2d s, e;
@@ -64,6 +81,11 @@ QV_EXPORT void QVMinDistInfArPt2d(const GArc2d* arc, const GPosition2d* point, i
       const bool start = OvDistance(point, &s) < OvDistance(point, &e);
       *nearest = start ? s : e;
       *angle = start ? arc->startAngle : arc->endAngle;
+      // Inside the evolute of a non-circular ellipse the arc can hold a nearer foot than its
+      // ends although the ellipse's nearest point is off the arc.
+      if (std::fabs(arc->ellipse.minorMajorRatio - 1.0) >= kShort)
+        nearer_foot_on_arc(frame, *arc, *point, nearest, angle);
+      if (!frame.ok()) return;
     }
   }
   *distance = static_cast<double>(OvDistance(point, nearest));

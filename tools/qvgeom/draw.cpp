@@ -4,6 +4,8 @@
 // its data points and the B-spline fitted to them, a composite series as the B-spline of its
 // segments. The legend explains every colour and mark and counts the records of each kind, the
 // axes give the scale, and the pointer resting on a curve shows which record it is.
+#include "tools/qvgeom/draw.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -66,16 +68,6 @@ constexpr const char* kEnds = "#333333";
 constexpr const char* kPoles = "#9a9a9a";
 constexpr const char* kChain = "#d5dde6";  // the band under the members of a complex string
 
-// One piece to draw: the points of a curve of one kind.
-struct Piece {
-  unsigned char kind;
-  std::vector<GPosition2d> points;
-  const GBspCurve2d* spline;      // its poles, for --poles
-  std::vector<GPosition2d> data;  // a fit curve's data points
-};
-
-void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out);
-
 // The pieces from `first` on belong to a record of `kind`, drawn as a curve that goes with the
 // call that made them (so no poles of theirs are kept).
 void relabel(std::vector<Piece>* out, std::size_t first, unsigned char kind) {
@@ -122,8 +114,8 @@ bool fit_ends(const std::vector<Piece>& pieces, GPosition2d* start, GPosition2d*
   return true;
 }
 
-// The pieces of a record: a complex string member by member, a line string through its
-// points, any other kind sampled over its parameter range.
+}  // namespace
+
 void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out) {
   if (!c.pCurve) return;
   if (c.type == QV_TAG_COMPLEX_STRING) {
@@ -172,6 +164,12 @@ void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out) {
     int status = 0;
     QVTypedCurveGetParameterRange2d(&c, &start, &end, &status);
     if (status != QV_OK || !std::isfinite(start) || !std::isfinite(end)) return;
+    if (c.type == QV_TAG_ARC) {  // an arc across the seam runs on past 2 pi (or below 0)
+      constexpr double kTurn = 6.283185307179586;
+      const bool up = static_cast<const GArc2d*>(c.pCurve)->ellipse.orientation != 0;
+      if (up && end < start) end += kTurn;
+      if (!up && end > start) end -= kTurn;
+    }
     // Enough samples that a curve's chords stay below a pixel on any sensible picture.
     const int samples = c.type == QV_TAG_LINE ? 1 : c.type == QV_TAG_RECTANGLE ? 4 : 400;
     if (c.type == QV_TAG_RECTANGLE) {
@@ -192,6 +190,8 @@ void pieces_of(const GTypedCurve2d& c, std::vector<Piece>* out) {
   if (c.type == QV_TAG_BSPLINE) p.spline = static_cast<const GBspCurve2d*>(c.pCurve);
   if (!p.points.empty()) out->push_back(std::move(p));
 }
+
+namespace {
 
 bool is_help(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/qvgeom/input.h"
+#include "tools/qvgeom/point_curve.h"
 #include "tools/qvgeom/svg.h"
 
 namespace qvgeom {
@@ -52,82 +53,6 @@ struct Found {
     QVFree(pars2);
   }
 };
-
-// A B-spline record whose arrays come from the library.
-struct Curve {
-  GBspCurve2d record{};
-  Curve() = default;
-  Curve(const Curve&) = delete;
-  Curve& operator=(const Curve&) = delete;
-  ~Curve() {
-    int status = 0;
-    QVGBspCurveFreeMem2d(&record, &status);
-  }
-};
-
-// The curve of a file's points: a polyline (knots: the arc length at each point, repeated
-// points dropped) or a B-spline of `order` on them. kExitOk, or the exit code after saying why.
-int build(const std::vector<GPosition2d>& read, const std::string& source, bool bspline, long order,
-          Curve* out) {
-  std::vector<GPosition2d> points;
-  for (const GPosition2d& p : read)
-    if (points.empty() ||
-        std::hypot(p.x - points.back().x, p.y - points.back().y) >= distance_tolerance())
-      points.push_back(p);
-  const long need = bspline ? order : 2;
-  if (static_cast<long>(points.size()) < need) {
-    say("%s holds %zu distinct points: a %s needs at least %ld", source.c_str(), points.size(),
-        bspline ? "B-spline of that order" : "polyline", need);
-    return kExitGeometry;
-  }
-  GPosition2d* poles = points.data();
-  std::vector<double> knots;
-  double* pk = nullptr;
-  if (!bspline) {
-    order = 2;
-    knots.push_back(0.0);
-    knots.push_back(0.0);
-    for (std::size_t i = 1; i < points.size(); ++i)
-      knots.push_back(knots.back() +
-                      std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y));
-    knots.push_back(knots.back());
-    pk = knots.data();
-  }
-  int status = 0;
-  QVGBspCurveByOrPoKnWeMem2d(&out->record, static_cast<unsigned char>(order),
-                             static_cast<int>(points.size()), &poles, 0, pk ? &pk : nullptr,
-                             nullptr, 0, &status);
-  if (status != QV_OK) return refused(("cannot build the curve of " + source).c_str(), status);
-  return kExitOk;
-}
-
-std::vector<GPosition2d> sampled(const GBspCurve2d& c, double from, double to, int n) {
-  std::vector<GPosition2d> pts;
-  int status = 0;
-  for (int i = 0; i <= n; ++i) {
-    const double u = i == n ? to : from + (to - from) * i / n;
-    GPosition2d p{};
-    QVBspCurveEval2d(c, u, 0, &p, &status);
-    if (status == QV_OK) pts.push_back(p);
-  }
-  return pts;
-}
-
-// The curve as drawn: a polyline through its points, a B-spline sampled finely.
-std::vector<GPosition2d> drawn(const GBspCurve2d& c, bool bspline) {
-  if (!bspline) return std::vector<GPosition2d>(c.pPoles, c.pPoles + c.numPoles);
-  double a = 0, b = 0;
-  int status = 0;
-  QVGBspCurveGetParameterRange2d(&c, &a, &b, &status);
-  return sampled(c, a, b, 40 * static_cast<int>(c.numPoles));
-}
-
-bool parse_order(const char* text, long* value) {
-  errno = 0;
-  char* end = nullptr;
-  *value = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && errno == 0 && *value >= 2 && *value <= 50;
-}
 
 }  // namespace
 
@@ -174,12 +99,12 @@ int command_intersect(int argc, char** argv) {
       return kExitInput;
     }
   }
-  Curve curves[2];
+  PointCurve curves[2];
   std::string sources[2];
   for (int k = 0; k < 2; ++k) {
     std::vector<InputPoint> read;
     if (const int code = read_points(files[k], &read, &sources[k])) return code;
-    if (const int code = build(positions(read), sources[k], bspline, order, &curves[k]))
+    if (const int code = build_curve(positions(read), sources[k], bspline, order, &curves[k]))
       return code;
   }
   Found f;

@@ -8,6 +8,7 @@
 #include "tools/qvgeom/commands.h"
 #include "tools/qvgeom/curve_file.h"
 #include "tools/qvgeom/demo.h"
+#include "tools/qvgeom/distance.h"
 #include "tools/qvgeom/input.h"
 #include "tools/qvgeom/intersect.h"
 
@@ -45,6 +46,10 @@ constexpr const char* kUsage =
     "  intersect [--bspline] [--svg FILE] A B\n"
     "                      where the polylines (or B-splines) of two point files\n"
     "                      meet: points and shared stretches with their parameters\n"
+    "  distance [--bspline] [--svg FILE] A B\n"
+    "                      how far apart two objects (point files' curves, files of\n"
+    "                      curves, points x,y) are: the distance, the nearest points\n"
+    "                      and their parameters; the picture of the distance line\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
@@ -115,6 +120,7 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "draw")) return qvgeom::command_draw(argc - 2, argv + 2);
   if (!std::strcmp(command, "fit")) return qvgeom::command_fit(argc - 2, argv + 2);
   if (!std::strcmp(command, "intersect")) return qvgeom::command_intersect(argc - 2, argv + 2);
+  if (!std::strcmp(command, "distance")) return qvgeom::command_distance(argc - 2, argv + 2);
   if (!std::strcmp(command, "dump")) return qvgeom::command_dump(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }

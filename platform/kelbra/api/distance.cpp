@@ -6,15 +6,8 @@
 #include <cstddef>
 
 #include "platform/kelbra/api/curve_view.h"
-#include "platform/kelbra/api/work_buffer.h"
+#include "platform/kelbra/api/kernel_memory.h"
 #include "platform/kelbra/core/closest.h"
-
-namespace {
-
-// Interleaved pole coordinates for the kernel: in the frame for small curves, KbAlloc beyond.
-using PoleBuffer = kelbra::api::WorkBuffer<double, 512>;
-
-}  // namespace
 
 extern "C" {
 
@@ -39,24 +32,21 @@ KB_API void KbPointCurveMinDist(int degree, int numPoles, int dim, int rational,
   }
   const auto n = static_cast<std::size_t>(numPoles);
   const auto width = static_cast<std::size_t>(dim);
-  PoleBuffer interleaved(n * width);
-  double* xyz = interleaved.data();
-  if (!xyz) {
-    *rc = KB_E_NO_MEMORY;
-    return;
-  }
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t d = 0; d < width; ++d) xyz[i * width + d] = poles[d * n + i];
+  // The caller's coordinate-major arrays are read as they are: no copy of the poles.
   kelbra::CurveView view;
   view.order = degree + 1;
   view.dim = dim;
   view.num_poles = n;
-  view.poles = xyz;
-  view.weights = rational ? poles + width * n : nullptr;  // the weights follow the coordinates
-  view.homogeneous = rational != 0;
   view.knots = std::span<const double>(knots, n + static_cast<std::size_t>(view.order));
+  kelbra::PoleLayout layout;
+  layout.poles = poles;
+  layout.weights = rational ? poles + width * n : nullptr;  // the weights follow the coordinates
+  layout.homogeneous = rational != 0;
+  layout.coordinate_major = true;
+  kelbra::PointProjector projector(&kelbra::api::kKernelMemory);
+  if ((*rc = projector.build(view, layout)) != KB_OK) return;
   kelbra::ClosestPoint found;
-  *rc = kelbra::closest_point(view, std::span<const double>(point, width), &found);
+  *rc = projector.nearest(std::span<const double>(point, width), &found);
   if (*rc != KB_OK) return;
   *distance = found.distance;
   for (std::size_t d = 0; d < width; ++d) nearest[d] = found.point[d];
@@ -65,21 +55,31 @@ KB_API void KbPointCurveMinDist(int degree, int numPoles, int dim, int rational,
 
 KB_API void KbCurveProjectPoint(int* rc, const TAVbsp_curve* curve, const double point[3],
                                 double* parameter, double foot[3], double* distance) noexcept {
+  KbCurveProjectPoints(rc, curve, 1, point, parameter, foot, distance);
+}
+
+KB_API void KbCurveProjectPoints(int* rc, const TAVbsp_curve* curve, int count,
+                                 const double* points, double* parameters, double* feet,
+                                 double* distances) noexcept {
   int local = KB_OK;
   if (!rc) rc = &local;
   kelbra::CurveView view;
   *rc = kelbra::api::view_of(curve, &view);
   if (*rc != KB_OK) return;
-  if (!point || !parameter || !foot || !distance) {
+  if (count < 0 || (count > 0 && (!points || !parameters || !feet || !distances))) {
     *rc = KB_E_INVALID;
     return;
   }
-  kelbra::ClosestPoint found;
-  *rc = kelbra::closest_point(view, std::span<const double>(point, 3), &found);
-  if (*rc != KB_OK) return;
-  *parameter = found.parameter;
-  for (int d = 0; d < 3; ++d) foot[d] = found.point[d];
-  *distance = found.distance;
+  kelbra::PointProjector projector(&kelbra::api::kKernelMemory);
+  if ((*rc = projector.build(view)) != KB_OK) return;
+  for (int i = 0; i < count; ++i) {
+    kelbra::ClosestPoint found;
+    *rc = projector.nearest(std::span<const double>(points + 3 * i, 3), &found);
+    if (*rc != KB_OK) return;
+    parameters[i] = found.parameter;
+    for (int d = 0; d < 3; ++d) feet[3 * i + d] = found.point[d];
+    distances[i] = found.distance;
+  }
 }
 
 }  // extern "C"

@@ -13,17 +13,13 @@
 #include <cstring>
 
 #include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/api/kernel_memory.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-void* allocate(void*, std::size_t bytes) noexcept {
-  return bytes <= static_cast<std::size_t>(INT_MAX) ? KbAlloc(static_cast<int>(bytes)) : nullptr;
-}
-void release(void*, void* block) noexcept { KbFree(block); }
-
-const kelbra::Allocator kMemory{allocate, release, nullptr};
+const kelbra::Allocator& kMemory = kelbra::api::kKernelMemory;
 
 // An array of count * width doubles from the library, or null when too large or refused.
 double* doubles(std::size_t count, std::size_t width) noexcept {

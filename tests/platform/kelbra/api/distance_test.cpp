@@ -137,3 +137,49 @@ TEST(KbCurveProjectPoint, ExchangeRecordInThreeCoordinates) {
   EXPECT_EQ(rc, KB_E_INVALID);
   KbCurveFree(c, &rc);
 }
+
+TEST(KbCurveProjectPoints, ManyPointsAgainstOneRecord) {
+  // The circle of radius 3 about (1, -2) as an exchange record; points around it at radius 5.
+  const PackedCircle c(3.0, 1.0, -2.0);
+  std::vector<double> xyz(27), w(9);
+  for (int i = 0; i < 9; ++i) {
+    xyz[3 * i] = c.poles[i];
+    xyz[3 * i + 1] = c.poles[9 + i];
+    xyz[3 * i + 2] = 0.0;
+    w[i] = c.poles[18 + i];
+  }
+  std::vector<double> knots = c.knots;
+  TAVbsp_curve rec{};
+  rec.order = 3;
+  rec.rational = 1;
+  rec.non_uniform = 1;
+  rec.num_poles = 9;
+  rec.poles = xyz.data();
+  rec.num_knots = 12;
+  rec.knots = knots.data();
+  rec.weights = w.data();
+  const int count = 16;
+  std::vector<double> pts(3 * count), pars(count), feet(3 * count), dist(count);
+  for (int i = 0; i < count; ++i) {
+    const double a = 0.3 + i * 0.37;
+    pts[3 * i] = 1.0 + 5.0 * std::cos(a);
+    pts[3 * i + 1] = -2.0 + 5.0 * std::sin(a);
+  }
+  int rc = -1;
+  const int live = KbTestLiveBlocks();
+  KbCurveProjectPoints(&rc, &rec, count, pts.data(), pars.data(), feet.data(), dist.data());
+  ASSERT_EQ(rc, KB_OK);
+  EXPECT_EQ(KbTestLiveBlocks(), live);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(dist[i], 2.0, 1e-12);
+    double one_par = 0, one_foot[3], one_dist = 0;
+    KbCurveProjectPoint(&rc, &rec, &pts[3 * i], &one_par, one_foot, &one_dist);
+    ASSERT_EQ(rc, KB_OK);
+    EXPECT_EQ(one_par, pars[i]);
+  }
+  KbCurveProjectPoints(&rc, &rec, 2, nullptr, pars.data(), feet.data(), dist.data());
+  EXPECT_EQ(rc, KB_E_INVALID);
+  KbCurveProjectPoints(&rc, &rec, 0, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(rc, KB_OK);
+}

@@ -6,11 +6,13 @@
 #include <kelbra/base.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "platform/kelbra/core/eval.h"
+#include "tests/platform/kelbra/core/heap.h"
 #include "tests/platform/kelbra/core/reference.h"
 
 namespace {
@@ -315,5 +317,48 @@ TEST(ClosestPoint, HighOrdersAndNonPositiveWeightsAreSampled) {
   for (const std::vector<double>& p : {std::vector<double>{1, 3}, {1, -1}, {-1, 0.5}}) {
     const double ref = brute_force(signed_weight, p);
     EXPECT_LE(nearest(signed_weight, p).distance, ref + 1e-9 * (1.0 + ref));
+  }
+}
+
+TEST(PointProjector, TreeStreamAndLayoutsAgreeOnLongCurves) {
+  // 1,000 poles: the tree of span boxes (with an allocator), the two passes without one, and
+  // the coordinate-major layout all give the same nearest points, and the brute force agrees.
+  std::mt19937_64 rng(99);
+  for (const bool rational : {false, true}) {
+    SCOPED_TRACE(rational ? "rational" : "polynomial");
+    const Curve c = kelbra::test::random_curve(rng, 4, 1000, 2, rational, rational);
+    std::vector<double> major(c.poles.size());
+    const std::size_t n = c.num_poles();
+    for (std::size_t i = 0; i < n; ++i)
+      for (int d = 0; d < 2; ++d) major[d * n + i] = c.poles[i * 2 + d];
+    kelbra::test::Heap heap;
+    const kelbra::Allocator mem = heap.allocator();
+    {
+      kelbra::PointProjector tree(&mem), stream, packed(&mem);
+      ASSERT_EQ(tree.build(c.view()), KB_OK);
+      ASSERT_EQ(stream.build(c.view()), KB_OK);
+      kelbra::PoleLayout layout;
+      layout.poles = major.data();
+      layout.weights = c.weights.empty() ? nullptr : c.weights.data();
+      layout.homogeneous = c.homogeneous;
+      layout.coordinate_major = true;
+      ASSERT_EQ(packed.build(c.view(), layout), KB_OK);
+      EXPECT_EQ(heap.live, 2);  // the two with an allocator keep their boxes
+      std::uniform_real_distribution<double> coord(-12.0, 12.0);
+      for (int q = 0; q < 40; ++q) {
+        const std::vector<double> p = {coord(rng), coord(rng)};
+        ClosestPoint a, b, k;
+        ASSERT_EQ(tree.nearest(p, &a), KB_OK);
+        ASSERT_EQ(stream.nearest(p, &b), KB_OK);
+        ASSERT_EQ(packed.nearest(p, &k), KB_OK);
+        EXPECT_EQ(a.parameter, b.parameter);
+        EXPECT_EQ(a.distance, b.distance);
+        EXPECT_EQ(a.parameter, k.parameter);
+        if (q < 4) {
+          EXPECT_LE(a.distance, brute_force(c, p) + 1e-9);
+        }
+      }
+    }
+    EXPECT_EQ(heap.live, 0);
   }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/kelbra/core/knots.h"
+#include "tests/platform/kelbra/core/heap.h"
 #include "tests/platform/kelbra/core/intersect_oracle.h"
 
 namespace kelbra::test {
@@ -21,30 +22,6 @@ namespace {
 
 constexpr double kTol = 1e-6;
 constexpr double kPi = 3.141592653589793;
-
-// A malloc allocator that counts its live blocks and can fail the n-th request.
-struct Heap {
-  int live = 0;
-  int requests = 0;
-  int fail_at = 0;  // 0: never
-  bool failed = false;
-  Allocator allocator() {
-    return Allocator{[](void* c, std::size_t n) noexcept -> void* {
-                       Heap& h = *static_cast<Heap*>(c);
-                       if (h.fail_at > 0 && ++h.requests == h.fail_at) {
-                         h.failed = true;
-                         return nullptr;
-                       }
-                       ++h.live;
-                       return std::malloc(n);
-                     },
-                     [](void* c, void* p) noexcept {
-                       --static_cast<Heap*>(c)->live;
-                       std::free(p);
-                     },
-                     this};
-  }
-};
 
 struct Result {
   int rc = 0;
