@@ -3,10 +3,12 @@
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/region.h>
 
 #include <cmath>
 #include <utility>
 
+#include "analysis/region/moments.h"
 #include "frame/tol.h"
 #include "typed/kinds.h"
 #include "typed/rules.h"
@@ -139,6 +141,16 @@ void mid_point(const void* record, GPosition2d* point, double* parameter, int* s
 
 long long scope_points(const void*, GPosition2d*) noexcept { return -1; }
 
+// ---- regions ----
+void orientation(const void* record, int* orientation, int*) noexcept {
+  *orientation = static_cast<const Rec*>(record)->orientation != 0 ? 1 : 0;
+}
+
+void lamina(const void* record, const GPosition2d* origin, double, int count, double* sums,
+            int*) noexcept {
+  region::add_ellipse(*static_cast<const Rec*>(record), *origin, count, sums);
+}
+
 }  // namespace
 
 extern const KindOps kEllipseOps = {
@@ -174,6 +186,9 @@ extern const KindOps kEllipseOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGEllipseWriteToStream2d>,
     .read = adapt<Rec, &QVGEllipseReadFromStream2d>,
+    .orientation = orientation,
+    .contains = adapt<Rec, &QVIsPtInsideEllipse2d>,
+    .lamina = lamina,
 };
 
 }  // namespace qv::typed

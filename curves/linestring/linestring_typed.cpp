@@ -3,11 +3,14 @@
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/region.h>
 #include <qvgeom2d/tolerance.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/region/moments.h"
+#include "frame/tol.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 #include "typed/polyline.h"
@@ -121,6 +124,37 @@ long long scope_points(const void* record, GPosition2d* out) noexcept {
   return n;
 }
 
+// ---- regions ----
+bool has_points(const Rec& s, int* status) noexcept {
+  if (s.numPoints >= 0 && (s.numPoints == 0 || s.pPoints)) return true;
+  *status = QV_E_INVALID_ARG;
+  return false;
+}
+
+void orientation(const void* record, int* orientation, int* status) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  if (has_points(s, status)) QVGetLineStringOrientation2d(s.numPoints, s.pPoints, orientation);
+}
+
+long long sense_points(const void* record, GPosition2d* out, int* status) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  if (!has_points(s, status)) return 0;
+  if (!out) return s.numPoints > 1 ? s.numPoints - 1 : s.numPoints;
+  return region::sense_points_of(s.pPoints, s.numPoints, distance_tolerance(), out);
+}
+
+void contains(const void* record, GPosition2d point, int* inside, int* status) noexcept {
+  (void)QVPointInsideLineString2d(static_cast<const Rec*>(record), &point, inside, status);
+}
+
+// The segments between consecutive points, as they are (not closed).
+void lamina(const void* record, const GPosition2d* origin, double, int count, double* sums,
+            int* status) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  if (has_points(s, status))
+    region::add_polyline(s.pPoints, static_cast<std::size_t>(s.numPoints), *origin, count, sums);
+}
+
 }  // namespace
 
 extern const KindOps kLineStringOps = {
@@ -157,6 +191,10 @@ extern const KindOps kLineStringOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGLineStringWriteToStream2d>,
     .read = adapt<Rec, &QVGLineStringReadFromStream2d>,
+    .orientation = orientation,
+    .sense_points = sense_points,
+    .contains = contains,
+    .lamina = lamina,
 };
 
 }  // namespace qv::typed
