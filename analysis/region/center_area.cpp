@@ -77,12 +77,14 @@ Principal principal(double ixx, double iyy, double ixy) noexcept {
 
 }  // namespace
 
-QV_EXPORT void QVClosedCurvesCenterAreaInertia2d(
-    int numLoops, const int numMembers[], const GTypedGeometry2d* const loops[], double tolerance,
-    GPosition2d* centroid, double* area, double* Ixx, double* Iyy, double* Ixy, double* I1,
-    double* I2, GVector2d* axis1, GVector2d* axis2, int* status) noexcept {
+QV_EXPORT void QVClosedCurvesCenterAreaInertia2d(int numLoops, const int numMembers[],
+                                                 const GTypedGeometry2d members[], double tolerance,
+                                                 GPosition2d* centroid, double* area, double* Ixx,
+                                                 double* Iyy, double* Ixy, double* I1, double* I2,
+                                                 GVector2d* axis1, GVector2d* axis2,
+                                                 int* status) noexcept {
   qv::Frame frame("QVCCsCnArIn2d", status);
-  if (!frame.nonnull(numMembers, loops, centroid, area, Ixx, Iyy, Ixy, I1, I2, axis1, axis2))
+  if (!frame.nonnull(numMembers, members, centroid, area, Ixx, Iyy, Ixy, I1, I2, axis1, axis2))
     return;
   *centroid = GPosition2d{0, 0};
   *area = *Ixx = *Iyy = *Ixy = *I1 = *I2 = 0.0;
@@ -90,10 +92,11 @@ QV_EXPORT void QVClosedCurvesCenterAreaInertia2d(
   if (!frame.require(numLoops >= 1)) return;
   using namespace qv::region;
   Region r;
+  long long next = 0;  // the first member of the loop
   for (int l = 0; l < numLoops; ++l) {
-    if (!frame.require(numMembers[l] >= 0 && (numMembers[l] == 0 || loops[l]))) return;
-    for (int m = 0; m < numMembers[l]; ++m) {
-      const GTypedCurve2d c{loops[l][m].pGeometry, loops[l][m].type};
+    if (!frame.require(numMembers[l] >= 0)) return;
+    for (int m = 0; m < numMembers[l]; ++m, ++next) {
+      const GTypedCurve2d c{members[next].pGeometry, members[next].type};
       r.add(frame, c, kLoopMembers, QV_E_INVALID_ARG, tolerance, kAllMoments);
       if (!frame.ok()) return;
     }

@@ -67,10 +67,11 @@ void pack(const GBspCurve2d& c, GPosition2d origin, double* out) noexcept {
   }
 }
 
-// The integrands of Green's theorem at each abscissa of a segment (`dim` rows of `order`
-// homogeneous poles): X'Y, X'Y^2, X^2Y' and, for all moments, X'Y^3, X^3Y', X X'Y^2.
+// The integrands of Green's theorem at each of the n abscissae of a segment (`dim` rows of
+// `order` homogeneous poles), as rows of n values in `f`: X'Y, X'Y^2, X^2Y' and, for all
+// moments, X'Y^3, X^3Y', X X'Y^2.
 void integrands(const double* segment, int order, int dim, int count, const double* t, int n,
-                double (*f)[kMaxPoints]) noexcept {
+                double* f) noexcept {
   const int p = order - 1;
   const auto k = static_cast<std::size_t>(order);
   const double* qx = segment;
@@ -107,13 +108,13 @@ void integrands(const double* segment, int order, int dim, int count, const doub
       xd = (dx - x * dw) / hw;
       yd = (dy - y * dw) / hw;
     }
-    f[0][j] = xd * y;
-    f[1][j] = xd * y * y;
-    f[2][j] = x * x * yd;
+    f[0 * n + j] = xd * y;
+    f[1 * n + j] = xd * y * y;
+    f[2 * n + j] = x * x * yd;
     if (count != kAllMoments) continue;
-    f[3][j] = xd * y * y * y;
-    f[4][j] = x * x * x * yd;
-    f[5][j] = x * xd * y * y;
+    f[3 * n + j] = xd * y * y * y;
+    f[4 * n + j] = x * x * x * yd;
+    f[5 * n + j] = x * xd * y * y;
   }
 }
 
@@ -137,8 +138,7 @@ int integrate(const GBspCurve2d& c, const double* poles, double* segment, const 
   Rules rules;
   const int order = c.order, dim = dimension_of(c), n = static_cast<int>(c.numPoles);
   const int integrals = s.count == kAllMoments ? 6 : 3;
-  double f[6][kMaxPoints];
-  const double* rows[6] = {f[0], f[1], f[2], f[3], f[4], f[5]};
+  double f[6 * kMaxPoints];
   bool started = false;
   for (int span = order - 1; span <= n - 1; ++span) {
     const double a = c.pKnots[span], b = c.pKnots[span + 1];
@@ -156,7 +156,7 @@ int integrate(const GBspCurve2d& c, const double* poles, double* segment, const 
       const double* w = rules.weights(k);
       if (!t || !w) return QV_E_FAILED;
       integrands(segment, order, dim, s.count, t, kCounts[k], f);
-      KbWeightedSums(kCounts[k], w, integrals, rows, sums, &rc);
+      KbWeightedSums(kCounts[k], w, integrals, f, sums, &rc);
       if (rc != 0) return QV_E_FAILED;
       const double change = std::fabs(sums[0] - previous);
       settled = s.accept_equal ? change <= s.tolerance : change < s.tolerance;

@@ -26,10 +26,11 @@ KB_API void KbExtractBezierSegment(int order, int numPoles, int dim, const doubl
    20, 40 and 80 come from tables. KB_E_INVALID for another count. */
 KB_API void KbGaussLegendre(int count, double* abscissae, double* weights, int* rc) KB_NOEXCEPT;
 
-/* sums[j] = sum over i < count of weights[i] * values[j][i] for j < numSums (compensated
-   sums). KB_E_INVALID for a count below 1, numSums below 1 or a missing array. */
-KB_API void KbWeightedSums(int count, const double* weights, int numSums,
-                           const double* const* values, double* sums, int* rc) KB_NOEXCEPT;
+/* sums[j] = sum over i < count of weights[i] * values[j * count + i] for j < numSums: the
+   values are numSums rows of count (compensated sums). KB_E_INVALID for a count below 1,
+   numSums below 1 or a missing array. */
+KB_API void KbWeightedSums(int count, const double* weights, int numSums, const double* values,
+                           double* sums, int* rc) KB_NOEXCEPT;
 
 KB_END_C_DECLS
 

@@ -99,21 +99,22 @@ QV_API void QVGetTypedCurveOrientation2d(const GTypedCurve2d* typedCurve, int* o
    library fails (an order above 50, a weight sum that vanishes). */
 QV_API void QVBspLamina2d(const GBspCurve2d* curve, double tolerance, double* area,
                           double firstMoments[2], double secondMoments[3], int* status) QV_NOEXCEPT;
-/* The lamina of the region bounded by numLoops loops, loop i the numMembers[i] curves
-   loops[i][0 .. numMembers[i]) in chain order (lines, line strings, rectangles, ellipses, arcs
-   and B-splines; another kind gives status 5 and ends the call). Holes run against the outer
-   loop: the loops' signed integrals are summed. Centroid, area, the moments Ixx, Iyy, Ixy about
-   axes through the centroid parallel to the coordinate axes, the principal moments I1 >= I2 and
-   their unit axes (axis1 at angle theta in (-pi/2, pi], axis2 a quarter turn further). A
-   clockwise region gives the same positive results as the counter-clockwise one. Every output
-   is 0 first. Status 5 for numLoops below 1, a negative member count, a loop or member payload
-   missing; 13 when the area is below the square of the distance tolerance (outputs 0); the
-   statuses of QVBspLamina2d for B-splines and arcs; 6 when a temporary copy cannot be had. */
+/* The lamina of the region bounded by numLoops loops of curves: `members` holds the loops one
+   after another, loop i its next numMembers[i] curves in chain order (lines, line strings,
+   rectangles, ellipses, arcs and B-splines; another kind gives status 5 and ends the call).
+   Holes run against the outer loop: the loops' signed integrals are summed. Centroid, area, the
+   moments Ixx, Iyy, Ixy about axes through the centroid parallel to the coordinate axes, the
+   principal moments I1 >= I2 and their unit axes (axis1 at angle theta in (-pi/2, pi], axis2 a
+   quarter turn further). A clockwise region gives the same positive results as the
+   counter-clockwise one. Every output is 0 first. Status 5 for numLoops below 1, a negative
+   member count, a member payload missing; 13 when the area is below the square of the distance
+   tolerance (outputs 0); the statuses of QVBspLamina2d for B-splines and arcs; 6 when a
+   temporary copy cannot be had. */
 QV_API void QVClosedCurvesCenterAreaInertia2d(int numLoops, const int numMembers[],
-                                              const GTypedGeometry2d* const loops[],
-                                              double tolerance, GPosition2d* centroid, double* area,
-                                              double* Ixx, double* Iyy, double* Ixy, double* I1,
-                                              double* I2, GVector2d* axis1, GVector2d* axis2,
+                                              const GTypedGeometry2d members[], double tolerance,
+                                              GPosition2d* centroid, double* area, double* Ixx,
+                                              double* Iyy, double* Ixy, double* I1, double* I2,
+                                              GVector2d* axis1, GVector2d* axis2,
                                               int* status) QV_NOEXCEPT;
 /* Centroid and area (|A|) of the region one closed curve bounds (104, 105, 115, 127; a
    complex string as its members) or of several curves taken as one closed chain (103, 104,

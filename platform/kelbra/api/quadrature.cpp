@@ -41,15 +41,15 @@ KB_API void KbGaussLegendre(int count, double* abscissae, double* weights, int* 
   put(rc, kelbra::gauss_legendre(count, {abscissae, n}, {weights, n}));
 }
 
-KB_API void KbWeightedSums(int count, const double* weights, int numSums,
-                           const double* const* values, double* sums, int* rc) noexcept {
-  if (!weights || !values || !sums || count < 1 || numSums < 1) {
+KB_API void KbWeightedSums(int count, const double* weights, int numSums, const double* values,
+                           double* sums, int* rc) noexcept {
+  if (!weights || !values || !sums || count < 1 || numSums < 1 ||
+      static_cast<long long>(count) * numSums > INT_MAX) {
     put(rc, KB_E_INVALID);
     return;
   }
-  const auto k = static_cast<std::size_t>(numSums);
-  put(rc,
-      kelbra::weighted_sums({weights, static_cast<std::size_t>(count)}, {values, k}, {sums, k}));
+  const auto n = static_cast<std::size_t>(count), k = static_cast<std::size_t>(numSums);
+  put(rc, kelbra::weighted_sums({weights, n}, {values, n * k}, {sums, k}));
 }
 
 }  // extern "C"

@@ -116,15 +116,14 @@ int gauss_legendre(int n, std::span<double> abscissae, std::span<double> weights
   return KB_OK;
 }
 
-int weighted_sums(std::span<const double> weights, std::span<const double* const> values,
+int weighted_sums(std::span<const double> weights, std::span<const double> values,
                   std::span<double> sums) noexcept {
-  if (sums.size() < values.size()) return KB_E_INVALID;
-  for (const double* v : values)
-    if (!v) return KB_E_INVALID;
-  for (std::size_t j = 0; j < values.size(); ++j) {
+  const std::size_t n = weights.size();
+  if (values.size() < n * sums.size()) return KB_E_INVALID;
+  for (std::size_t j = 0; j < sums.size(); ++j) {
     double sum = 0.0, carry = 0.0;
-    for (std::size_t i = 0; i < weights.size(); ++i) {
-      const double term = weights[i] * values[j][i];
+    for (std::size_t i = 0; i < n; ++i) {
+      const double term = weights[i] * values[j * n + i];
       const double next = sum + term;
       carry += std::fabs(sum) >= std::fabs(term) ? (sum - next) + term : (term - next) + sum;
       sum = next;

@@ -19,11 +19,10 @@ inline constexpr int kMaxGaussPoints = 100;
 [[nodiscard]] int gauss_legendre(int n, std::span<double> abscissae,
                                  std::span<double> weights) noexcept;
 
-// sums[j] = sum over i of weights[i] * values[j][i], each sum compensated (Neumaier), for the
-// sums.size() arrays of values (each weights.size() long). KB_E_INVALID when the counts differ
-// or an array is missing.
-[[nodiscard]] int weighted_sums(std::span<const double> weights,
-                                std::span<const double* const> values,
+// sums[j] = sum over i of weights[i] * values[j * n + i] (n = weights.size()), each sum
+// compensated (Neumaier), for the sums.size() rows of values. KB_E_INVALID when `values` holds
+// fewer than n * sums.size() values.
+[[nodiscard]] int weighted_sums(std::span<const double> weights, std::span<const double> values,
                                 std::span<double> sums) noexcept;
 
 }  // namespace kelbra

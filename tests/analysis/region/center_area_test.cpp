@@ -227,8 +227,7 @@ TEST_F(CenterArea, HolesAndMixedChains) {
   std::vector<GPosition2d> outer = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}};
   std::vector<GPosition2d> hole = {{1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}};
   GLineString2d so = string_over(outer), sh = string_over(hole);
-  const GTypedGeometry2d l0[] = {{&so, QV_TAG_LINE_STRING}}, l1[] = {{&sh, QV_TAG_LINE_STRING}};
-  const GTypedGeometry2d* loops[] = {l0, l1};
+  const GTypedGeometry2d loops[] = {{&so, QV_TAG_LINE_STRING}, {&sh, QV_TAG_LINE_STRING}};
   const int counts[] = {1, 1};
   Lamina l;
   QVClosedCurvesCenterAreaInertia2d(2, counts, loops, 1e-13, &l.centroid, &l.area, &l.ixx, &l.iyy,
@@ -318,8 +317,7 @@ TEST_F(CenterArea, KindsEachFunctionRefuses) {
     EXPECT_EQ(got.area, 0.0);
   }
   // The lamina takes lines, arcs, ellipses and rectangles as members, but not points.
-  const GTypedGeometry2d loop[] = {{&pt, QV_TAG_POINT}};
-  const GTypedGeometry2d* loops[] = {loop};
+  const GTypedGeometry2d loops[] = {{&pt, QV_TAG_POINT}};
   const int one = 1, negative = -1;
   Lamina l;
   QVClosedCurvesCenterAreaInertia2d(1, &one, loops, 1e-13, &l.centroid, &l.area, &l.ixx, &l.iyy,

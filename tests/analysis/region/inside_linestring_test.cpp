@@ -145,36 +145,26 @@ TEST_F(InsideLineString, ExactOnVerticesMidpointsAndAtHalfAndTwiceTheTolerance) 
   }
 }
 
-// Random points against a careful reference (long double, half-open crossings), on a finely
-// divided circle where most edges near the top and bottom are almost flat: edges whose height
-// change is below the tolerance still cross the ray.
+// Random points near the top and bottom of a finely divided circle, where most edges are
+// almost flat (their height changes by less than the tolerance) and still cross the ray. The
+// polygon lies within 10^-9 of its circle, so a point farther than 10 tolerances from the
+// circle is inside exactly when it is inside the circle.
 TEST_F(InsideLineString, FlatStretchesOfAFinelyDividedCircleStillCount) {
   for (const double offset : {0.0, 1e6}) {
     SCOPED_TRACE(offset);
-    std::vector<GPosition2d> p = regular_polygon(100000, {offset, -offset}, 1.0, 0.3);
+    const GPosition2d c{offset, -offset};
+    std::vector<GPosition2d> p = regular_polygon(100000, c, 1.0, 0.3);
     std::mt19937_64 rng(5);
     std::uniform_real_distribution<double> x(-1.05, 1.05), top(0.995, 1.0005);
     int checked = 0, wrong = 0;
     for (int k = 0; k < 4000; ++k) {
-      const GPosition2d q{offset + x(rng), -offset + (k % 2 ? top(rng) : -top(rng))};
-      // Reference: half-open crossings in long double, skipping points near the boundary.
-      int w = 0;
-      long double nearest = 1e30L;
-      for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-        const long double ax = p[i].x - q.x, ay = p[i].y - q.y;
-        const long double bx = p[i + 1].x - q.x, by = p[i + 1].y - q.y;
-        const long double ex = bx - ax, ey = by - ay;
-        long double s = -(ax * ex + ay * ey) / (ex * ex + ey * ey);
-        s = s < 0 ? 0 : (s > 1 ? 1 : s);
-        nearest = std::min(nearest, std::hypot(ax + s * ex, ay + s * ey));
-        const long double side = ax * by - ay * bx;
-        if (ay <= 0 && by > 0 && side > 0) ++w;
-        if (by <= 0 && ay > 0 && side < 0) --w;
-      }
-      if (nearest < 10 * h) continue;
+      const GPosition2d q{c.x + x(rng), c.y + (k % 2 ? top(rng) : -top(rng))};
+      const double r = std::hypot(q.x - c.x, q.y - c.y);
+      if (std::fabs(r - 1.0) < 10 * h) continue;
       ++checked;
       const Answer a = ask(p, q);
-      if (a.inside != (w != 0 ? 1 : 0) || a.winding != w) ++wrong;
+      const int want = r < 1.0 ? 1 : 0;
+      if (a.status != QV_OK || a.inside != want || a.winding != want) ++wrong;
     }
     EXPECT_GT(checked, 3000);
     EXPECT_EQ(wrong, 0);

@@ -128,9 +128,8 @@ inline Lamina lamina(const std::vector<GTypedCurve2d>& members, double tolerance
   std::vector<GTypedGeometry2d> loop;
   for (const GTypedCurve2d& c : members) loop.push_back({c.pCurve, c.type});
   const int count = static_cast<int>(loop.size());
-  const GTypedGeometry2d* loops[] = {loop.data()};
   Lamina l;
-  QVClosedCurvesCenterAreaInertia2d(1, &count, loops, tolerance, &l.centroid, &l.area, &l.ixx,
+  QVClosedCurvesCenterAreaInertia2d(1, &count, loop.data(), tolerance, &l.centroid, &l.area, &l.ixx,
                                     &l.iyy, &l.ixy, &l.i1, &l.i2, &l.axis1, &l.axis2, &l.status);
   return l;
 }

@@ -53,9 +53,8 @@ TEST(KbQuadrature, CircleAreaFromItsBezierSegments) {
       const double dw = d0 * seg[6] + d1 * seg[7] + d2 * seg[8];
       integrand[static_cast<std::size_t>(i)] = -(dx * hw - hx * dw) / (hw * hw) * (hy / hw);
     }
-    const double* values[] = {integrand.data()};
     double sum = 0;
-    KbWeightedSums(20, w, 1, values, &sum, &rc);
+    KbWeightedSums(20, w, 1, integrand.data(), &sum, &rc);
     ASSERT_EQ(rc, KB_OK);
     area += sum;
   }
@@ -65,57 +64,57 @@ TEST(KbQuadrature, CircleAreaFromItsBezierSegments) {
 TEST(KbQuadrature, RefusesMissingArraysAndBadCounts) {
   const Circle c;
   double seg[9], t[4], w[4], sums[1];
-  const double* values[] = {t};
+  const double* values = t;
   struct Case {
     const char* name;
     int expected;
-    int (*call)(const Circle&, double*, double*, double*, double*, const double* const*);
+    int (*call)(const Circle&, double*, double*, double*, double*, const double*);
   };
   const Case cases[] = {
       {"segment: null poles", KB_E_INVALID,
-       [](const Circle& k, double* s, double*, double*, double*, const double* const*) {
+       [](const Circle& k, double* s, double*, double*, double*, const double*) {
          int rc = 0;
          KbExtractBezierSegment(3, 9, 3, nullptr, k.knots.data(), 2, s, &rc);
          return rc;
        }},
       {"segment: span before the domain", KB_E_INVALID,
-       [](const Circle& k, double* s, double*, double*, double*, const double* const*) {
+       [](const Circle& k, double* s, double*, double*, double*, const double*) {
          int rc = 0;
          KbExtractBezierSegment(3, 9, 3, k.packed.data(), k.knots.data(), 1, s, &rc);
          return rc;
        }},
       {"segment: empty span", KB_E_INVALID,
-       [](const Circle& k, double* s, double*, double*, double*, const double* const*) {
+       [](const Circle& k, double* s, double*, double*, double*, const double*) {
          int rc = 0;
          KbExtractBezierSegment(3, 9, 3, k.packed.data(), k.knots.data(), 3, s, &rc);
          return rc;
        }},
       {"segment: order 51", KB_E_ORDER,
-       [](const Circle& k, double* s, double*, double*, double*, const double* const*) {
+       [](const Circle& k, double* s, double*, double*, double*, const double*) {
          int rc = 0;
          KbExtractBezierSegment(51, 60, 3, k.packed.data(), k.knots.data(), 50, s, &rc);
          return rc;
        }},
       {"rule: 0 points", KB_E_INVALID,
-       [](const Circle&, double*, double* a, double* b, double*, const double* const*) {
+       [](const Circle&, double*, double* a, double* b, double*, const double*) {
          int rc = 0;
          KbGaussLegendre(0, a, b, &rc);
          return rc;
        }},
       {"rule: null weights", KB_E_INVALID,
-       [](const Circle&, double*, double* a, double*, double*, const double* const*) {
+       [](const Circle&, double*, double* a, double*, double*, const double*) {
          int rc = 0;
          KbGaussLegendre(4, a, nullptr, &rc);
          return rc;
        }},
       {"sums: no sums", KB_E_INVALID,
-       [](const Circle&, double*, double*, double* b, double* s, const double* const* v) {
+       [](const Circle&, double*, double*, double* b, double* s, const double* v) {
          int rc = 0;
          KbWeightedSums(4, b, 0, v, s, &rc);
          return rc;
        }},
       {"sums: null values", KB_E_INVALID,
-       [](const Circle&, double*, double*, double* b, double* s, const double* const*) {
+       [](const Circle&, double*, double*, double* b, double* s, const double*) {
          int rc = 0;
          KbWeightedSums(4, b, 1, nullptr, s, &rc);
          return rc;

@@ -78,15 +78,13 @@ TEST(GaussLegendre, RefusesCountsOutOfRangeAndShortArrays) {
 TEST(WeightedSums, CompensatedAcrossCancellingTerms) {
   // 1e16 + 1 - 1e16 + ... : plain summation loses the ones.
   const std::vector<double> weights = {1.0, 1.0, 1.0, 1.0};
-  const std::vector<double> a = {1e16, 1.0, -1e16, 1.0}, b = {0.5, 0.25, 0.125, 0.125};
-  const double* values[] = {a.data(), b.data()};
+  const std::vector<double> values = {1e16, 1.0, -1e16, 1.0, 0.5, 0.25, 0.125, 0.125};
   double sums[2] = {-1, -1};
   ASSERT_EQ(kelbra::weighted_sums(weights, values, sums), KB_OK);
   EXPECT_EQ(sums[0], 2.0);
   EXPECT_EQ(sums[1], 1.0);
-  const double* missing[] = {a.data(), nullptr};
-  EXPECT_EQ(kelbra::weighted_sums(weights, missing, sums), KB_E_INVALID);
-  EXPECT_EQ(kelbra::weighted_sums(weights, values, std::span<double>(sums, 1)), KB_E_INVALID);
+  EXPECT_EQ(kelbra::weighted_sums(weights, std::span<const double>(values).first(7), sums),
+            KB_E_INVALID);
 }
 
 // de Casteljau on `dim` coordinate-major rows of `order` values at u in [0, 1].
