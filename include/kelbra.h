@@ -23,6 +23,7 @@
 #include <kelbra/settings.h>
 #include <kelbra/shapes.h>
 #include <kelbra/sort.h>
+#include <kelbra/text.h>
 #include <kelbra/vector3.h>
 
 #endif

@@ -27,6 +27,7 @@
 #include <qvgeom2d/series.h>
 #include <qvgeom2d/status.h>
 #include <qvgeom2d/stream.h>
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 #include <qvgeom2d/typed.h>
 

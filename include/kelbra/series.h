@@ -76,7 +76,7 @@ KB_API void KbSeriesToBezier(int* rc, int dimension, int nSegment, const int* de
 KB_API void KbCurveToBezier(int* rc, const TAVbsp_curve* curve, int* pieceCount,
                             TAVbsp_curve*** pieces) KB_NOEXCEPT;
 /* Releases `count` records of a piece list (null entries passed over) and the list. */
-KB_API void KbBezierListFree(int* rc, int count, TAVbsp_curve** pieces) KB_NOEXCEPT;
+KB_API void KbBezierListFree(int* rc, int count, TAVbsp_curve* pieces[]) KB_NOEXCEPT;
 /* The pieces joined end to end into one new clamped record: the highest order of the pieces
    (the others raised), rational when any piece is; each piece keeps its parameter length and
    starts where the one before it ended; a junction is a knot of multiplicity order - 1, its

@@ -275,6 +275,10 @@ inline std::vector<Sample> corpus() {
                  false});
   out.push_back({"rational quarter circle",
                  bspline(3, {{2, 0}, {2, 2}, {0, 2}}, {0, 0, 0, 1, 1, 1}, {1, h, 1}), false});
+  out.push_back({"closed cubic B-spline",
+                 bspline(4, {{0, 0}, {2, -1}, {4, 1}, {3, 3}, {1, 3}, {-1, 1}, {0, 0}},
+                         {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4}),
+                 true});
   {
     std::vector<TypedCurve> m;
     m.push_back(line({0, 0}, {2, 0}));
@@ -282,6 +286,17 @@ inline std::vector<Sample> corpus() {
     m.push_back(line_string({{3, 1}, {3, 3}, {4, 4}}));
     m.push_back(bspline(4, {{4, 4}, {5, 5}, {6, 3}, {7, 4}}, {0, 0, 0, 0, 1, 1, 1, 1}));
     out.push_back({"chain of four kinds", chain(std::move(m)), false});
+  }
+  {  // a loop: along the x axis, round the right half of a circle, back over a line string
+    std::vector<TypedCurve> m;
+    m.push_back(line({0, 0}, {3, 0}));
+    m.push_back(arc({3, 1}, {1, 0}, 1.0, 1.5 * std::numbers::pi, 0.5 * std::numbers::pi));
+    m.push_back(line_string({{3, 2}, {0, 2}, {0, 0}}));
+    TypedCurve loop = chain(std::move(m));
+    int s = -1;
+    QVGComplexString2dSetForm(&loop.as<GComplexString2d>(), &s);
+    EXPECT_EQ(s, QV_OK);
+    out.push_back({"closed chain", std::move(loop), true});
   }
   return out;
 }

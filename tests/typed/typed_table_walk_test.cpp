@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -194,6 +195,98 @@ std::vector<Op> operations() {
     QVTypedCurveReverse2d(c, &target, s);
     QVGTypedCurveFreeMem2d(&target, &a);
   });
+  add("print", curves, QV_E_FAILED, [](GTypedCurve2d* c, int* s) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    QVPrint_GTypedCurve2d(f, c, 1, s);
+    std::fclose(f);
+  });
+  // ---- editing: every result made is released again ----
+  const std::set<int> edited = {103, 104, 105, 112, 115, 116, 127};
+  auto ratio = [](GTypedCurve2d* c, double r) {
+    double s = 0, e = 0, t = 0;
+    int st = 0;
+    QVTypedCurveGetParameterRange2d(c, &s, &e, &st);
+    QVTypedCurveGetParameterFromRatio2d(c, s, e, r, &t, &st);
+    return t;
+  };
+  auto release = [](std::initializer_list<GTypedCurve2d*> made) {
+    int a = 0;
+    for (GTypedCurve2d* c : made) QVGTypedCurveFreeMem2d(c, &a);
+  };
+  add("split", edited, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{}, b{};
+    QVTypedCurveSplit2d(c, ratio(c, 0.5), &a, &b, s);
+    release({&a, &b});
+  });
+  add("split between", edited, QV_E_BAD_TYPE, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{};
+    QVTypedCurveSplitAct2d(c, ratio(c, 0.25), ratio(c, 0.75), &a, s);
+    release({&a});
+  });
+  add("part", edited, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{};
+    QVTypedCurvePartOfCurve2d(c, ratio(c, 0.25), ratio(c, 0.5), ratio(c, 0.75), &a, s);
+    release({&a});
+  });
+  add("partial delete", edited, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{}, b{}, gone{};
+    int n = 0;
+    QVTypedCurvePartialDelete2d(c, ratio(c, 0.25), ratio(c, 0.5), ratio(c, 0.75), &n, &a, &b, &gone,
+                                s);
+    release({&a, &b, &gone});
+  });
+  // The corpus's first line string, chain and B-spline are open: no seam to move.
+  add("shuffle", {115}, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{};
+    QVTypedCurveShuffle2d(c, ratio(c, 0.5), &a, s);
+    release({&a});
+  });
+  add("to B-spline", edited, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GBspCurve2d b{};
+    QVTypedCurveToBspCurve2d(c, &b, s);
+    int a = 0;
+    QVGBspCurveFreeMem2d(&b, &a);
+  });
+  // Closed kinds come back as copies; an open chain and the open fit curve have no extension.
+  add("extend by a distance", {103, 104, 105, 115, 116, 127}, QV_E_INVALID_ARG,
+      [=](GTypedCurve2d* c, int* s) {
+        GTypedCurve2d a{};
+        QVTypedCurveExtendByDist2d(c, 0.5, 3, 1, &a, s);
+        release({&a});
+      });
+  add("extend both ends", {103, 104, 105, 115, 116, 127}, QV_E_INVALID_ARG,
+      [=](GTypedCurve2d* c, int* s) {
+        GTypedCurve2d a{};
+        QVTypedCurveExtendByInfOrDist2d(c, 3, 0.5, &a, s);
+        release({&a});
+      });
+  add("extend to a point", {103, 104, 116, 127}, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{};
+    const GPosition2d p{20, 20};
+    QVTypedCurveExtendToPoint2d(c, 3, 0, &p, &a, s);
+    release({&a});
+  });
+  add("extend along itself", {104, 127}, QV_E_INVALID_ARG,
+      [=](GTypedCurve2d* c, int* s) {
+        GTypedCurve2d a{};
+        const GPosition2d p{20, 20};
+        QVTypedCurveExtendToPointOnElement2d(c, 0, &p, &a, s);
+        release({&a});
+      },
+      {{103, QV_E_NO_SOLUTION}, {116, QV_E_NO_SOLUTION}, {112, QV_E_BAD_TYPE}});
+  add("modify an end point", {103, 104, 105, 112, 116, 127}, QV_E_INVALID_ARG,
+      [=](GTypedCurve2d* c, int* s) {
+        GTypedCurve2d a{};
+        int st = 0;
+        QVGTypedCurveCopyWithAlloc2d(c, &a, &st);
+        if (st != QV_OK) {  // a kind that has no copy: the call on the curve itself
+          release({&a});
+          return QVTypedCurveModifyEndPoint2d(c, {-3, -3}, 1, c, s);
+        }
+        QVTypedCurveModifyEndPoint2d(&a, {-3, -3}, 1, &a, s);
+        release({&a});
+      });
   return ops;
 }
 

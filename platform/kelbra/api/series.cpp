@@ -298,7 +298,7 @@ KB_API void KbCurveToBezier(int* rc, const TAVbsp_curve* curve, int* pieceCount,
   *rc = KB_OK;
 }
 
-KB_API void KbBezierListFree(int* rc, int count, TAVbsp_curve** pieces) noexcept {
+KB_API void KbBezierListFree(int* rc, int count, TAVbsp_curve* pieces[]) noexcept {
   int local = KB_OK;
   rc = sink(rc, local);
   if (refuse_null(rc, pieces)) return;
