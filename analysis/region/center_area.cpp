@@ -127,7 +127,7 @@ QV_EXPORT void QVClosedCurvesCenterAreaInertia2d(int numLoops, const int numMemb
   *axis2 = GVector2d{std::cos(quarter), std::sin(quarter)};
 }
 
-QV_EXPORT void QVTypedCurvesCenterArea2d(int numCurves, const GTypedCurve2d* curves,
+QV_EXPORT void QVTypedCurvesCenterArea2d(int numCurves, const GTypedCurve2d curves[],
                                          double tolerance, GPosition2d* centroid, double* area,
                                          int* status) noexcept {
   qv::Frame frame("QVTCsCenAr2d", status);

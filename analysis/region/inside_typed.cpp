@@ -92,7 +92,7 @@ void inside_chain(qv::Frame& frame, GTypedCurve2d* curves, uint32_t n, GPosition
 
 }  // namespace
 
-QV_EXPORT void QVTypedCurvesIsPointInside2d(int numCurves, const GTypedCurve2d* curves,
+QV_EXPORT void QVTypedCurvesIsPointInside2d(int numCurves, const GTypedCurve2d curves[],
                                             GPosition2d point, int* inside, int* status) noexcept {
   qv::Frame frame("QVTCsPtIn2d", status);
   if (!frame.nonnull(curves, inside)) return;

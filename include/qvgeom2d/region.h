@@ -60,7 +60,7 @@ QV_API void QVPointInsideGBspCurve2d(const GBspCurve2d* curve, const GPosition2d
    where the chain is smooth at that point the side of its tangent decides, elsewhere the
    chain's exact B-spline form does (QVPointInsideGBspCurve2d). Status 5 for a count below 1, a
    member without a payload or any other kind. */
-QV_API void QVTypedCurvesIsPointInside2d(int numCurves, const GTypedCurve2d* curves,
+QV_API void QVTypedCurvesIsPointInside2d(int numCurves, const GTypedCurve2d curves[],
                                          GPosition2d point, int* inside, int* status) QV_NOEXCEPT;
 
 /* ---- orientation ------------------------------------------------------------------------- */
@@ -125,7 +125,7 @@ QV_API void QVClosedCurvesCenterAreaInertia2d(int numLoops, const int numMembers
    tolerance, status 4 when none of the counts does); an arc whose quadrature fails is
    integrated as the polyline of 30 points along it. The centroid stays 0 for an area below the
    square of the distance tolerance. Status 5 for a count below 1 or a member without a payload. */
-QV_API void QVTypedCurvesCenterArea2d(int numCurves, const GTypedCurve2d* curves, double tolerance,
+QV_API void QVTypedCurvesCenterArea2d(int numCurves, const GTypedCurve2d curves[], double tolerance,
                                       GPosition2d* centroid, double* area, int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
