@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -649,5 +650,23 @@ TEST(KbSeriesText, ReadersRefuseBrokenText) {
     KbSeriesReadBody(file.f, &rc, dim, n, a, b, &s.periodic, s.degree.data(), s.irat.data(),
                      s.ibase.data(), s.storage, s.knots.data(), s.se);
     EXPECT_EQ(rc, c.text == head + good_body ? KB_OK : KB_E_INVALID);
+  }
+}
+
+// Storage counts the head never gives (no rows, no values a row, the least int) are refused
+// before a degree is checked against them.
+TEST(KbSeriesText, BodyRefusesStorageWithoutRows) {
+  const std::string body =
+      "periodic 0 start_end_parameters 0 1 knots 0 1 segment 0 degree 1 irat 1 ibase 1 "
+      "coefficients 1 2 3 4 5 6 EndCompositeSeries";
+  Series s(2, 1, 2, 3);
+  const int sizes[][2] = {{0, 3}, {INT_MIN, 3}, {2, 0}, {2, INT_MIN}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << "sizeA " << size[0] << ", sizeB " << size[1]);
+    TextFile file(body);
+    int rc = -1;
+    KbSeriesReadBody(file.f, &rc, 2, 1, size[0], size[1], &s.periodic, s.degree.data(),
+                     s.irat.data(), s.ibase.data(), s.storage, s.knots.data(), s.se);
+    EXPECT_EQ(rc, KB_E_INVALID);
   }
 }
