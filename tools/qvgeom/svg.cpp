@@ -278,8 +278,9 @@ void Svg::box(const GBox2d& b, const Pen& pen, const std::string& legend) {
 
 void Svg::mark(GPosition2d at, Mark kind, const std::string& colour, const std::string& legend,
                const std::string& title) {
-  current().shapes.push_back({Shape::point, {at}, {colour}, kind, false, 0, title});
-  enter(legend, {true, {colour}, kind, false});
+  const Pen pen{colour};  // one named pen: g++ 12 at -O3 misreads two temporaries' strings
+  current().shapes.push_back({Shape::point, {at}, pen, kind, false, 0, title});
+  enter(legend, {true, pen, kind, false});
 }
 
 void Svg::label(GPosition2d at, const std::string& text) { current().labels.push_back({at, text}); }
