@@ -23,6 +23,7 @@
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/region.h>
 #include <qvgeom2d/series.h>
 #include <qvgeom2d/status.h>
 #include <qvgeom2d/stream.h>

@@ -2,6 +2,7 @@
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
 
 #include <algorithm>
@@ -286,6 +287,23 @@ void degenerate(void* record, int* degenerate, GPosition2d* point, int* status) 
   *point = midpoint(a, b);
 }
 
+// ---- regions ----
+void orientation(const void* record, int* orientation, int* status) noexcept {
+  unsigned char sense = 0;
+  QVComplexStringGetOrientation2d(static_cast<const Rec*>(record), &sense, status);
+  *orientation = sense;
+}
+
+// A single member by its own test, several as the chain.
+void contains(const void* record, GPosition2d point, int* inside, int* status) noexcept {
+  const Rec& cs = *static_cast<const Rec*>(record);
+  if (!readable(cs) || cs.numCurves == 0) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  QVTypedCurvesIsPointInside2d(static_cast<int>(cs.numCurves), cs.pCurves, point, inside, status);
+}
+
 }  // namespace
 
 extern const KindOps kComplexStringOps = {
@@ -326,6 +344,8 @@ extern const KindOps kComplexStringOps = {
     .shuffle = chain_edit::shuffle,
     .to_bspline = chain_edit::to_bspline,
     .normalize_edited = chain_edit::normalize_edited,
+    .orientation = orientation,
+    .contains = contains,
 };
 
 }  // namespace qv::typed

@@ -206,6 +206,20 @@ struct KindOps {
   // An edited result brought to its normal form in place (a B-spline's knots mapped onto
   // [0, 1], a chain's members each in theirs). Null: nothing to do.
   void (*normalize_edited)(void* record, int* status) noexcept = nullptr;
+  // ---- regions ----
+  // The sense of a closed curve: 1 counter-clockwise, 0 clockwise.
+  void (*orientation)(const void* record, int* orientation, int* status) noexcept = nullptr;
+  // The points that give a chain member's share of the chain's sense, written to `out`; returns
+  // their count. With `out` null, the room they need. Null: a member adds none.
+  long long (*sense_points)(const void* record, GPosition2d* out, int* status) noexcept = nullptr;
+  // 1 when the point lies inside the closed curve or within the distance tolerance of it.
+  void (*contains)(const void* record, GPosition2d point, int* inside,
+                   int* status) noexcept = nullptr;
+  // Adds `count` region integrals of the curve as a piece of a boundary, about `origin`, to
+  // `sums` (analysis/region/moments.h: area, x, y, then y^2, x^2, x y); `tolerance` is the
+  // quadrature's.
+  void (*lamina)(const void* record, const GPosition2d* origin, double tolerance, int count,
+                 double* sums, int* status) noexcept = nullptr;
 };
 
 // The tags an operation takes, as a set fixed at compile time: membership is one bit test.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/region/moments.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
@@ -135,6 +136,33 @@ unsigned char unbounded(const void* record, void* scratch) noexcept {
 }
 
 long long scope_points(const void*, GPosition2d*) noexcept { return -1; }
+
+// ---- regions ----
+// A chain's sense takes the arc's start and its points a third and two thirds along it, each
+// when it lies farther than the distance tolerance from the one before.
+long long sense_points(const void* record, GPosition2d* out, int* status) noexcept {
+  if (!out) return 3;
+  const Rec* a = static_cast<const Rec*>(record);
+  GPosition2d p[3];
+  for (int i = 0; i < 3; ++i) {
+    double t = 0.0;
+    QVArcGetParameterFromRatio2d(a, i / 3.0, &t, status);
+    if (*status != QV_OK) return 0;
+    QVArcGetPositionFromParameter2d(a, t, &p[i], status);
+    if (*status != QV_OK) return 0;
+  }
+  long long k = 0;
+  out[k++] = p[0];
+  const double d = distance_tolerance();
+  if (static_cast<double>(OvDistance(&p[1], &p[0])) > d) out[k++] = p[1];
+  if (static_cast<double>(OvDistance(&p[2], &p[1])) > d) out[k++] = p[2];
+  return k;
+}
+
+void lamina(const void* record, const GPosition2d* origin, double tolerance, int count,
+            double* sums, int* status) noexcept {
+  region::add_arc(*static_cast<const Rec*>(record), *origin, tolerance, count, sums, status);
+}
 
 }  // namespace
 
@@ -295,6 +323,8 @@ extern const KindOps kArcOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = adapt<Rec, &QVGArc2dToGBspCurve2d>,
+    .sense_points = sense_points,
+    .lamina = lamina,
 };
 
 }  // namespace qv::typed

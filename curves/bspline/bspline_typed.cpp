@@ -4,11 +4,13 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
 #include <cmath>
 
+#include "analysis/region/moments.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
@@ -152,6 +154,27 @@ long long scope_points(const void* record, GPosition2d* out) noexcept {
   const long long n = c.pPoles ? static_cast<long long>(c.numPoles) : 0;
   for (long long i = 0; out && i < n; ++i) out[i] = c.pPoles[i];
   return n;
+}
+
+// ---- regions ----
+long long sense_points(const void* record, GPosition2d* out, int* status) noexcept {
+  const Rec& c = *static_cast<const Rec*>(record);
+  if (c.numPoles > INT32_MAX || (c.numPoles > 0 && !c.pPoles)) {
+    *status = QV_E_INVALID_ARG;
+    return 0;
+  }
+  const long long n = c.numPoles;
+  if (!out) return n > 1 ? n - 1 : n;
+  return region::sense_points_of(c.pPoles, n, distance_tolerance(), out);
+}
+
+void contains(const void* record, GPosition2d point, int* inside, int* status) noexcept {
+  QVPointInsideGBspCurve2d(static_cast<const Rec*>(record), &point, inside, status);
+}
+
+void lamina(const void* record, const GPosition2d* origin, double tolerance, int count,
+            double* sums, int* status) noexcept {
+  region::add_bspline(*static_cast<const Rec*>(record), *origin, tolerance, count, sums, status);
 }
 
 }  // namespace
@@ -314,6 +337,10 @@ extern const KindOps kBspCurveOps = {
     .shuffle = shuffle,
     .to_bspline = to_bspline,
     .normalize_edited = adapt<Rec, &QVKnotsNormalize2d>,
+    .orientation = adapt<Rec, &QVGetBspCurveOrientation2d>,
+    .sense_points = sense_points,
+    .contains = contains,
+    .lamina = lamina,
 };
 
 }  // namespace qv::typed

@@ -5,11 +5,13 @@
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
 
 #include <cmath>
 #include <utility>
 
+#include "analysis/region/moments.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -143,6 +145,16 @@ void mid_point(const void* record, GPosition2d* point, double* parameter, int* s
 
 long long scope_points(const void*, GPosition2d*) noexcept { return -1; }
 
+// ---- regions ----
+void orientation(const void* record, int* orientation, int*) noexcept {
+  *orientation = static_cast<const Rec*>(record)->orientation != 0 ? 1 : 0;
+}
+
+void lamina(const void* record, const GPosition2d* origin, double, int count, double* sums,
+            int*) noexcept {
+  region::add_ellipse(*static_cast<const Rec*>(record), *origin, count, sums);
+}
+
 }  // namespace
 
 // ---- editing ----
@@ -264,6 +276,9 @@ extern const KindOps kEllipseOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = adapt<Rec, &QVGEllipse2dToGBspCurve2d>,
+    .orientation = orientation,
+    .contains = adapt<Rec, &QVIsPtInsideEllipse2d>,
+    .lamina = lamina,
 };
 
 }  // namespace qv::typed

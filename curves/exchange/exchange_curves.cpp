@@ -1,6 +1,5 @@
 // Arcs, ellipses and line strings into the exchange record.
 #include <kelbra/conic.h>
-#include <kelbra/memory.h>
 #include <qvgeom2d/convert.h>
 #include <qvgeom2d/exchange.h>
 
@@ -8,6 +7,7 @@
 #include "frame/frame.h"
 #include "frame/scratch.h"
 #include "frame/tol.h"
+#include "frame/work_heap.h"
 
 namespace qv::exchange {
 
@@ -15,28 +15,8 @@ namespace {
 
 constexpr std::size_t kLocalPoints = 100;
 
-// Beyond the local area: the spline library's tracked work arrays at debug level 20 (so that the
-// allocation diagnostics list the block), QVAlloc at any other level.
-class WorkHeap {
- public:
-  [[nodiscard]] void* alloc(int bytes) noexcept {
-    tracked_ = kbDebugLevel == 20;
-    return tracked_ ? KbWorkAlloc(bytes) : QVAlloc(bytes);
-  }
-  void free(void* block) noexcept {
-    if (tracked_) {
-      KbWorkFree(block);
-    } else {
-      QVFree(block);
-    }
-  }
-
- private:
-  bool tracked_ = false;
-};
-
 // Two arrays of n three-coordinate points (48 n bytes): a fixed local area up to 100 points.
-using PointPairs = Scratch<double, 6 * kLocalPoints, WorkHeap>;
+using PointPairs = Scratch<double, 6 * kLocalPoints, qv::WorkHeap>;
 
 // An elementary curve through its B-spline form: `to_bspline` fills a temporary record, which
 // is converted with allocFlag and released; *record is written only when a record exists.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "analysis/region/moments.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -96,6 +97,28 @@ long long scope_points(const void* record, GPosition2d* out) noexcept {
     QVLineGetEndPoints2d(static_cast<const Rec*>(record), &out[0], &out[1], &ignored);
   }
   return 2;
+}
+
+// ---- regions ----
+// A chain's sense takes the line's start, and its midpoint when that lies farther than the
+// distance tolerance from it.
+long long sense_points(const void* record, GPosition2d* out, int* status) noexcept {
+  if (!out) return 2;
+  GPosition2d a, b;
+  QVLineGetEndPoints2d(static_cast<const Rec*>(record), &a, &b, status);
+  if (*status != QV_OK) return 0;
+  const GPosition2d m = midpoint(a, b);
+  out[0] = a;
+  out[1] = m;
+  return static_cast<double>(OvDistance(&a, &m)) > distance_tolerance() ? 2 : 1;
+}
+
+// The segment from the start to the end.
+void lamina(const void* record, const GPosition2d* origin, double, int count, double* sums,
+            int* status) noexcept {
+  GPosition2d ends[2];
+  QVLineGetEndPoints2d(static_cast<const Rec*>(record), &ends[0], &ends[1], status);
+  if (*status == QV_OK) region::add_polyline(ends, 2, *origin, count, sums);
 }
 
 }  // namespace
@@ -229,6 +252,8 @@ extern const KindOps kLineOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = adapt<Rec, &QVGLine2dToGBspCurve2d>,
+    .sense_points = sense_points,
+    .lamina = lamina,
 };
 
 }  // namespace qv::typed

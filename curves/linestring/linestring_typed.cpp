@@ -4,6 +4,7 @@
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/region/moments.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -124,6 +126,37 @@ long long scope_points(const void* record, GPosition2d* out) noexcept {
   const long long n = s.pPoints && s.numPoints > 0 ? s.numPoints : 0;
   for (long long i = 0; out && i < n; ++i) out[i] = s.pPoints[i];
   return n;
+}
+
+// ---- regions ----
+bool has_points(const Rec& s, int* status) noexcept {
+  if (s.numPoints >= 0 && (s.numPoints == 0 || s.pPoints)) return true;
+  *status = QV_E_INVALID_ARG;
+  return false;
+}
+
+void orientation(const void* record, int* orientation, int* status) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  if (has_points(s, status)) QVGetLineStringOrientation2d(s.numPoints, s.pPoints, orientation);
+}
+
+long long sense_points(const void* record, GPosition2d* out, int* status) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  if (!has_points(s, status)) return 0;
+  if (!out) return s.numPoints > 1 ? s.numPoints - 1 : s.numPoints;
+  return region::sense_points_of(s.pPoints, s.numPoints, distance_tolerance(), out);
+}
+
+void contains(const void* record, GPosition2d point, int* inside, int* status) noexcept {
+  (void)QVPointInsideLineString2d(static_cast<const Rec*>(record), &point, inside, status);
+}
+
+// The segments between consecutive points, as they are (not closed).
+void lamina(const void* record, const GPosition2d* origin, double, int count, double* sums,
+            int* status) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  if (has_points(s, status))
+    region::add_polyline(s.pPoints, static_cast<std::size_t>(s.numPoints), *origin, count, sums);
 }
 
 }  // namespace
@@ -326,6 +359,10 @@ extern const KindOps kLineStringOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = adapt<Rec, &QVGLineString2dToGBspCurve2d>,
+    .orientation = orientation,
+    .sense_points = sense_points,
+    .contains = contains,
+    .lamina = lamina,
 };
 
 }  // namespace qv::typed

@@ -2,11 +2,13 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
 #include <algorithm>
 
+#include "analysis/region/moments.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
@@ -93,6 +95,18 @@ void project_point(const void* record, const GPosition2d* point, double* distanc
 }
 
 long long scope_points(const void*, GPosition2d*) noexcept { return -1; }
+
+// ---- regions ----
+void orientation(const void* record, int* orientation, int*) noexcept {
+  *orientation = static_cast<const Rec*>(record)->heightWidthRatio > 0.0 ? 1 : 0;
+}
+
+// The four sides of the closed corner polygon.
+void lamina(const void* record, const GPosition2d* origin, double, int count, double* sums,
+            int* status) noexcept {
+  Outline o;
+  if (outline(record, &o, status)) region::add_polyline(o.points, 5, *origin, count, sums);
+}
 
 }  // namespace
 
@@ -198,6 +212,9 @@ extern const KindOps kRectangleOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = to_bspline,
+    .orientation = orientation,
+    .contains = adapt<Rec, &QVIsPtInsideRectangle2d>,
+    .lamina = lamina,
 };
 
 }  // namespace qv::typed

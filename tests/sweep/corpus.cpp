@@ -89,6 +89,10 @@ int room(const Param& p) noexcept {
   if (is(p, "degree") || is(p, "irat") || is(p, "ibase") || is(p, "curveSeries") || is(p, "knots"))
     for (int i = 0; i < f.num_params; ++i)
       if (is(f.params[i], "curveSegments") && f.params[i].kind == Kind::Ints) return 3;
+  // Rows of values, numSums of them, each as long as a count.
+  if (is(p, "values"))
+    for (int i = 0; i < f.num_params; ++i)
+      if (is(f.params[i], "numSums")) return static_cast<int>(f.params[i].base_int);
   if (!is(p, "out")) return 1;
   bool counted = false;
   long long derivatives = -1;

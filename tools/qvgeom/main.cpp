@@ -11,6 +11,7 @@
 #include "tools/qvgeom/distance.h"
 #include "tools/qvgeom/input.h"
 #include "tools/qvgeom/intersect.h"
+#include "tools/qvgeom/region.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ constexpr const char* kUsage =
     "                      how far apart two objects (point files' curves, files of\n"
     "                      curves, points x,y) are: the distance, the nearest points\n"
     "                      and their parameters; the picture of the distance line\n"
+    "  region [--points] [--tolerance T] FILE [X,Y ...]\n"
+    "                      the region a closed boundary bounds: orientation, area,\n"
+    "                      centroid, principal moments; inside or outside for each\n"
+    "                      point X,Y\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
@@ -121,6 +126,7 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "fit")) return qvgeom::command_fit(argc - 2, argv + 2);
   if (!std::strcmp(command, "intersect")) return qvgeom::command_intersect(argc - 2, argv + 2);
   if (!std::strcmp(command, "distance")) return qvgeom::command_distance(argc - 2, argv + 2);
+  if (!std::strcmp(command, "region")) return qvgeom::command_region(argc - 2, argv + 2);
   if (!std::strcmp(command, "dump")) return qvgeom::command_dump(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }
