@@ -116,6 +116,7 @@ LineString::~LineString() {
 
 BSpline::~BSpline() {
   int status = 0;
+  if (rec.pCurve) QVGTypedCurveFreeAll2d(rec.pCurve, &status);
   QVGBspCurveFreeMem2d(&rec, &status);
 }
 

@@ -162,6 +162,8 @@ struct LineString {
   ~LineString();
 };
 
+// A B-spline owning its arrays and its associated curve (pCurve, a typed curve of its own that
+// QVGBspCurveFreeMem2d leaves in place): both are released with the object.
 struct BSpline {
   GBspCurve2d rec{};
   BSpline() { rec.length = -1.0; }
