@@ -31,15 +31,32 @@ Conic.__doc__ = (
 
 
 @dataclass(frozen=True)
-class Intersections:
-    """Where two curves meet: points (n, 2), their parameters on the first curve (params) and on
-    the second (other_params); overlap: the curves share a stretch, whose two ends are the points.
-    """
+class Stretch:
+    """A stretch two curves share: its two ends (2, 2), their parameters on the first curve
+    (params) and on the second (other_params)."""
 
     points: np.ndarray
     params: np.ndarray
     other_params: np.ndarray
-    overlap: bool
+
+    def swapped(self):
+        """The same stretch seen from the other curve."""
+        return Stretch(self.points, self.other_params, self.params)
+
+
+@dataclass(frozen=True)
+class Intersections:
+    """Where two curves meet: the isolated points (n, 2), their parameters on the first curve
+    (params) and on the second (other_params), each in the curve's own parameterization; and the
+    stretches the curves share (each a Stretch with its two ends). overlap: the curves share a
+    stretch, or, for unbounded lines on one line, lie on one another (then no stretch, and the
+    point given is one of theirs). len() and iteration go over the isolated points."""
+
+    points: np.ndarray
+    params: np.ndarray
+    other_params: np.ndarray
+    stretches: tuple = ()
+    overlap: bool = False
 
     def __len__(self):
         return len(self.points)
@@ -49,4 +66,5 @@ class Intersections:
 
     def swapped(self):
         """The same meeting seen from the other curve."""
-        return Intersections(self.points, self.other_params, self.params, self.overlap)
+        return Intersections(self.points, self.other_params, self.params,
+                             tuple(s.swapped() for s in self.stretches), self.overlap)
