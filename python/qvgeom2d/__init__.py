@@ -14,13 +14,14 @@ the command-line tool.
 import contextlib
 
 from ._errors import (BadType, Degenerate, Error, Failed, InvalidArgument, NoSolution, NotOnCurve,
-                      OutOfMemory, OutOfRange, OutsideDomain, Overflow, Parallel,
-                      ValidationWarning, ZeroTangent, error_from_status)
+                      OutOfMemory, OutOfRange, OutsideDomain, Overflow, Parallel, ValidationWarning,
+                      ZeroTangent, error_from_status)
 from . import _core
 from ._core import (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, Line,
                     LineString, Point, Rectangle, Transform, TypedCurve, set_tolerances,
                     set_validation, status_text, tolerances, validation)
-from ._results import Along, Conic, Intersections, Nearest, Place, Projection, Seam
+from ._results import (Along, Conic, Curvature, Intersections, Nearest, Place, Projection, Seam,
+                       Split, Stretch)
 from ._capabilities import KINDS, distance, intersect
 from ._plot import plot
 from ._svg import svg
@@ -31,8 +32,8 @@ __version__ = _core.version()
 for _cls in (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, Line,
              LineString, Point, Rectangle, Transform, TypedCurve, Error, Failed, OutOfRange,
              NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType, Parallel, OutsideDomain,
-             NotOnCurve, Degenerate, ZeroTangent, ValidationWarning, Along, Conic, Intersections,
-             Nearest, Place, Projection, Seam):
+             NotOnCurve, Degenerate, ZeroTangent, ValidationWarning, Along, Conic, Curvature,
+             Intersections, Nearest, Place, Projection, Seam, Split, Stretch):
     _cls.__module__ = __name__
 del _cls
 
@@ -61,11 +62,11 @@ def validation_scope(on=None, post=None):
 
 __all__ = [
     "Along", "Arc", "BSpline", "BadType", "Boundaries", "Box", "ComplexString", "Conic",
-    "Degenerate", "Ellipse", "Error", "ExchangeRecord", "Failed", "Intersections",
+    "Curvature", "Degenerate", "Ellipse", "Error", "ExchangeRecord", "Failed", "Intersections",
     "InvalidArgument", "KINDS", "Line", "LineString", "Nearest", "NoSolution", "NotOnCurve",
     "OutOfMemory", "OutOfRange", "OutsideDomain", "Overflow", "Parallel", "Place", "Point",
-    "Projection", "Rectangle", "Seam", "Transform", "TypedCurve", "ValidationWarning",
-    "ZeroTangent", "distance", "error_from_status", "intersect", "plot", "set_tolerances",
-    "set_validation", "status_text", "svg", "tolerance_scope", "tolerances", "validation",
-    "validation_scope",
+    "Projection", "Rectangle", "Seam", "Split", "Stretch", "Transform", "TypedCurve",
+    "ValidationWarning", "ZeroTangent", "distance", "error_from_status", "intersect", "plot",
+    "set_tolerances", "set_validation", "status_text", "svg", "tolerance_scope", "tolerances",
+    "validation", "validation_scope",
 ]

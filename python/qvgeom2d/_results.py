@@ -29,6 +29,15 @@ Conic.__doc__ = (
     "centre (a parabola's vertex) and semi-axis lengths."
 )
 
+Split = namedtuple("Split", "first second")
+Split.__doc__ = ("A B-spline cut in two at a parameter: the piece before it and the piece after "
+                 "it (None for a piece that is empty, the cut lying at that end).")
+
+Curvature = namedtuple("Curvature", "radius center")
+Curvature.__doc__ = ("The circle of curvature at a parameter: its radius (0 where the curve "
+                     "stops, its centre the point; -1 where it runs straight, its centre None) "
+                     "and centre.")
+
 
 @dataclass(frozen=True)
 class Stretch:

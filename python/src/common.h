@@ -504,5 +504,6 @@ void bind_typed(py::module_& m);
 void bind_complex(py::module_& m);
 void bind_boundaries(py::module_& m);
 void bind_analysis(py::module_& m);
+void bind_bspline_edit(py::module_& m);
 
 }  // namespace qvpy

@@ -64,5 +64,6 @@ PYBIND11_MODULE(_core, m) {
   qvpy::bind_exchange(m);
   qvpy::bind_complex(m);
   qvpy::bind_boundaries(m);
+  qvpy::bind_bspline_edit(m);
   qvpy::bind_analysis(m);
 }
