@@ -94,7 +94,7 @@ def _attach():
         kind.intersect.__doc__ = intersect.__doc__
         kind.distance = lambda self, other: distance(self, other)
         kind.distance.__doc__ = distance.__doc__
-    for kind in KINDS + (_core.Boundaries, _core.Point):
+    for kind in KINDS + (_core.Boundaries, _core.Point, _core.FitCurve):
         kind._repr_svg_ = lambda self: _svg.svg(self)
 
 

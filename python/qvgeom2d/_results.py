@@ -29,6 +29,14 @@ Conic.__doc__ = (
     "centre (a parabola's vertex) and semi-axis lengths."
 )
 
+Fitted = namedtuple("Fitted", "curve deviation index")
+Fitted.__doc__ = ("A fitted B-spline with the largest distance of a data point from it (at the "
+                  "point's parameter) and that point's index.")
+
+Reduced = namedtuple("Reduced", "curve deviation removed")
+Reduced.__doc__ = ("A B-spline with knots removed, the largest distance between it and the curve "
+                   "it was reduced from, and the number of knots removed.")
+
 Split = namedtuple("Split", "first second")
 Split.__doc__ = ("A B-spline cut in two at a parameter: the piece before it and the piece after "
                  "it (None for a piece that is empty, the cut lying at that end).")

@@ -120,6 +120,11 @@ BSpline::~BSpline() {
   QVGBspCurveFreeMem2d(&rec, &status);
 }
 
+FitCurve::~FitCurve() {
+  int status = 0;
+  QVFitCurveFreeMem2d(&rec, &status);
+}
+
 TypedCurve::~TypedCurve() {
   int status = 0;
   QVGTypedCurveFreeMem2d(&rec, &status);
@@ -164,6 +169,8 @@ py::object from_typed_curve(const GTypedCurve2d& curve) {
       return py::cast(copy_bspline(*static_cast<const GBspCurve2d*>(p)));
     case QV_TAG_COMPLEX_STRING:
       return py::cast(copy_complex(*static_cast<const GComplexString2d*>(p)));
+    case QV_TAG_FIT_CURVE:
+      return py::cast(copy_fitcurve(*static_cast<const GFitCurve2d*>(p)));
     default:  // a kind without a class of its own yet
       return py::cast(typed_copy(curve));
   }

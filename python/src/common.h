@@ -209,6 +209,18 @@ struct ComplexString {
   ~ComplexString();
 };
 
+// The data a B-spline is fitted from, owning its points, parameters and knots, released with
+// QVFitCurveFreeMem2d.
+struct FitCurve {
+  GFitCurve2d rec{};
+  FitCurve() = default;
+  FitCurve(FitCurve&& other) noexcept : rec(other.rec) { other.rec = GFitCurve2d{}; }
+  FitCurve(const FitCurve&) = delete;
+  FitCurve& operator=(const FitCurve&) = delete;
+  FitCurve& operator=(FitCurve&&) = delete;
+  ~FitCurve();
+};
+
 // Loops of a region owning their chains, released with QVGBoundariesFreeMem2d.
 struct Boundaries {
   GBoundaries2d rec{};
@@ -229,6 +241,7 @@ inline const GLineString2d& record(const LineString& r) { return r.rec; }
 inline const GBspCurve2d& record(const BSpline& r) { return r.rec; }
 inline const GTypedCurve2d& record(const TypedCurve& r) { return r.rec; }
 inline const GComplexString2d& record(const ComplexString& r) { return r.rec; }
+inline const GFitCurve2d& record(const FitCurve& r) { return r.rec; }
 
 // The object as the library's typed curve: a view of its record with the kind's tag, valid while
 // the object lives. (The library may store a classification it computes, a scope, in it.)
@@ -273,6 +286,9 @@ ComplexString copy_complex(const GComplexString2d& c);
 py::object from_typed_curve(const GTypedCurve2d& curve);
 // A copy of any curve as a TypedCurve (QVGTypedCurveCopyWithAlloc2d).
 TypedCurve typed_copy(const GTypedCurve2d& curve);
+
+// Copies by the kinds' own copy functions (src/fitcurve.cpp).
+FitCurve copy_fitcurve(const GFitCurve2d& f);
 
 // The curve protocol every kind shares: box, point_at, parameter_of, validate and to_exchange,
 // each given as the library function of the kind. `Cls` is the py::class_ of the kind.
@@ -505,5 +521,6 @@ void bind_complex(py::module_& m);
 void bind_boundaries(py::module_& m);
 void bind_analysis(py::module_& m);
 void bind_bspline_edit(py::module_& m);
+void bind_fitcurve(py::module_& m);
 
 }  // namespace qvpy
