@@ -94,7 +94,8 @@ def _attach():
         kind.intersect.__doc__ = intersect.__doc__
         kind.distance = lambda self, other: distance(self, other)
         kind.distance.__doc__ = distance.__doc__
-    for kind in KINDS + (_core.Boundaries, _core.Point, _core.FitCurve):
+    for kind in KINDS + (_core.Boundaries, _core.Point, _core.FitCurve, _core.ParSeries,
+                         _core.ModelSeries):
         kind._repr_svg_ = lambda self: _svg.svg(self)
 
 

@@ -252,6 +252,18 @@ def _fit_curve(scene, fit, colour, legend):
         scene.mark(p, kind, colour, "data points" if curve is not None else legend)
 
 
+def _series(scene, series, colour, legend):
+    """A series as the B-spline of its segments, with its ends."""
+    curve = series.to_bspline()
+    _stroke(scene, curve, colour, legend)
+    if not curve.closed:
+        _ends(scene, curve, colour)
+
+
+drawer(_core.ParSeries)(_series)
+drawer(_core.ModelSeries)(_series)
+
+
 @drawer(_core.Point)
 def _point(scene, point, colour, legend):
     kind, _, _ = _style.POINTS
@@ -266,6 +278,8 @@ def default_legend(item):
         return name
     if isinstance(item, _core.FitCurve):
         return f"{name} of {len(item)} points"
+    if isinstance(item, (_core.ParSeries, _core.ModelSeries)):
+        return f"{name} of {len(item)} segments"
     if isinstance(item, _core.ComplexString):
         return f"{name} of {len(item)} members: length {item.length:.4g}"
     return f"{name}: length {item.length:.4g}"

@@ -221,6 +221,30 @@ struct FitCurve {
   ~FitCurve();
 };
 
+// Composite series owning their per-segment arrays and coefficient storage, released with
+// QVGParCompositeSeriesFree and QVGModelCompositeSeriesFree.
+struct ParSeries {
+  GParCompositeSeries rec{};
+  ParSeries() = default;
+  ParSeries(ParSeries&& other) noexcept : rec(other.rec) { other.rec = GParCompositeSeries{}; }
+  ParSeries(const ParSeries&) = delete;
+  ParSeries& operator=(const ParSeries&) = delete;
+  ParSeries& operator=(ParSeries&&) = delete;
+  ~ParSeries();
+};
+
+struct ModelSeries {
+  GModelCompositeSeries rec{};
+  ModelSeries() = default;
+  ModelSeries(ModelSeries&& other) noexcept : rec(other.rec) {
+    other.rec = GModelCompositeSeries{};
+  }
+  ModelSeries(const ModelSeries&) = delete;
+  ModelSeries& operator=(const ModelSeries&) = delete;
+  ModelSeries& operator=(ModelSeries&&) = delete;
+  ~ModelSeries();
+};
+
 // Loops of a region owning their chains, released with QVGBoundariesFreeMem2d.
 struct Boundaries {
   GBoundaries2d rec{};
@@ -286,9 +310,14 @@ ComplexString copy_complex(const GComplexString2d& c);
 py::object from_typed_curve(const GTypedCurve2d& curve);
 // A copy of any curve as a TypedCurve (QVGTypedCurveCopyWithAlloc2d).
 TypedCurve typed_copy(const GTypedCurve2d& curve);
+// The Python object of the payload's kind taking over the payload's record and its arrays (no
+// copy); the emptied payload goes with `curve`. A kind without a class stays a TypedCurve.
+py::object adopt_typed_curve(TypedCurve&& curve);
 
-// Copies by the kinds' own copy functions (src/fitcurve.cpp).
+// Copies by the kinds' own copy functions (src/fitcurve.cpp, src/series.cpp).
 FitCurve copy_fitcurve(const GFitCurve2d& f);
+ParSeries copy_par_series(const GParCompositeSeries& s);
+ModelSeries copy_model_series(const GModelCompositeSeries& s);
 
 // The curve protocol every kind shares: box, point_at, parameter_of, validate and to_exchange,
 // each given as the library function of the kind. `Cls` is the py::class_ of the kind.
@@ -522,5 +551,6 @@ void bind_boundaries(py::module_& m);
 void bind_analysis(py::module_& m);
 void bind_bspline_edit(py::module_& m);
 void bind_fitcurve(py::module_& m);
+void bind_series(py::module_& m);
 
 }  // namespace qvpy
