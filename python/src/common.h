@@ -552,5 +552,6 @@ void bind_analysis(py::module_& m);
 void bind_bspline_edit(py::module_& m);
 void bind_fitcurve(py::module_& m);
 void bind_series(py::module_& m);
+void bind_io(py::module_& m);
 
 }  // namespace qvpy

@@ -68,4 +68,5 @@ PYBIND11_MODULE(_core, m) {
   qvpy::bind_fitcurve(m);
   qvpy::bind_series(m);
   qvpy::bind_analysis(m);
+  qvpy::bind_io(m);
 }
