@@ -23,6 +23,10 @@ def summary(x):
         return ("boundaries", [summary(loop) for loop in x])
     if isinstance(x, qv.Point):
         return ("point", x.position.tolist())
+    if isinstance(x, qv.FitCurve):
+        return ("fit", x.points.tolist(), summary(x.parameters), summary(x.knots))
+    if isinstance(x, (qv.ParSeries, qv.ModelSeries)):
+        return ("series", [rows.tolist() for rows in x.coefficients], x.knots.tolist())
     if isinstance(x, qv.ExchangeRecord):
         return ("record", x.poles.tolist(), x.knots.tolist())
     if isinstance(x, tuple):
@@ -155,9 +159,9 @@ def test_objects_release_their_blocks(name):
     assert live() == before
 
 
-@pytest.mark.parametrize("name", sorted(OPERATIONS))
-def test_a_failed_allocation_raises_or_recovers_and_leaks_nothing(name):
-    operation = OPERATIONS[name]
+def check_failed_allocations(operation):
+    """Runs the operation with each of its allocations failing in turn: it raises, or recovers
+    with the clean result, and leaves no block alive either way."""
     expected = summary(operation())
     for n in range(1, 500):
         before = live()
@@ -180,3 +184,8 @@ def test_a_failed_allocation_raises_or_recovers_and_leaks_nothing(name):
         if raised is None:  # the library recovered: the result must be the clean one
             assert got == expected, f"allocation {n} failing changed the result"
     pytest.fail("the operation never ran without reaching an injected failure")
+
+
+@pytest.mark.parametrize("name", sorted(OPERATIONS))
+def test_a_failed_allocation_raises_or_recovers_and_leaks_nothing(name):
+    check_failed_allocations(OPERATIONS[name])
