@@ -41,6 +41,14 @@ Split = namedtuple("Split", "first second")
 Split.__doc__ = ("A B-spline cut in two at a parameter: the piece before it and the piece after "
                  "it (None for a piece that is empty, the cut lying at that end).")
 
+Link = namedtuple("Link", "indices reversed closed")
+Link.__doc__ = ("A chain of linked curves: the indices of its members in chain order, whether "
+                "each runs reversed in the chain, and whether the chain closes.")
+
+Links = namedtuple("Links", "chains ambiguous")
+Links.__doc__ = ("Curves grouped into chains (each a Link), and whether a branch made the "
+                 "grouping ambiguous.")
+
 Curvature = namedtuple("Curvature", "radius center")
 Curvature.__doc__ = ("The circle of curvature at a parameter: its radius (0 where the curve "
                      "stops, its centre the point; -1 where it runs straight, its centre None) "

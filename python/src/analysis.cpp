@@ -1,7 +1,11 @@
-// Analysis between curves: the elementary intersections the library computes. Each pair of kinds
-// is one function here and one entry of the table in qvgeom2d/_capabilities.py; each gives an
-// Intersections value: the isolated points with their parameters on both curves, and the
-// stretches the curves share, each with its two ends and their parameters.
+// Analysis between curves: the elementary intersections the library computes, and the linking
+// of curves into chains. Each pair of kinds is one intersection function here and one entry of
+// the table in qvgeom2d/_capabilities.py; each gives an Intersections value: the isolated points
+// with their parameters on both curves, and the stretches the curves share, each with its two
+// ends and their parameters.
+#include <climits>
+#include <vector>
+
 #include "common.h"
 
 namespace qvpy {
@@ -61,9 +65,68 @@ GTypedCurve2d conic_of(const py::handle& curve) {
   return c;
 }
 
+// Typed views of the curves to link, at most INT_MAX of them.
+std::vector<GTypedCurve2d> to_link(const py::handle& curves, py::list& keep) {
+  std::vector<GTypedCurve2d> views = curve_views(curves, keep);
+  if (views.size() > INT_MAX) throw py::value_error("too many curves to link");
+  return views;
+}
+
+// Links(chains, ambiguous): each chain a Link(indices, reversed, closed), as QVGTypedCurvesLink2d
+// lays them out one after another. Curves that link ambiguously (status 15) still give their
+// chains, flagged.
+py::object link(const py::handle& curves) {
+  static const py::handle make = package_attr("_results", "Links");
+  static const py::handle make_link = package_attr("_results", "Link");
+  py::list keep;
+  const std::vector<GTypedCurve2d> views = to_link(curves, keep);
+  const std::size_t n = views.size();
+  if (n == 0) return make(py::list(), false);
+  std::vector<int> sizes(n), order(n), reversed(n), closed(n);
+  int chains = 0, status = 0;
+  QVGTypedCurvesLink2d(static_cast<int>(n), views.data(), &chains, sizes.data(), order.data(),
+                       reversed.data(), closed.data(), &status);
+  raise_pending();
+  if (status != QV_E_NO_CONFIG) check(status, "QVGTypedCurvesLink2d");
+  py::list out;
+  for (int c = 0, at = 0; c < chains; at += sizes[c], ++c) {
+    py::array_t<int> indices(sizes[c]);
+    py::array_t<bool> turned(sizes[c]);
+    for (int k = 0; k < sizes[c]; ++k) {
+      indices.mutable_data()[k] = order[at + k];
+      turned.mutable_data()[k] = reversed[at + k] != 0;
+    }
+    out.append(make_link(indices, turned, closed[c] != 0));
+  }
+  return make(out, status == QV_E_NO_CONFIG);
+}
+
+// The curves as one chain of copies, or None when they form several.
+py::object link_one(const py::handle& curves) {
+  py::list keep;
+  const std::vector<GTypedCurve2d> views = to_link(curves, keep);
+  if (views.empty()) return py::none();
+  ComplexString chain;
+  int linked = 0;
+  QVPY_CALL(QVLinkTypedCurves2d, static_cast<int>(views.size()), views.data(), &linked, &chain.rec);
+  if (!linked) return py::none();
+  return py::cast(std::move(chain));
+}
+
 }  // namespace
 
 void bind_analysis(py::module_& m) {
+  m.def("link", &link, py::arg("curves"),
+        "Groups curves (an iterable, or a ComplexString's members) into chains whose "
+        "consecutive members meet end to end within the distance tolerance, each possibly "
+        "reversed: Links(chains, ambiguous), each chain a Link(indices, reversed, closed) in "
+        "chain order; ambiguous when a branch or a curve meeting a closed chain's joint made "
+        "the choice arbitrary (QVGTypedCurvesLink2d).");
+  py::reinterpret_borrow<py::class_<ComplexString>>(m.attr("ComplexString"))
+      .def_static("link", &link_one, py::arg("curves"),
+                  "The curves linked into one chain of copies in chain order, reversed ones "
+                  "reversed, form and scope computed; None when they form several chains; "
+                  "Error (status 15) when the link is ambiguous (QVLinkTypedCurves2d).");
   m.def(
       "intersect_line_line",
       [](const GLine2d& a, const GLine2d& b, bool infinite) {

@@ -262,4 +262,19 @@ GTypedCurve2d typed_of(const py::handle& curve) {
                            .cast<std::string>());
 }
 
+std::vector<GTypedCurve2d> curve_views(const py::handle& curves, py::list& keep) {
+  std::vector<GTypedCurve2d> views;
+  if (py::isinstance<ComplexString>(curves)) {
+    const GComplexString2d& c = curves.cast<const ComplexString&>().rec;
+    views.assign(c.pCurves, c.pCurves + c.numCurves);
+    keep.append(curves);
+    return views;
+  }
+  for (const py::handle& h : py::iter(curves)) {
+    views.push_back(typed_of(h));
+    keep.append(h);
+  }
+  return views;
+}
+
 }  // namespace qvpy

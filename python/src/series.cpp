@@ -277,26 +277,9 @@ struct CurveArray {
   }
 };
 
-// The curves given: a ComplexString's members, or an iterable of curves (views valid while the
-// objects live).
-std::vector<GTypedCurve2d> curves_of(const py::handle& curves, py::list& keep) {
-  std::vector<GTypedCurve2d> views;
-  if (py::isinstance<ComplexString>(curves)) {
-    const GComplexString2d& c = curves.cast<const ComplexString&>().rec;
-    views.assign(c.pCurves, c.pCurves + c.numCurves);
-    keep.append(curves);
-    return views;
-  }
-  for (const py::handle& h : py::iter(curves)) {
-    views.push_back(typed_of(h));
-    keep.append(h);
-  }
-  return views;
-}
-
 py::list series_of_curves(const py::handle& curves) {
   py::list keep;
-  const std::vector<GTypedCurve2d> views = curves_of(curves, keep);
+  const std::vector<GTypedCurve2d> views = curve_views(curves, keep);
   if (views.empty()) throw py::value_error("no curves to turn into series");
   SeriesArray a;
   QVPY_CALL(QVGTypedCurves2dToGParCompositeSeries, static_cast<int>(views.size()), views.data(),

@@ -5,7 +5,7 @@ import numpy as np
 import pytest
 
 import qvgeom2d as qv
-from support import near
+from support import DIST, near
 
 
 def test_crossing_lines_meet_once_with_their_parameters():
@@ -135,3 +135,67 @@ def test_distance_to_points_and_between_curves():
     assert circle.distance((3, 4)) == pytest.approx(4.0, rel=1e-15)
     with pytest.raises(NotImplementedError):
         line.distance(circle)
+
+
+def ends_in_chain(curves, link):
+    """Start and end points of the members of a Link in chain order, reversed ones turned."""
+    out = []
+    for i, turned in zip(link.indices, link.reversed):
+        c = curves[i]
+        a, b = c.start_point, c.end_point
+        out.append((b, a) if turned else (a, b))
+    return out
+
+
+def test_linking_recovers_a_shuffled_polyline_with_turned_pieces():
+    rng = np.random.default_rng(11)
+    vertices = np.c_[np.linspace(0, 10, 41), np.sin(np.linspace(0, 10, 41))]
+    pieces = [qv.Line.through(vertices[i], vertices[i + 1]) for i in range(40)]
+    shuffle = rng.permutation(40)
+    turn = rng.random(40) < 0.5
+    curves = [pieces[i].reversed() if t else pieces[i] for i, t in zip(shuffle, turn)]
+    links = qv.link(curves)
+    assert not links.ambiguous and len(links.chains) == 1
+    (chain,) = links.chains
+    assert not chain.closed and sorted(chain.indices) == list(range(40))
+    ends = ends_in_chain(curves, chain)
+    assert all(near(a[1], b[0], DIST) for a, b in zip(ends, ends[1:]))
+    # The chain runs along the polyline one way or the other.
+    original = [int(shuffle[i]) for i in chain.indices]
+    assert original in (list(range(40)), list(range(39, -1, -1)))
+    joined = qv.ComplexString.link(curves)
+    assert len(joined) == 40 and joined.length == pytest.approx(
+        sum(p.length for p in pieces), rel=1e-14)
+    members = list(joined)
+    assert all(near(a.end_point, b.start_point, DIST) for a, b in zip(members, members[1:]))
+
+
+def test_linking_closes_loops_and_keeps_groups_apart():
+    square = [qv.Line.through((0, 0), (1, 0)), qv.Line.through((1, 1), (0, 1)),
+              qv.Line.through((1, 0), (1, 1)), qv.Line.through((0, 0), (0, 1))]
+    (loop,) = qv.link(square).chains
+    assert loop.closed and loop.indices.tolist() == [0, 2, 1, 3]
+    assert loop.reversed.tolist() == [False, False, False, True]
+    assert qv.ComplexString.link(square).closed
+    # Mixed kinds: an arc, a B-spline and a line string meeting end to end.
+    mixed = [qv.TypedCurve(qv.Arc.through((1, 1), (2, 2), (3, 1))),
+             qv.BSpline([(3, 1), (4, 0), (5, 1)], order=3),
+             qv.LineString([(0, 0), (0.5, 0.5), (1, 1)])]
+    assert qv.link(mixed).chains[0].indices.tolist() == [2, 0, 1]
+    apart = qv.link([square[0], qv.Line.through((5, 5), (6, 6)), square[2]])
+    assert [c.indices.tolist() for c in apart.chains] == [[0, 2], [1]]
+    assert qv.ComplexString.link([square[0], qv.Line.through((5, 5), (6, 6))]) is None
+    assert qv.link([]) == qv.Links([], False) and qv.ComplexString.link([]) is None
+    with pytest.raises(TypeError):
+        qv.link([square[0], "a curve"])
+
+
+def test_a_branch_makes_the_link_ambiguous():
+    # The third curve comes back to the joint of the first two.
+    curves = [qv.Line.through((0, 0), (1, 0)), qv.Line.through((1, 0), (1, 1)),
+              qv.Line.through((1, 1), (1, 0))]
+    links = qv.link(curves)
+    assert links.ambiguous and sum(len(c.indices) for c in links.chains) == 3
+    with pytest.raises(qv.Error) as refused:
+        qv.ComplexString.link(curves)
+    assert refused.value.code == 15

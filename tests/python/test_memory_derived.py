@@ -1,5 +1,5 @@
 """Records own their memory (as test_memory.py checks for the kinds): the fits, the B-spline
-edits, the composite series and the files release every block they hand out, on success and
+edits, the composite series, linking and the files release every block they hand out, on success and
 when each allocation of the library fails in turn."""
 
 import pytest
@@ -69,6 +69,8 @@ OPERATIONS = {
     "series.to_model.to_par": lambda: qv.ParSeries(cubic()).to_model().to_par(),
     "model.from_curve": lambda: qv.ModelSeries.from_curve(cubic()).to_bspline(),
     "series.copy": lambda: qv.ParSeries(cubic()).copy(),
+    "link": lambda: qv.link(list(chain()) + [qv.Line.through((9, 9), (8, 8))]),
+    "link.chain": lambda: qv.ComplexString.link(list(chain())[::-1]),
     "dumps.stream": lambda: qv.dumps([cubic(), chain(), qv.FitCurve(POINTS)]),
     "dumps.text": lambda: qv.dumps([cubic(), chain(), qv.Boundaries([chain()])], format="text"),
     "loads.stream": lambda: loaded("stream"),
