@@ -88,8 +88,34 @@ def distance(a, b):
                               f"{_name(b)} yet; a point and any curve it does")
 
 
+# The uniform edits every kind has through its typed curve: method name -> the module function.
+# A kind's own method of the name (a B-spline's split, extend and extend_to, which take more)
+# stays in place.
+EDITS = {
+    "extend": _core.typed_extend,
+    "extend_to": _core.typed_extend_to,
+    "split": _core.typed_split,
+    "part": _core.typed_part,
+    "part_through": _core.typed_part_through,
+    "without_part": _core.typed_without_part,
+    "with_end_point": _core.typed_with_end_point,
+    "started_at": _core.typed_started_at,
+}
+
+
+def _method(f):
+    def method(self, *args, **options):
+        return f(self, *args, **options)
+
+    method.__doc__ = f.__doc__
+    return method
+
+
 def _attach():
     for kind in KINDS:
+        for name, f in EDITS.items():
+            if not hasattr(kind, name):
+                setattr(kind, name, _method(f))
         kind.intersect = lambda self, other, **options: intersect(self, other, **options)
         kind.intersect.__doc__ = intersect.__doc__
         kind.distance = lambda self, other: distance(self, other)

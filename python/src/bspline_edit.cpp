@@ -36,18 +36,6 @@ BSpline edited(const BSpline& b, F&& edit) {
   return c;
 }
 
-// The extension mode from a name or the library's code.
-int mode_of(const py::handle& mode) {
-  if (py::isinstance<py::str>(mode)) {
-    const std::string name = mode.cast<std::string>();
-    if (name == "line") return 1;
-    if (name == "arc") return 2;
-    if (name == "poly") return 3;
-    throw py::value_error("mode must be \"line\", \"arc\" or \"poly\", not \"" + name + "\"");
-  }
-  return mode.cast<int>();
-}
-
 // The others of a join: one B-spline or an iterable of them.
 std::vector<const BSpline*> others_of(const py::handle& others) {
   std::vector<const BSpline*> list;
@@ -214,10 +202,11 @@ void bind_bspline_edit(py::module_& m) {
           [](const BSpline& b, double distance, const py::handle& mode, bool at_start, bool both) {
             BSpline r;
             if (both)
-              QVPY_CALL(QVBspCurveExtendTwoEndByDist2d, &b.rec, distance, mode_of(mode), &r.rec);
-            else
-              QVPY_CALL(QVBspCurveExtendByDist2d, &b.rec, distance, mode_of(mode), at_start ? 1 : 0,
+              QVPY_CALL(QVBspCurveExtendTwoEndByDist2d, &b.rec, distance, extension_mode(mode),
                         &r.rec);
+            else
+              QVPY_CALL(QVBspCurveExtendByDist2d, &b.rec, distance, extension_mode(mode),
+                        at_start ? 1 : 0, &r.rec);
             return r;
           },
           py::arg("distance"), py::arg("mode") = "line", py::arg("at_start") = false,

@@ -277,4 +277,15 @@ std::vector<GTypedCurve2d> curve_views(const py::handle& curves, py::list& keep)
   return views;
 }
 
+int extension_mode(const py::handle& mode) {
+  if (py::isinstance<py::str>(mode)) {
+    const std::string name = mode.cast<std::string>();
+    if (name == "line") return 1;
+    if (name == "arc") return 2;
+    if (name == "poly") return 3;
+    throw py::value_error("mode must be \"line\", \"arc\" or \"poly\", not \"" + name + "\"");
+  }
+  return mode.cast<int>();
+}
+
 }  // namespace qvpy

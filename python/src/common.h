@@ -285,6 +285,8 @@ inline GTypedCurve2d typed(const ComplexString& r) {
 inline GTypedCurve2d typed(const TypedCurve& r) { return r.rec; }
 // Any curve object of the package as a typed curve (a view, as typed()); TypeError otherwise.
 GTypedCurve2d typed_of(const py::handle& curve);
+// The mode of a B-spline's extension from a name ("line", "arc", "poly") or the library's code.
+int extension_mode(const py::handle& mode);
 // Typed views of curves given as a ComplexString (its members) or an iterable of curves, valid
 // while the objects, appended to `keep`, live.
 std::vector<GTypedCurve2d> curve_views(const py::handle& curves, py::list& keep);

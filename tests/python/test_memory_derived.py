@@ -1,5 +1,5 @@
 """Records own their memory (as test_memory.py checks for the kinds): the fits, the B-spline
-edits, the composite series, linking and the files release every block they hand out, on success and
+edits, the uniform edits of every kind, the composite series, linking and the files release every block they hand out, on success and
 when each allocation of the library fails in turn."""
 
 import pytest
@@ -69,6 +69,15 @@ OPERATIONS = {
     "series.to_model.to_par": lambda: qv.ParSeries(cubic()).to_model().to_par(),
     "model.from_curve": lambda: qv.ModelSeries.from_curve(cubic()).to_bspline(),
     "series.copy": lambda: qv.ParSeries(cubic()).copy(),
+    "edit.extend.linestring": lambda: qv.LineString(POINTS).extend(1.0),
+    "edit.extend.both": lambda: qv.LineString(POINTS).extend(1.0, both=True),
+    "edit.extend_to.along": lambda: qv.LineString(POINTS).extend_to((8, -1), along=True),
+    "edit.split.chain": lambda: chain().split(1.5),
+    "edit.part.bspline": lambda: cubic().part(2.0, 6.0),
+    "edit.part_through.circle": lambda: qv.Ellipse.circle((0, 0), 1).part_through(1, 3, 5),
+    "edit.without_part.chain": lambda: chain().without_part(0.5, 1.5, 2.5),
+    "edit.with_end_point.chain": lambda: chain().with_end_point((0, 1)),
+    "edit.started_at.linestring": lambda: qv.LineString(POINTS + [POINTS[0]]).started_at(3.0),
     "link": lambda: qv.link(list(chain()) + [qv.Line.through((9, 9), (8, 8))]),
     "link.chain": lambda: qv.ComplexString.link(list(chain())[::-1]),
     "dumps.stream": lambda: qv.dumps([cubic(), chain(), qv.FitCurve(POINTS)]),
