@@ -21,10 +21,10 @@ from ._errors import (BadType, Degenerate, Error, Failed, InvalidArgument, NoSol
 from . import _core
 from ._core import (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, FitCurve,
                     Line, LineString, ModelSeries, ParSeries, Point, Rectangle, Transform,
-                    TypedCurve, link, set_tolerances, set_validation, status_text, tolerances,
-                    validation)
+                    TypedCurve, classify_points, link, set_tolerances, set_validation, status_text,
+                    tolerances, validation)
 from ._results import (Along, Conic, Curvature, Fitted, Intersections, Link, Links, Nearest,
-                       Place, Projection, Reduced, Seam, Split, Stretch)
+                       Place, PointsShape, Projection, Reduced, Seam, Split, Stretch)
 from ._capabilities import KINDS, distance, intersect
 from ._files import dumps, load, loads, save
 from ._plot import plot
@@ -38,7 +38,7 @@ for _cls in (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeReco
              Failed, OutOfRange, NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType,
              Parallel, OutsideDomain, NotOnCurve, Degenerate, ZeroTangent, ReadError,
              ValidationWarning, Along, Conic, Curvature, Fitted, Intersections, Link, Links,
-             Nearest, Place, Projection, Reduced, Seam, Split, Stretch):
+             Nearest, Place, PointsShape, Projection, Reduced, Seam, Split, Stretch):
     _cls.__module__ = __name__
 del _cls
 
@@ -67,13 +67,13 @@ def validation_scope(on=None, post=None):
 
 __all__ = [
     "Along", "Arc", "BSpline", "BadType", "Boundaries", "Box", "ComplexString", "Conic",
-    "Curvature", "Degenerate", "Ellipse", "Error", "ExchangeRecord", "Failed", "FitCurve",
-    "Fitted", "Intersections", "InvalidArgument", "KINDS", "Line", "Link", "Links", "LineString",
-    "ModelSeries",
-    "Nearest", "NoSolution", "NotOnCurve", "OutOfMemory", "OutOfRange", "OutsideDomain",
-    "Overflow", "Parallel", "ParSeries", "Place", "Point", "Projection", "ReadError", "Rectangle",
-    "Reduced", "Seam", "Split", "Stretch", "Transform", "TypedCurve", "ValidationWarning",
-    "ZeroTangent", "distance", "dumps", "error_from_status", "intersect", "link", "load", "loads",
-    "plot", "save", "set_tolerances", "set_validation", "status_text", "svg", "tolerance_scope",
-    "tolerances", "validation", "validation_scope",
+    "Curvature", "Degenerate", "Ellipse", "Error", "ExchangeRecord", "Failed", "FitCurve", "Fitted",
+    "Intersections", "InvalidArgument", "KINDS", "Line", "LineString", "Link", "Links",
+    "ModelSeries", "Nearest", "NoSolution", "NotOnCurve", "OutOfMemory", "OutOfRange",
+    "OutsideDomain", "Overflow", "ParSeries", "Parallel", "Place", "Point", "PointsShape",
+    "Projection", "ReadError", "Rectangle", "Reduced", "Seam", "Split", "Stretch", "Transform",
+    "TypedCurve", "ValidationWarning", "ZeroTangent", "classify_points", "distance", "dumps",
+    "error_from_status", "intersect", "link", "load", "loads", "plot", "save", "set_tolerances",
+    "set_validation", "status_text", "svg", "tolerance_scope", "tolerances", "validation",
+    "validation_scope",
 ]

@@ -41,6 +41,11 @@ Split = namedtuple("Split", "first second")
 Split.__doc__ = ("A B-spline cut in two at a parameter: the piece before it and the piece after "
                  "it (None for a piece that is empty, the cut lying at that end).")
 
+PointsShape = namedtuple("PointsShape", "kind point direction")
+PointsShape.__doc__ = ('What points span: kind "point" (point their centroid), "line" (point '
+                       'and direction the line\'s root and unit direction) or "plane" (direction '
+                       'None unless a line).')
+
 Link = namedtuple("Link", "indices reversed closed")
 Link.__doc__ = ("A chain of linked curves: the indices of its members in chain order, whether "
                 "each runs reversed in the chain, and whether the chain closes.")

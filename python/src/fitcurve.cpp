@@ -379,6 +379,40 @@ void bind_fitcurve(py::module_& m) {
           "(points (n, 2), parameters (n,)): points of the curve whose chords stay within "
           "`tolerance` of it (QVGBspCurveChtPts2d).");
 
+  bspline.def(
+      "display_points",
+      [](const BSpline& b, double tolerance) {
+        struct Array {
+          GPosition2d* points = nullptr;
+          ~Array() { QVFree(points); }
+        } a;
+        int count = 0;
+        QVPY_CALL(QVCvChtPtsDisp2d, &b.rec, tolerance, &count, &a.points);
+        return positions_array(a.points, a.points ? count : 0);
+      },
+      py::arg("tolerance"),
+      "Points (n, 2) to draw the curve by at `tolerance`: each span in the steps the spline "
+      "library chooses (QVCvChtPtsDisp2d).");
+
+  m.def(
+      "classify_points",
+      [](const py::handle& points) {
+        static const py::handle make = package_attr("_results", "PointsShape");
+        const PointsView p = point_list(points, "the points");
+        int kind = 0;
+        GPosition2d point{};
+        GVector2d direction{};
+        QVPY_CALL(QVLeastSqPointLinePlane2d, static_cast<int>(p.size()), p.data(), &kind, &point,
+                  &direction);
+        const char* names[] = {"", "point", "line", "plane"};
+        return make(names[kind >= 1 && kind <= 3 ? kind : 0], py::cast(point),
+                    kind == QV_FIT_LINE ? py::cast(direction) : py::object(py::none()));
+      },
+      py::arg("points"),
+      "PointsShape(kind, point, direction): whether the points lie at one point (\"point\": "
+      "their centroid), on one line (\"line\": its root point and unit direction) or span the "
+      "plane (\"plane\"), within the distance tolerance (QVLeastSqPointLinePlane2d).");
+
   py::reinterpret_borrow<py::class_<GLine2d>>(m.attr("Line"))
       .def_static(
           "fit",

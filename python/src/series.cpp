@@ -320,6 +320,108 @@ py::list curves_of_series(const py::iterable& series, const py::object& order, b
   return out;
 }
 
+// Per-loop series records of QVGBoundaries2dToGBoundariesSeries: each record not yet adopted,
+// each loop's array and then the outer array released with the object.
+struct LoopSeries {
+  GParCompositeSeries** loops = nullptr;
+  const GComplexString2d* shape = nullptr;  // the loops' member counts
+  int count = 0;
+  LoopSeries() = default;
+  LoopSeries(const LoopSeries&) = delete;
+  LoopSeries& operator=(const LoopSeries&) = delete;
+  ~LoopSeries() {
+    int status = 0;
+    if (loops)
+      for (int l = 0; l < count; ++l) {
+        if (!loops[l]) continue;
+        for (uint32_t i = 0; i < shape[l].numCurves; ++i)
+          QVGParCompositeSeriesFree(&loops[l][i], &status);
+        QVFree(loops[l]);
+      }
+    QVFree(loops);
+  }
+};
+
+py::list series_of_boundaries(const Boundaries& b) {
+  if (b.rec.numBoundaries > INT32_MAX) throw py::value_error("too many loops");
+  LoopSeries a;
+  a.shape = b.rec.pBoundaries;
+  QVPY_CALL(QVGBoundaries2dToGBoundariesSeries, b.rec.pBoundaries,
+            static_cast<int>(b.rec.numBoundaries), &a.loops);
+  a.count = static_cast<int>(b.rec.numBoundaries);
+  py::list out;
+  for (int l = 0; l < a.count; ++l) {
+    py::list loop;
+    for (uint32_t i = 0; i < a.shape[l].numCurves; ++i) {
+      ParSeries s;
+      std::swap(s.rec, a.loops[l][i]);
+      loop.append(py::cast(std::move(s)));
+    }
+    out.append(loop);
+  }
+  return out;
+}
+
+// Complex strings of QVGBoundariesSeries2dToGBoundaries: each not yet adopted, then the array.
+struct LoopArray {
+  GComplexString2d* loops = nullptr;
+  int count = 0;
+  LoopArray() = default;
+  LoopArray(const LoopArray&) = delete;
+  LoopArray& operator=(const LoopArray&) = delete;
+  ~LoopArray() {
+    int status = 0;
+    if (loops)
+      for (int l = 0; l < count; ++l) QVGComplexStringFreeMem2d(&loops[l], &status);
+    QVFree(loops);
+  }
+};
+
+// Boundaries of loops each given as a list of ParSeries: each loop's members as B-splines, its
+// joints closed (the last with the first too).
+py::object boundaries_of_series(const py::iterable& loops, const py::object& order, bool trim,
+                                bool unit) {
+  std::vector<std::vector<const GParCompositeSeries*>> records;
+  for (const py::handle& loop : loops) {
+    std::vector<const GParCompositeSeries*> members;
+    for (const py::handle& h : py::iter(loop)) {
+      if (!py::isinstance<ParSeries>(h))
+        throw py::type_error("a loop is a list of ParSeries objects");
+      members.push_back(&h.cast<const ParSeries&>().rec);
+    }
+    if (members.empty() || members.size() > INT32_MAX)
+      throw py::value_error("a loop holds at least one series");
+    records.push_back(std::move(members));
+  }
+  if (records.empty() || records.size() > INT32_MAX) throw py::value_error("no loops");
+  // Each loop's records one after another, as the library reads them: shallow copies.
+  std::vector<std::vector<GParCompositeSeries>> flat(records.size());
+  std::vector<GParCompositeSeries*> firsts;
+  std::vector<int> counts;
+  for (std::size_t l = 0; l < records.size(); ++l) {
+    for (const GParCompositeSeries* r : records[l]) flat[l].push_back(*r);
+    firsts.push_back(flat[l].data());
+    counts.push_back(static_cast<int>(flat[l].size()));
+  }
+  const int count = static_cast<int>(records.size());
+  LoopArray a;
+  if (order.is_none())
+    QVPY_CALL(QVGBoundariesSeries2dToGBoundaries, firsts.data(), counts.data(), count, trim ? 1 : 0,
+              unit ? 1 : 0, &a.loops);
+  else
+    QVPY_CALL(QVGBoundariesSeries2dToGBoundariesOrder, firsts.data(), counts.data(), count,
+              trim ? 1 : 0, unit ? 1 : 0, order.cast<int>(), &a.loops);
+  a.count = count;
+  py::list chains;
+  for (int l = 0; l < count; ++l) {
+    ComplexString c;
+    std::swap(c.rec, a.loops[l]);
+    chains.append(py::cast(std::move(c)));
+  }
+  static const py::handle make = package_attr("_core", "Boundaries");
+  return make(chains);
+}
+
 // The properties both series share.
 template <class Cls>
 void def_series_fields(Cls& cls) {
@@ -543,6 +645,18 @@ void bind_series(py::module_& m) {
           "to_series", [](const py::object& c) { return series_of_curves(c); },
           "The series of each member: a list of ParSeries; ParSeries.to_chain() makes the "
           "chain again (QVGTypedCurves2dToGParCompositeSeries).");
+
+  py::reinterpret_borrow<py::class_<Boundaries>>(m.attr("Boundaries"))
+      .def("to_series", &series_of_boundaries,
+           "The series of each loop's members: a list (a loop) of lists of ParSeries "
+           "(QVGBoundaries2dToGBoundariesSeries).")
+      .def_static("from_series", &boundaries_of_series, py::arg("loops"),
+                  py::arg("order") = py::none(), py::arg("trim") = false, py::arg("unit") = false,
+                  "Boundaries of loops each given as a list of ParSeries: each member the "
+                  "B-spline of its series (raised to `order` when given; trim and unit as "
+                  "ParSeries.to_bspline), the joints of each loop closed, the last member's with "
+                  "the first as well (QVGBoundariesSeries2dToGBoundaries and its order "
+                  "variant), then copied into a region (QVGBoundariesCopy2d).");
 }
 
 }  // namespace qvpy

@@ -185,3 +185,27 @@ def test_a_fit_curve_of_a_cubic_fits_back_to_the_cubic():
     assert back.fit_type == 0 and np.array_equal(back.points, PROFILE)
     with pytest.raises(qv.InvalidArgument):
         qv.FitCurve.from_bspline(qv.BSpline.fit(PROFILE, order=3))
+
+
+def test_points_classified_as_a_point_a_line_or_the_plane():
+    at_one = qv.classify_points([(1, 1), (1, 1 + DIST / 10), (1, 1)])
+    assert at_one.kind == "point" and near(at_one.point, (1, 1), DIST) and at_one.direction is None
+    on_line = qv.classify_points([(0, 0), (1, 1), (2, 2), (3, 3)])
+    assert on_line.kind == "line"
+    assert abs(np.cross(on_line.direction, (1, 1))) <= 1e-15
+    assert abs(on_line.point[0] - on_line.point[1]) <= 1e-15
+    assert qv.classify_points([(0, 0), (1, 0), (0, 1)]).kind == "plane"
+    # Off the line by more than the distance tolerance: the plane.
+    assert qv.classify_points([(0, 0), (1, 10 * DIST), (2, 0)]).kind == "plane"
+    with pytest.raises(qv.InvalidArgument):
+        qv.classify_points(np.zeros((0, 2)))
+
+
+def test_display_points_lie_on_the_curve_and_refine_with_the_tolerance():
+    b = qv.BSpline([(0, 0), (1, 3), (3, 4), (5, 1)])
+    coarse, fine = b.display_points(0.01), b.display_points(0.001)
+    assert len(fine) > len(coarse) > 2
+    assert largest_distance(b, coarse) <= 10 * DIST
+    assert near(coarse[0], (0, 0), DIST) and near(coarse[-1], (5, 1), DIST)
+    mids = (fine[1:] + fine[:-1]) / 2
+    assert largest_distance(b, mids) <= 0.001

@@ -15,6 +15,14 @@ def cubic():
     return qv.BSpline(CUBIC)
 
 
+def region():
+    return qv.Boundaries([qv.Ellipse.circle((0, 0), 1),
+                          qv.LineString([(2, 0), (3, 0), (3, 1), (2, 0)])])
+
+
+REGION_SERIES = region().to_series()  # made once: the conversion back is what is checked
+
+
 def loaded(format):
     """Every kind written and read back."""
     curves = [qv.Line.through((0, 0), (1, 1)), qv.Ellipse((0, 0), (2, 1), 0.5),
@@ -39,6 +47,8 @@ OPERATIONS = {
     "fitcurve.transformed": lambda: qv.FitCurve(POINTS).transformed(qv.Transform.rotation(1)),
     "fitcurve.copy": lambda: qv.FitCurve(POINTS, parameters=range(6)).copy(),
     "reduced": lambda: qv.BSpline.fit(WAVE).reduced(0.05, with_deviation=True),
+    "display_points": lambda: cubic().display_points(0.01),
+    "classify_points": lambda: qv.classify_points(POINTS),
     "characteristic_points": lambda: cubic().characteristic_points(0.05),
     "insert_knot": lambda: cubic().insert_knot(2.0, multiplicity=2),
     "to_bezier": lambda: cubic().to_bezier(),
@@ -68,6 +78,8 @@ OPERATIONS = {
     "series.to_chain": lambda: qv.ParSeries.to_chain(qv.ParSeries.from_curves(chain())),
     "series.to_model.to_par": lambda: qv.ParSeries(cubic()).to_model().to_par(),
     "model.from_curve": lambda: qv.ModelSeries.from_curve(cubic()).to_bspline(),
+    "boundaries.to_series": lambda: region().to_series(),
+    "boundaries.from_series": lambda: qv.Boundaries.from_series(REGION_SERIES),
     "series.copy": lambda: qv.ParSeries(cubic()).copy(),
     "edit.extend.linestring": lambda: qv.LineString(POINTS).extend(1.0),
     "edit.extend.both": lambda: qv.LineString(POINTS).extend(1.0, both=True),

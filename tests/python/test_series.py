@@ -150,3 +150,31 @@ def test_a_chain_to_series_and_back_to_curves():
     assert again.length == pytest.approx(chain.length, rel=1e-12)
     with pytest.raises(TypeError):
         qv.ParSeries.to_curves([chain])
+
+
+def test_a_region_to_series_and_back():
+    outer = qv.ComplexString([
+        qv.Line.through((0, 0), (3, 0)),
+        qv.Arc.from_center((3, 1), (3, 0), (4, 1)),
+        qv.LineString([(4, 1), (4, 3), (0, 3), (0, 0)]),
+    ])
+    region = qv.Boundaries([outer, qv.Ellipse.circle((2, 2), 0.5)])
+    loops = region.to_series()
+    assert [len(loop) for loop in loops] == [3, 1]
+    assert all(isinstance(s, qv.ParSeries) for loop in loops for s in loop)
+    # The series of a loop's member evaluate to the member.
+    arc_series = loops[0][1]
+    u = np.linspace(-1, 1, 9)
+    arc = outer[1]
+    for i in range(len(arc_series)):
+        assert max(arc.distance(p) for p in segment_points(arc_series, i, u)) <= DIST
+    back = qv.Boundaries.from_series(loops)
+    assert len(back) == 2
+    for a, b in zip(back, region):
+        assert a.length == pytest.approx(b.length, rel=1e-12) and a.closed
+    raised = qv.Boundaries.from_series(loops, order=4)
+    assert all(m.order == 4 for m in raised[0])
+    with pytest.raises(TypeError):
+        qv.Boundaries.from_series([[outer]])
+    with pytest.raises(ValueError):
+        qv.Boundaries.from_series([[]])
