@@ -1,11 +1,9 @@
 """Records own their memory (as test_memory.py checks for the kinds): the fits, the B-spline
-edits, the uniform edits of every kind, the composite series, linking and the files release every block they hand out, on success and
-when each allocation of the library fails in turn."""
-
-import pytest
+edits, the uniform edits of every kind, the composite series, linking and the files release
+every block they hand out, on success and when each allocation of the library fails in turn."""
 
 import qvgeom2d as qv
-from test_memory import POINTS, chain, check_failed_allocations, live
+from test_memory import POINTS, chain, memory_tests
 
 CUBIC = [(0, 0), (1, 3), (3, 4), (5, 1), (7, 3), (8, 0)]
 WAVE = [(x / 4, (x % 5) / 3) for x in range(24)]
@@ -99,14 +97,6 @@ OPERATIONS = {
 }
 
 
-@pytest.mark.parametrize("name", sorted(OPERATIONS))
-def test_objects_release_their_blocks(name):
-    before = live()
-    result = OPERATIONS[name]()
-    del result
-    assert live() == before
-
-
 # The library's faults, shown as expected failures so that a fix is noticed.
 FAULTS = {
     "extend.arc": "an allocation failing while the arc is made or joined on gives the straight "
@@ -114,8 +104,5 @@ FAULTS = {
 }
 
 
-@pytest.mark.parametrize("name", [
-    pytest.param(name, marks=pytest.mark.xfail(strict=True, reason=FAULTS[name]))
-    if name in FAULTS else name for name in sorted(OPERATIONS)])
-def test_a_failed_allocation_raises_or_recovers_and_leaks_nothing(name):
-    check_failed_allocations(OPERATIONS[name])
+(test_objects_release_their_blocks,
+ test_a_failed_allocation_raises_or_recovers_and_leaks_nothing) = memory_tests(OPERATIONS, FAULTS)
