@@ -138,3 +138,24 @@ def test_a_damaged_text_record_names_its_lines(tmp_path):
     with pytest.raises(qv.ReadError) as short:
         qv.loads(b"\n\n" + cut)
     assert short.value.start == 3 and "ends inside the record" in short.value.reason
+
+
+def bspline_with_its_arc():
+    """The B-spline form of a half circle carrying the arc it stands for (curve_flag 1)."""
+    arc = qv.Arc.through((1, 0), (0, 1), (-1, 0))
+    text = qv.dumps(arc.to_bspline(), format="text").decode()
+    inner = qv.dumps(arc, format="text").decode().strip()
+    (b,) = qv.loads(text.replace("curve_flag 0", "curve_flag 1\n" + inner).encode())
+    return arc, b
+
+
+def test_a_bspline_keeps_its_associated_curve_through_files_and_copies():
+    arc, b = bspline_with_its_arc()
+    assert isinstance(b.associated, qv.Arc) and same_curve(b.associated, arc)
+    assert qv.BSpline([(0, 0), (1, 1)], order=2).associated is None
+    for format in ("stream", "text"):
+        (back,) = qv.loads(qv.dumps(b, format=format))
+        assert same_curve(back.associated, arc), format
+    assert same_curve(b.copy().associated, arc)
+    # The stream holds the arc's record after the B-spline's.
+    assert qv.dumps(arc)[1:] in qv.dumps(b)

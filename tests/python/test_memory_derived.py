@@ -3,6 +3,7 @@ edits, the uniform edits of every kind, the composite series, linking and the fi
 every block they hand out, on success and when each allocation of the library fails in turn."""
 
 import qvgeom2d as qv
+from test_files import bspline_with_its_arc
 from test_memory import POINTS, chain, memory_tests
 
 CUBIC = [(0, 0), (1, 3), (3, 4), (5, 1), (7, 3), (8, 0)]
@@ -19,6 +20,9 @@ def region():
 
 
 REGION_SERIES = region().to_series()  # made once: the conversion back is what is checked
+
+
+ASSOCIATED = qv.dumps(bspline_with_its_arc()[1])  # a B-spline and the arc it stands for
 
 
 def loaded(format):
@@ -94,6 +98,8 @@ OPERATIONS = {
     "dumps.text": lambda: qv.dumps([cubic(), chain(), qv.Boundaries([chain()])], format="text"),
     "loads.stream": lambda: loaded("stream"),
     "loads.text": lambda: loaded("text"),
+    "loads.associated": lambda: qv.loads(ASSOCIATED)[0].associated,
+    "copy.associated": lambda: qv.loads(ASSOCIATED)[0].copy(),
 }
 
 
