@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -649,5 +650,24 @@ TEST(KbSeriesText, ReadersRefuseBrokenText) {
     KbSeriesReadBody(file.f, &rc, dim, n, a, b, &s.periodic, s.degree.data(), s.irat.data(),
                      s.ibase.data(), s.storage, s.knots.data(), s.se);
     EXPECT_EQ(rc, c.text == head + good_body ? KB_OK : KB_E_INVALID);
+  }
+}
+
+TEST(KbSeriesText, BodyWithoutRowsReadsNothing) {
+  // Counts the head reader never gives: storage without a row fits no segment, however the
+  // body goes on.
+  const std::string body =
+      "periodic 0 start_end_parameters 0 1 knots 0 1 segment 0 degree 1 irat 0 ibase 1 "
+      "coefficients 1 2 3 4 EndCompositeSeries";
+  Series s(2, 1, 2, 2);
+  for (int rows : {0, -1, INT_MIN}) {
+    SCOPED_TRACE(rows);
+    TextFile file(body);
+    int rc = -1;
+    s.periodic = 7;
+    KbSeriesReadBody(file.f, &rc, 2, 1, rows, 2, &s.periodic, s.degree.data(), s.irat.data(),
+                     s.ibase.data(), s.storage, s.knots.data(), s.se);
+    EXPECT_EQ(rc, KB_E_INVALID);
+    EXPECT_EQ(s.periodic, 7);  // refused before anything is read
   }
 }
