@@ -2,9 +2,11 @@
 
 Curves are objects of the library's record kinds (Line, Ellipse, Arc, Rectangle, LineString,
 BSpline, ComplexString, and TypedCurve for any of them) that own their records; Boundaries hold
-the loops of a region. NumPy arrays go in and out; a nonzero status of the library raises
-qvgeom2d.Error; validation messages are ValidationWarning; plot() and svg() draw in the look of
-the command-line tool.
+the loops of a region, FitCurve the data a B-spline is fitted from, ParSeries and ModelSeries
+curves in the spline library's series form. NumPy arrays go in and out; a nonzero status of the
+library raises qvgeom2d.Error; validation messages are ValidationWarning; load() and save() read
+and write the library's stream and text files; plot() and svg() draw in the look of the
+command-line tool.
 
     >>> import qvgeom2d as qv
     >>> qv.Line.through((0, 0), (3, 4)).length
@@ -14,25 +16,29 @@ the command-line tool.
 import contextlib
 
 from ._errors import (BadType, Degenerate, Error, Failed, InvalidArgument, NoSolution, NotOnCurve,
-                      OutOfMemory, OutOfRange, OutsideDomain, Overflow, Parallel,
+                      OutOfMemory, OutOfRange, OutsideDomain, Overflow, Parallel, ReadError,
                       ValidationWarning, ZeroTangent, error_from_status)
 from . import _core
-from ._core import (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, Line,
-                    LineString, Point, Rectangle, Transform, TypedCurve, set_tolerances,
-                    set_validation, status_text, tolerances, validation)
-from ._results import Along, Conic, Intersections, Nearest, Place, Projection, Seam
+from ._core import (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, FitCurve,
+                    Line, LineString, ModelSeries, ParSeries, Point, Rectangle, Transform,
+                    TypedCurve, classify_points, link, set_tolerances, set_validation, status_text,
+                    tolerances, validation)
+from ._results import (Along, Conic, Curvature, Fitted, Intersections, Link, Links, Nearest,
+                       Place, PointsShape, Projection, Reduced, Seam, Split, Stretch)
 from ._capabilities import KINDS, distance, intersect
+from ._files import dumps, load, loads, save
 from ._plot import plot
 from ._svg import svg
 
 __version__ = _core.version()
 
 # The package's classes show under its own name (qvgeom2d.Line, qvgeom2d.InvalidArgument).
-for _cls in (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, Line,
-             LineString, Point, Rectangle, Transform, TypedCurve, Error, Failed, OutOfRange,
-             NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType, Parallel, OutsideDomain,
-             NotOnCurve, Degenerate, ZeroTangent, ValidationWarning, Along, Conic, Intersections,
-             Nearest, Place, Projection, Seam):
+for _cls in (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeRecord, FitCurve, Line,
+             LineString, ModelSeries, ParSeries, Point, Rectangle, Transform, TypedCurve, Error,
+             Failed, OutOfRange, NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType,
+             Parallel, OutsideDomain, NotOnCurve, Degenerate, ZeroTangent, ReadError,
+             ValidationWarning, Along, Conic, Curvature, Fitted, Intersections, Link, Links,
+             Nearest, Place, PointsShape, Projection, Reduced, Seam, Split, Stretch):
     _cls.__module__ = __name__
 del _cls
 
@@ -61,11 +67,13 @@ def validation_scope(on=None, post=None):
 
 __all__ = [
     "Along", "Arc", "BSpline", "BadType", "Boundaries", "Box", "ComplexString", "Conic",
-    "Degenerate", "Ellipse", "Error", "ExchangeRecord", "Failed", "Intersections",
-    "InvalidArgument", "KINDS", "Line", "LineString", "Nearest", "NoSolution", "NotOnCurve",
-    "OutOfMemory", "OutOfRange", "OutsideDomain", "Overflow", "Parallel", "Place", "Point",
-    "Projection", "Rectangle", "Seam", "Transform", "TypedCurve", "ValidationWarning",
-    "ZeroTangent", "distance", "error_from_status", "intersect", "plot", "set_tolerances",
+    "Curvature", "Degenerate", "Ellipse", "Error", "ExchangeRecord", "Failed", "FitCurve", "Fitted",
+    "Intersections", "InvalidArgument", "KINDS", "Line", "LineString", "Link", "Links",
+    "ModelSeries", "Nearest", "NoSolution", "NotOnCurve", "OutOfMemory", "OutOfRange",
+    "OutsideDomain", "Overflow", "ParSeries", "Parallel", "Place", "Point", "PointsShape",
+    "Projection", "ReadError", "Rectangle", "Reduced", "Seam", "Split", "Stretch", "Transform",
+    "TypedCurve", "ValidationWarning", "ZeroTangent", "classify_points", "distance", "dumps",
+    "error_from_status", "intersect", "link", "load", "loads", "plot", "save", "set_tolerances",
     "set_validation", "status_text", "svg", "tolerance_scope", "tolerances", "validation",
     "validation_scope",
 ]

@@ -11,9 +11,21 @@ from . import _svg
 KINDS = (_core.Line, _core.Ellipse, _core.Arc, _core.Rectangle, _core.LineString,
          _core.ComplexString, _core.BSpline, _core.TypedCurve)
 
-# (kind, kind) -> f(a, b, **options) giving Intersections, points ordered as the library gives.
+# (kind, kind) -> f(a, b, **options) giving Intersections, points ordered as the library gives;
+# `infinite=True` where the library has an unbounded variant (lines, arcs, ellipses). A pair the
+# table holds one way round is answered the other way round too (swapped). Arcs and ellipses
+# are entered both ways: the library orders a shared stretch by the first curve's sense.
 INTERSECTIONS = {
     (_core.Line, _core.Line): _core.intersect_line_line,
+    (_core.Line, _core.Arc): _core.intersect_line_conic,
+    (_core.Line, _core.Ellipse): _core.intersect_line_conic,
+    (_core.Arc, _core.Arc): _core.intersect_conics,
+    (_core.Arc, _core.Ellipse): _core.intersect_conics,
+    (_core.Ellipse, _core.Arc): _core.intersect_conics,
+    (_core.Ellipse, _core.Ellipse): _core.intersect_conics,
+    (_core.Rectangle, _core.Rectangle): _core.intersect_rectangles,
+    (_core.Rectangle, _core.Ellipse): _core.intersect_rectangle_ellipse,
+    (_core.BSpline, _core.BSpline): _core.intersect_bsplines,
 }
 
 # (kind, kind) -> f(a, b) giving the minimum distance between two curves. None has landed yet.
@@ -30,7 +42,10 @@ def _own_class(x):
 
 
 def intersect(a, b, **options):
-    """Where curves a and b meet: Intersections(points, params, other_params, overlap)."""
+    """Where curves a and b meet: Intersections(points, params, other_params, stretches,
+    overlap), the isolated points with their parameters on a and on b, and the stretches the
+    curves share. infinite=True takes lines as unbounded and arcs as their whole ellipses, for
+    the pairs of lines, arcs and ellipses."""
     a, b = _own_class(a), _own_class(b)
     f = INTERSECTIONS.get((type(a), type(b)))
     if f is not None:
@@ -73,13 +88,40 @@ def distance(a, b):
                               f"{_name(b)} yet; a point and any curve it does")
 
 
+# The uniform edits every kind has through its typed curve: method name -> the module function.
+# A kind's own method of the name (a B-spline's split, extend and extend_to, which take more)
+# stays in place.
+EDITS = {
+    "extend": _core.typed_extend,
+    "extend_to": _core.typed_extend_to,
+    "split": _core.typed_split,
+    "part": _core.typed_part,
+    "part_through": _core.typed_part_through,
+    "without_part": _core.typed_without_part,
+    "with_end_point": _core.typed_with_end_point,
+    "started_at": _core.typed_started_at,
+}
+
+
+def _method(f):
+    def method(self, *args, **options):
+        return f(self, *args, **options)
+
+    method.__doc__ = f.__doc__
+    return method
+
+
 def _attach():
     for kind in KINDS:
+        for name, f in EDITS.items():
+            if not hasattr(kind, name):
+                setattr(kind, name, _method(f))
         kind.intersect = lambda self, other, **options: intersect(self, other, **options)
         kind.intersect.__doc__ = intersect.__doc__
         kind.distance = lambda self, other: distance(self, other)
         kind.distance.__doc__ = distance.__doc__
-    for kind in KINDS + (_core.Boundaries, _core.Point):
+    for kind in KINDS + (_core.Boundaries, _core.Point, _core.FitCurve, _core.ParSeries,
+                         _core.ModelSeries):
         kind._repr_svg_ = lambda self: _svg.svg(self)
 
 

@@ -105,3 +105,61 @@ for _code, _cls in _BY_CODE.items():
 def error_from_status(code, meaning=None, function=None, index=None):
     """The exception for a nonzero status: the subclass of its code, else Error itself."""
     return _BY_CODE.get(code, Error)(code, meaning, function, index)
+
+
+class ReadError(Error, ValueError):
+    """Curves could not be read from a file or from bytes (qvgeom2d.load, qvgeom2d.loads).
+
+    Besides code, meaning and function (the library's reader that failed): record, the number of
+    the record that could not be read (from 1); start, where it begins, and at, where reading
+    failed, in `unit`s: bytes from the start of a stream-layout file (`offset` is then `at`) or
+    lines (from 1) of a text dump (`line` is then `at`); path, the file (None for bytes); reason,
+    what was wrong there. The exception is also the Error subclass of its code (OutOfMemory when
+    memory ran out while reading).
+    """
+
+    def __init__(self, code, meaning=None, function=None, record=None, start=None, at=None,
+                 unit="byte", path=None, reason=None):
+        super().__init__(code, meaning, function)
+        self.args = (code, self.meaning, function, record, start, at, unit, path, reason)
+        self.record = record
+        self.start = start
+        self.at = at
+        self.unit = unit
+        self.path = path
+        self.reason = reason or self.meaning
+
+    @property
+    def offset(self):
+        """The byte where reading failed (stream layout), else None."""
+        return self.at if self.unit == "byte" else None
+
+    @property
+    def line(self):
+        """The line where reading failed (text dump), else None."""
+        return self.at if self.unit == "line" else None
+
+    def __str__(self):
+        where = self.path if self.path is not None else "<bytes>"
+        if self.start == self.at:
+            return (f"{where}: record {self.record} at {self.unit} {self.start}: {self.reason} "
+                    f"(status {self.code})")
+        return (f"{where}: record {self.record} at {self.unit} {self.start}: reading failed at "
+                f"{self.unit} {self.at}: {self.reason} (status {self.code})")
+
+
+_READ_ERRORS = {}
+
+
+def read_error(code, meaning, function, record, start, at, unit, path, reason):
+    """The ReadError for a reader's nonzero status: an instance of ReadError and of the Error
+    subclass of its code."""
+    base = _BY_CODE.get(code)
+    cls = ReadError
+    if base is not None:
+        cls = _READ_ERRORS.get(code)
+        if cls is None:
+            cls = type("ReadError", (ReadError, base), {"__doc__": ReadError.__doc__,
+                                                         "__module__": "qvgeom2d"})
+            _READ_ERRORS[code] = cls
+    return cls(code, meaning, function, record, start, at, unit, path, reason)

@@ -29,17 +29,64 @@ Conic.__doc__ = (
     "centre (a parabola's vertex) and semi-axis lengths."
 )
 
+Fitted = namedtuple("Fitted", "curve deviation index")
+Fitted.__doc__ = ("A fitted B-spline with the largest distance of a data point from it (at the "
+                  "point's parameter) and that point's index.")
+
+Reduced = namedtuple("Reduced", "curve deviation removed")
+Reduced.__doc__ = ("A B-spline with knots removed, the largest distance between it and the curve "
+                   "it was reduced from, and the number of knots removed.")
+
+Split = namedtuple("Split", "first second")
+Split.__doc__ = ("A B-spline cut in two at a parameter: the piece before it and the piece after "
+                 "it (None for a piece that is empty, the cut lying at that end).")
+
+PointsShape = namedtuple("PointsShape", "kind point direction")
+PointsShape.__doc__ = ('What points span: kind "point" (point their centroid), "line" (point '
+                       'and direction the line\'s root and unit direction) or "plane" (direction '
+                       'None unless a line).')
+
+Link = namedtuple("Link", "indices reversed closed")
+Link.__doc__ = ("A chain of linked curves: the indices of its members in chain order, whether "
+                "each runs reversed in the chain, and whether the chain closes.")
+
+Links = namedtuple("Links", "chains ambiguous")
+Links.__doc__ = ("Curves grouped into chains (each a Link), and whether a branch made the "
+                 "grouping ambiguous.")
+
+Curvature = namedtuple("Curvature", "radius center")
+Curvature.__doc__ = ("The circle of curvature at a parameter: its radius (0 where the curve "
+                     "stops, its centre the point; -1 where it runs straight, its centre None) "
+                     "and centre.")
+
 
 @dataclass(frozen=True)
-class Intersections:
-    """Where two curves meet: points (n, 2), their parameters on the first curve (params) and on
-    the second (other_params); overlap: the curves share a stretch, whose two ends are the points.
-    """
+class Stretch:
+    """A stretch two curves share: its two ends (2, 2), their parameters on the first curve
+    (params) and on the second (other_params)."""
 
     points: np.ndarray
     params: np.ndarray
     other_params: np.ndarray
-    overlap: bool
+
+    def swapped(self):
+        """The same stretch seen from the other curve."""
+        return Stretch(self.points, self.other_params, self.params)
+
+
+@dataclass(frozen=True)
+class Intersections:
+    """Where two curves meet: the isolated points (n, 2), their parameters on the first curve
+    (params) and on the second (other_params), each in the curve's own parameterization; and the
+    stretches the curves share (each a Stretch with its two ends). overlap: the curves share a
+    stretch, or, for unbounded lines on one line, lie on one another (then no stretch, and the
+    point given is one of theirs). len() and iteration go over the isolated points."""
+
+    points: np.ndarray
+    params: np.ndarray
+    other_params: np.ndarray
+    stretches: tuple = ()
+    overlap: bool = False
 
     def __len__(self):
         return len(self.points)
@@ -49,4 +96,5 @@ class Intersections:
 
     def swapped(self):
         """The same meeting seen from the other curve."""
-        return Intersections(self.points, self.other_params, self.params, self.overlap)
+        return Intersections(self.points, self.other_params, self.params,
+                             tuple(s.swapped() for s in self.stretches), self.overlap)

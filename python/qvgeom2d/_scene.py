@@ -12,6 +12,7 @@ import math
 import numpy as np
 
 from . import _core
+from . import _errors
 from . import _style
 
 
@@ -237,6 +238,32 @@ def _typed_curve(scene, typed, colours, legend):
     draw(scene, curve, colours if draw.palette else next(colours), legend)
 
 
+@drawer(_core.FitCurve)
+def _fit_curve(scene, fit, colour, legend):
+    """The curve fitted to the data (when the library fits one) and the data points."""
+    try:
+        curve = fit.to_bspline()
+    except _errors.Error:
+        curve = None
+    if curve is not None:
+        _stroke(scene, curve, colour, legend)
+    kind, _, _ = _style.POINTS
+    for p in fit.points:
+        scene.mark(p, kind, colour, "data points" if curve is not None else legend)
+
+
+def _series(scene, series, colour, legend):
+    """A series as the B-spline of its segments, with its ends."""
+    curve = series.to_bspline()
+    _stroke(scene, curve, colour, legend)
+    if not curve.closed:
+        _ends(scene, curve, colour)
+
+
+drawer(_core.ParSeries)(_series)
+drawer(_core.ModelSeries)(_series)
+
+
 @drawer(_core.Point)
 def _point(scene, point, colour, legend):
     kind, _, _ = _style.POINTS
@@ -249,6 +276,10 @@ def default_legend(item):
         return f"{name}: {len(item)} loops"
     if isinstance(item, _core.Point):
         return name
+    if isinstance(item, _core.FitCurve):
+        return f"{name} of {len(item)} points"
+    if isinstance(item, (_core.ParSeries, _core.ModelSeries)):
+        return f"{name} of {len(item)} segments"
     if isinstance(item, _core.ComplexString):
         return f"{name} of {len(item)} members: length {item.length:.4g}"
     return f"{name}: length {item.length:.4g}"

@@ -1,25 +1,213 @@
-// Analysis between curves: the intersections the library computes. Each pair of kinds is one
-// function here and one entry of the table in qvgeom2d/_capabilities.py.
+// Analysis between curves: the elementary intersections the library computes, and the linking
+// of curves into chains. Each pair of kinds is one intersection function here and one entry of
+// the table in qvgeom2d/_capabilities.py; each gives an Intersections value: the isolated points
+// with their parameters on both curves, and the stretches the curves share, each with its two
+// ends and their parameters.
+#include <climits>
+#include <vector>
+
 #include "common.h"
 
 namespace qvpy {
 
+namespace {
+
+// The three arrays an intersection without a fixed maximum allocates, released with the object.
+// Null until something is found (the library then leaves the caller's pointers as they were).
+struct Hits {
+  GPosition2d* points = nullptr;
+  double* pars1 = nullptr;
+  double* pars2 = nullptr;
+  int numPoints = 0;
+  int numOverlaps = 0;
+  Hits() = default;
+  Hits(const Hits&) = delete;
+  Hits& operator=(const Hits&) = delete;
+  ~Hits() {
+    QVFree(points);
+    QVFree(pars1);
+    QVFree(pars2);
+  }
+};
+
+// Intersections(points, params, other_params, stretches, overlap) of `isolated` points followed
+// by `overlaps` pairs of stretch ends, as the library lays its results out.
+py::object intersections(const GPosition2d* points, const double* pars1, const double* pars2,
+                         int isolated, int overlaps, bool overlap) {
+  static const py::handle make = package_attr("_results", "Intersections");
+  static const py::handle stretch = package_attr("_results", "Stretch");
+  py::list stretches;
+  for (int k = 0; k < overlaps; ++k) {
+    const int at = isolated + 2 * k;
+    stretches.append(stretch(positions_array(points + at, 2), doubles_array(pars1 + at, 2),
+                             doubles_array(pars2 + at, 2)));
+  }
+  return make(positions_array(points, isolated), doubles_array(pars1, isolated),
+              doubles_array(pars2, isolated), py::tuple(stretches), overlap || overlaps > 0);
+}
+
+py::object intersections(const Hits& h) {
+  return intersections(h.points, h.pars1, h.pars2, h.numPoints, h.numOverlaps, false);
+}
+
+// Parameters of points found without them, each on its curve by the kind's parameter from
+// position (as the library itself gives them for lines against conics).
+void parameters_of(const GTypedCurve2d& curve, const GPosition2d* points, int count, double* pars) {
+  for (int i = 0; i < count; ++i)
+    QVPY_CALL(QVGTypedCurveGetParameterFromPosition2d, &curve, &points[i], &pars[i]);
+}
+
+// An arc or an ellipse as a typed curve; TypeError for another kind.
+GTypedCurve2d conic_of(const py::handle& curve) {
+  const GTypedCurve2d c = typed_of(curve);
+  if (c.type != QV_TAG_ARC && c.type != QV_TAG_ELLIPSE)
+    throw py::type_error("expected an Arc or an Ellipse");
+  return c;
+}
+
+// Typed views of the curves to link, at most INT_MAX of them.
+std::vector<GTypedCurve2d> to_link(const py::handle& curves, py::list& keep) {
+  std::vector<GTypedCurve2d> views = curve_views(curves, keep);
+  if (views.size() > INT_MAX) throw py::value_error("too many curves to link");
+  return views;
+}
+
+// Links(chains, ambiguous): each chain a Link(indices, reversed, closed), as QVGTypedCurvesLink2d
+// lays them out one after another. Curves that link ambiguously (status 15) still give their
+// chains, flagged.
+py::object link(const py::handle& curves) {
+  static const py::handle make = package_attr("_results", "Links");
+  static const py::handle make_link = package_attr("_results", "Link");
+  py::list keep;
+  const std::vector<GTypedCurve2d> views = to_link(curves, keep);
+  const std::size_t n = views.size();
+  if (n == 0) return make(py::list(), false);
+  std::vector<int> sizes(n), order(n), reversed(n), closed(n);
+  int chains = 0, status = 0;
+  QVGTypedCurvesLink2d(static_cast<int>(n), views.data(), &chains, sizes.data(), order.data(),
+                       reversed.data(), closed.data(), &status);
+  raise_pending();
+  if (status != QV_E_NO_CONFIG) check(status, "QVGTypedCurvesLink2d");
+  py::list out;
+  for (int c = 0, at = 0; c < chains; at += sizes[c], ++c) {
+    py::array_t<int> indices(sizes[c]);
+    py::array_t<bool> turned(sizes[c]);
+    for (int k = 0; k < sizes[c]; ++k) {
+      indices.mutable_data()[k] = order[at + k];
+      turned.mutable_data()[k] = reversed[at + k] != 0;
+    }
+    out.append(make_link(indices, turned, closed[c] != 0));
+  }
+  return make(out, status == QV_E_NO_CONFIG);
+}
+
+// The curves as one chain of copies, or None when they form several.
+py::object link_one(const py::handle& curves) {
+  py::list keep;
+  const std::vector<GTypedCurve2d> views = to_link(curves, keep);
+  if (views.empty()) return py::none();
+  ComplexString chain;
+  int linked = 0;
+  QVPY_CALL(QVLinkTypedCurves2d, static_cast<int>(views.size()), views.data(), &linked, &chain.rec);
+  if (!linked) return py::none();
+  return py::cast(std::move(chain));
+}
+
+}  // namespace
+
 void bind_analysis(py::module_& m) {
+  m.def("link", &link, py::arg("curves"),
+        "Groups curves (an iterable, or a ComplexString's members) into chains whose "
+        "consecutive members meet end to end within the distance tolerance, each possibly "
+        "reversed: Links(chains, ambiguous), each chain a Link(indices, reversed, closed) in "
+        "chain order; ambiguous when a branch or a curve meeting a closed chain's joint made "
+        "the choice arbitrary (QVGTypedCurvesLink2d).");
+  py::reinterpret_borrow<py::class_<ComplexString>>(m.attr("ComplexString"))
+      .def_static("link", &link_one, py::arg("curves"),
+                  "The curves linked into one chain of copies in chain order, reversed ones "
+                  "reversed, form and scope computed; None when they form several chains; "
+                  "Error (status 15) when the link is ambiguous (QVLinkTypedCurves2d).");
   m.def(
       "intersect_line_line",
       [](const GLine2d& a, const GLine2d& b, bool infinite) {
-        static const py::handle intersections = package_attr("_results", "Intersections");
         int count = 0, overlap = 0;
         GPosition2d points[2]{};
         double pars1[2]{}, pars2[2]{};
         QVPY_CALL(QVIntersectInfLnLn2d, &a, &b, infinite ? 1 : 0, &count, points, pars1, pars2,
                   &overlap);
-        return intersections(positions_array(points, count), doubles_array(pars1, count),
-                             doubles_array(pars2, count), overlap != 0);
+        // Bounded lines sharing a stretch give its two ends; unbounded lines on one line give
+        // one of their points and no stretch.
+        if (overlap && count == 2) return intersections(points, pars1, pars2, 0, 1, true);
+        return intersections(points, pars1, pars2, count, 0, overlap != 0);
       },
       py::arg("a"), py::arg("b"), py::arg("infinite") = false,
-      "Where two lines meet (QVIntersectInfLnLn2d): Intersections(points, params, "
-      "other_params, overlap).");
+      "Where two lines meet (QVIntersectInfLnLn2d); infinite=True takes both as unbounded.");
+  m.def(
+      "intersect_line_conic",
+      [](const GLine2d& line, const py::handle& conic, bool infinite) {
+        const GTypedCurve2d a = typed(line), b = conic_of(conic);
+        int count = 0;
+        GPosition2d points[2]{};
+        double pars1[2]{}, pars2[2]{};
+        QVPY_CALL(QVIntersectInfLnAr2d, &a, &b, infinite ? 1 : 0, &count, points, pars1, pars2);
+        return intersections(points, pars1, pars2, count, 0, false);
+      },
+      py::arg("line"), py::arg("conic"), py::arg("infinite") = false,
+      "Where a line meets an arc or an ellipse: 0-2 points (QVIntersectInfLnAr2d); "
+      "infinite=True takes the line as unbounded and an arc as its whole ellipse.");
+  m.def(
+      "intersect_conics",
+      [](const py::handle& first, const py::handle& second, bool infinite) {
+        const GTypedCurve2d a = conic_of(first), b = conic_of(second);
+        Hits h;
+        QVPY_CALL(QVIntersectInfArEl2d, &a, &b, infinite ? 1 : 0, &h.numPoints, &h.points, &h.pars1,
+                  &h.pars2, &h.numOverlaps);
+        return intersections(h);
+      },
+      py::arg("a"), py::arg("b"), py::arg("infinite") = false,
+      "Points and shared stretches of two arcs or ellipses, angles on each "
+      "(QVIntersectInfArEl2d); infinite=True takes an arc as its whole ellipse.");
+  m.def(
+      "intersect_bsplines",
+      [](const BSpline& a, const BSpline& b) {
+        Hits h;
+        QVPY_CALL(QVIntersectCvCv2d, &a.rec, &b.rec, &h.numPoints, &h.points, &h.pars1, &h.pars2,
+                  &h.numOverlaps);
+        return intersections(h);
+      },
+      py::arg("a"), py::arg("b"),
+      "Points and shared stretches of two B-spline curves, with their B-spline parameters "
+      "(QVIntersectCvCv2d).");
+  m.def(
+      "intersect_rectangles",
+      [](const GRectangle2d& a, const GRectangle2d& b) {
+        int overlap = 0, count = 0;
+        GPosition2d points[10]{};  // 8 results and the two slots the library works in
+        QVPY_CALL(QVIntersectRectRect2d, a, b, &overlap, &count, points);
+        double pars1[10]{}, pars2[10]{};
+        parameters_of(typed(a), points, count, pars1);
+        parameters_of(typed(b), points, count, pars2);
+        // Shared sides: the ends of each stretch in turn (stretches that meet joined).
+        if (overlap) return intersections(points, pars1, pars2, 0, count / 2, true);
+        return intersections(points, pars1, pars2, count, 0, false);
+      },
+      py::arg("a"), py::arg("b"),
+      "Where the boundaries of two rectangles cross, or the stretches their sides share "
+      "(QVIntersectRectRect2d); parameters by each rectangle's parameter from position.");
+  m.def(
+      "intersect_rectangle_ellipse",
+      [](const GRectangle2d& a, const GEllipse2d& b) {
+        int count = 0;
+        GPosition2d points[8]{};
+        QVPY_CALL(QVIntersectRectEllipse2d, a, b, &count, points);
+        double pars1[8]{}, pars2[8]{};
+        parameters_of(typed(a), points, count, pars1);
+        parameters_of(typed(b), points, count, pars2);
+        return intersections(points, pars1, pars2, count, 0, false);
+      },
+      py::arg("rectangle"), py::arg("ellipse"),
+      "Where a rectangle's boundary crosses an ellipse, side by side (QVIntersectRectEllipse2d); "
+      "parameters by each curve's parameter from position.");
 }
 
 }  // namespace qvpy

@@ -1,6 +1,7 @@
 // B-spline curves: GBspCurve2d, its poles, knots and weights held by the library and owned by the
 // BSpline object.
 #include <limits>
+#include <vector>
 
 #include "common.h"
 
@@ -38,6 +39,33 @@ BSpline from_arrays(const py::handle& poles, const py::object& knots, const py::
 }
 
 BSpline copy_of(const BSpline& b) { return copy_bspline(b.rec); }
+
+// Whether the parameters ascend (NaN breaks the order): the spline library's evaluation of many
+// parameters then walks the spans instead of searching them.
+bool ascending(const double* t, py::ssize_t n) {
+  for (py::ssize_t i = 1; i < n; ++i)
+    if (!(t[i] >= t[i - 1])) return false;
+  return true;
+}
+
+// The point and derivatives 1..n at every parameter of t into `out` (n + 1 positions a
+// parameter): ascending parameters in one QVBspCurveEvalMany2d call; otherwise, and to name the
+// parameter a failing call stopped at, one QVBspCurveEval2d a parameter.
+void evaluate(const GBspCurve2d& c, const Doubles& t, int n, GPosition2d* out) {
+  const double* in = t.data();
+  const py::ssize_t count = t.size();
+  if (count > 1 && count <= INT32_MAX && n <= 50 && ascending(in, count)) {
+    int status = 0;
+    QVBspCurveEvalMany2d(&c, static_cast<int>(count), in, n, out, &status);
+    if (status == 0) return raise_pending();
+  }
+  for (py::ssize_t i = 0; i < count; ++i) {
+    int status = 0;
+    QVBspCurveEval2d(c, in[i], n, out + i * (n + 1), &status);
+    if (status != 0) raise_status(status, "QVBspCurveEval2d", t.ndim() > 0 ? i : -1);
+  }
+  raise_pending();
+}
 
 // Bezier segments (QVGBspCurveToGBezier2d) still held by the library's block: each record not yet
 // adopted by a BSpline object and then the block are released on every path.
@@ -119,6 +147,22 @@ void bind_bspline(py::module_& m) {
       QVGBspCurve2dToTAVbsp_curve);
   def_typed_protocol(cls);
 
+  // Evaluation over many parameters: its own point_at in place of the protocol's.
+  py::delattr(cls, "point_at");
+  cls.def(
+      "point_at",
+      [](const BSpline& b, const Doubles& t) {
+        std::vector<py::ssize_t> shape(t.shape(), t.shape() + t.ndim());
+        shape.push_back(2);
+        py::array_t<double> out(shape);
+        evaluate(b.rec, t, 0, reinterpret_cast<GPosition2d*>(out.mutable_data()));
+        return out;
+      },
+      py::arg("t"),
+      "The point at parameter t, or the points at an array of parameters (shape t.shape + "
+      "(2,)), in one call: ascending parameters through QVBspCurveEvalMany2d, which walks the "
+      "spans, others one QVBspCurveEval2d each.");
+
   cls.def_property_readonly("order", [](const BSpline& b) { return b.rec.order; })
       .def_property_readonly("degree", [](const BSpline& b) { return b.rec.order - 1; })
       .def("__len__", [](const BSpline& b) { return b.rec.numPoles; })
@@ -165,18 +209,20 @@ void bind_bspline(py::module_& m) {
           [](const BSpline& b, const Doubles& t, int n) {
             if (n < 0) throw py::value_error("the number of derivatives must not be negative");
             py::array_t<double> out = points_per_parameter(t, n + 1);
-            auto* dst = reinterpret_cast<GPosition2d*>(out.mutable_data());
-            const double* in = t.data();
-            for (py::ssize_t i = 0; i < t.size(); ++i) {
-              int status = 0;
-              QVBspCurveEval2d(b.rec, in[i], n, dst + i * (n + 1), &status);
-              if (status != 0) raise_status(status, "QVBspCurveEval2d", t.ndim() > 0 ? i : -1);
-            }
+            evaluate(b.rec, t, n, reinterpret_cast<GPosition2d*>(out.mutable_data()));
             return out;
           },
           py::arg("t"), py::arg("n") = 1,
           "The point and its derivatives 1..n at t (or at each parameter of an array): shape "
-          "t.shape + (n + 1, 2).")
+          "t.shape + (n + 1, 2); ascending parameters in one QVBspCurveEvalMany2d call.")
+      .def_property_readonly(
+          "associated",
+          [](const BSpline& b) -> py::object {
+            if (!b.rec.pCurve) return py::none();
+            return from_typed_curve(*b.rec.pCurve);
+          },
+          "A copy of the curve associated with the B-spline (the curve it stands for, a file "
+          "may carry one), as its own class; None when there is none.")
       .def(
           "point_at_ratio",
           [](const BSpline& b, const Doubles& r) {

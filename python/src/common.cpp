@@ -116,7 +116,23 @@ LineString::~LineString() {
 
 BSpline::~BSpline() {
   int status = 0;
+  if (rec.pCurve) QVGTypedCurveFreeAll2d(rec.pCurve, &status);
   QVGBspCurveFreeMem2d(&rec, &status);
+}
+
+FitCurve::~FitCurve() {
+  int status = 0;
+  QVFitCurveFreeMem2d(&rec, &status);
+}
+
+ParSeries::~ParSeries() {
+  int status = 0;
+  QVGParCompositeSeriesFree(&rec, &status);
+}
+
+ModelSeries::~ModelSeries() {
+  int status = 0;
+  QVGModelCompositeSeriesFree(&rec, &status);
 }
 
 TypedCurve::~TypedCurve() {
@@ -163,8 +179,57 @@ py::object from_typed_curve(const GTypedCurve2d& curve) {
       return py::cast(copy_bspline(*static_cast<const GBspCurve2d*>(p)));
     case QV_TAG_COMPLEX_STRING:
       return py::cast(copy_complex(*static_cast<const GComplexString2d*>(p)));
+    case QV_TAG_FIT_CURVE:
+      return py::cast(copy_fitcurve(*static_cast<const GFitCurve2d*>(p)));
+    case QV_TAG_PAR_SERIES:
+      return py::cast(copy_par_series(*static_cast<const GParCompositeSeries*>(p)));
+    case QV_TAG_MODEL_SERIES:
+      return py::cast(copy_model_series(*static_cast<const GModelCompositeSeries*>(p)));
     default:  // a kind without a class of its own yet
       return py::cast(typed_copy(curve));
+  }
+}
+
+namespace {
+
+// The payload's record moved into the owner of its kind; the payload keeps an empty record,
+// which its free function passes over.
+template <class Owner, class Record>
+py::object take(void* payload) {
+  Owner owner;
+  auto* r = static_cast<Record*>(payload);
+  owner.rec = *r;
+  *r = Record{};
+  return py::cast(std::move(owner));
+}
+
+}  // namespace
+
+py::object adopt_typed_curve(TypedCurve&& curve) {
+  void* p = curve.rec.pCurve;
+  if (!p) raise_status(QV_E_INVALID_ARG, "typed curve without its record");
+  switch (curve.rec.type) {
+    case QV_TAG_LINE:
+    case QV_TAG_ELLIPSE:
+    case QV_TAG_ARC:
+    case QV_TAG_RECTANGLE:
+      return from_typed_curve(curve.rec);  // value records: a copy
+    case QV_TAG_POINT:
+      return py::cast(*static_cast<const GPoint2d*>(p));
+    case QV_TAG_LINE_STRING:
+      return take<LineString, GLineString2d>(p);
+    case QV_TAG_BSPLINE:
+      return take<BSpline, GBspCurve2d>(p);
+    case QV_TAG_COMPLEX_STRING:
+      return take<ComplexString, GComplexString2d>(p);
+    case QV_TAG_FIT_CURVE:
+      return take<FitCurve, GFitCurve2d>(p);
+    case QV_TAG_PAR_SERIES:
+      return take<ParSeries, GParCompositeSeries>(p);
+    case QV_TAG_MODEL_SERIES:
+      return take<ModelSeries, GModelCompositeSeries>(p);
+    default:
+      return py::cast(std::move(curve));
   }
 }
 
@@ -195,6 +260,32 @@ GTypedCurve2d typed_of(const py::handle& curve) {
   throw py::type_error(py::str("expected a curve of qvgeom2d, not {}")
                            .format(py::type::handle_of(curve).attr("__name__"))
                            .cast<std::string>());
+}
+
+std::vector<GTypedCurve2d> curve_views(const py::handle& curves, py::list& keep) {
+  std::vector<GTypedCurve2d> views;
+  if (py::isinstance<ComplexString>(curves)) {
+    const GComplexString2d& c = curves.cast<const ComplexString&>().rec;
+    views.assign(c.pCurves, c.pCurves + c.numCurves);
+    keep.append(curves);
+    return views;
+  }
+  for (const py::handle& h : py::iter(curves)) {
+    views.push_back(typed_of(h));
+    keep.append(h);
+  }
+  return views;
+}
+
+int extension_mode(const py::handle& mode) {
+  if (py::isinstance<py::str>(mode)) {
+    const std::string name = mode.cast<std::string>();
+    if (name == "line") return 1;
+    if (name == "arc") return 2;
+    if (name == "poly") return 3;
+    throw py::value_error("mode must be \"line\", \"arc\" or \"poly\", not \"" + name + "\"");
+  }
+  return mode.cast<int>();
 }
 
 }  // namespace qvpy

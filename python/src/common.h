@@ -162,6 +162,8 @@ struct LineString {
   ~LineString();
 };
 
+// A B-spline owning its arrays and its associated curve (pCurve, a typed curve of its own that
+// QVGBspCurveFreeMem2d leaves in place): both are released with the object.
 struct BSpline {
   GBspCurve2d rec{};
   BSpline() { rec.length = -1.0; }
@@ -207,6 +209,42 @@ struct ComplexString {
   ~ComplexString();
 };
 
+// The data a B-spline is fitted from, owning its points, parameters and knots, released with
+// QVFitCurveFreeMem2d.
+struct FitCurve {
+  GFitCurve2d rec{};
+  FitCurve() = default;
+  FitCurve(FitCurve&& other) noexcept : rec(other.rec) { other.rec = GFitCurve2d{}; }
+  FitCurve(const FitCurve&) = delete;
+  FitCurve& operator=(const FitCurve&) = delete;
+  FitCurve& operator=(FitCurve&&) = delete;
+  ~FitCurve();
+};
+
+// Composite series owning their per-segment arrays and coefficient storage, released with
+// QVGParCompositeSeriesFree and QVGModelCompositeSeriesFree.
+struct ParSeries {
+  GParCompositeSeries rec{};
+  ParSeries() = default;
+  ParSeries(ParSeries&& other) noexcept : rec(other.rec) { other.rec = GParCompositeSeries{}; }
+  ParSeries(const ParSeries&) = delete;
+  ParSeries& operator=(const ParSeries&) = delete;
+  ParSeries& operator=(ParSeries&&) = delete;
+  ~ParSeries();
+};
+
+struct ModelSeries {
+  GModelCompositeSeries rec{};
+  ModelSeries() = default;
+  ModelSeries(ModelSeries&& other) noexcept : rec(other.rec) {
+    other.rec = GModelCompositeSeries{};
+  }
+  ModelSeries(const ModelSeries&) = delete;
+  ModelSeries& operator=(const ModelSeries&) = delete;
+  ModelSeries& operator=(ModelSeries&&) = delete;
+  ~ModelSeries();
+};
+
 // Loops of a region owning their chains, released with QVGBoundariesFreeMem2d.
 struct Boundaries {
   GBoundaries2d rec{};
@@ -227,6 +265,7 @@ inline const GLineString2d& record(const LineString& r) { return r.rec; }
 inline const GBspCurve2d& record(const BSpline& r) { return r.rec; }
 inline const GTypedCurve2d& record(const TypedCurve& r) { return r.rec; }
 inline const GComplexString2d& record(const ComplexString& r) { return r.rec; }
+inline const GFitCurve2d& record(const FitCurve& r) { return r.rec; }
 
 // The object as the library's typed curve: a view of its record with the kind's tag, valid while
 // the object lives. (The library may store a classification it computes, a scope, in it.)
@@ -246,6 +285,11 @@ inline GTypedCurve2d typed(const ComplexString& r) {
 inline GTypedCurve2d typed(const TypedCurve& r) { return r.rec; }
 // Any curve object of the package as a typed curve (a view, as typed()); TypeError otherwise.
 GTypedCurve2d typed_of(const py::handle& curve);
+// The mode of a B-spline's extension from a name ("line", "arc", "poly") or the library's code.
+int extension_mode(const py::handle& mode);
+// Typed views of curves given as a ComplexString (its members) or an iterable of curves, valid
+// while the objects, appended to `keep`, live.
+std::vector<GTypedCurve2d> curve_views(const py::handle& curves, py::list& keep);
 
 // A B-spline read back from an exchange record (poles divided by their weights).
 BSpline bspline_from_exchange(const TAVbsp_curve* record);
@@ -271,6 +315,14 @@ ComplexString copy_complex(const GComplexString2d& c);
 py::object from_typed_curve(const GTypedCurve2d& curve);
 // A copy of any curve as a TypedCurve (QVGTypedCurveCopyWithAlloc2d).
 TypedCurve typed_copy(const GTypedCurve2d& curve);
+// The Python object of the payload's kind taking over the payload's record and its arrays (no
+// copy); the emptied payload goes with `curve`. A kind without a class stays a TypedCurve.
+py::object adopt_typed_curve(TypedCurve&& curve);
+
+// Copies by the kinds' own copy functions (src/fitcurve.cpp, src/series.cpp).
+FitCurve copy_fitcurve(const GFitCurve2d& f);
+ParSeries copy_par_series(const GParCompositeSeries& s);
+ModelSeries copy_model_series(const GModelCompositeSeries& s);
 
 // The curve protocol every kind shares: box, point_at, parameter_of, validate and to_exchange,
 // each given as the library function of the kind. `Cls` is the py::class_ of the kind.
@@ -502,5 +554,9 @@ void bind_typed(py::module_& m);
 void bind_complex(py::module_& m);
 void bind_boundaries(py::module_& m);
 void bind_analysis(py::module_& m);
+void bind_bspline_edit(py::module_& m);
+void bind_fitcurve(py::module_& m);
+void bind_series(py::module_& m);
+void bind_io(py::module_& m);
 
 }  // namespace qvpy

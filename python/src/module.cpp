@@ -64,5 +64,9 @@ PYBIND11_MODULE(_core, m) {
   qvpy::bind_exchange(m);
   qvpy::bind_complex(m);
   qvpy::bind_boundaries(m);
+  qvpy::bind_bspline_edit(m);
+  qvpy::bind_fitcurve(m);
+  qvpy::bind_series(m);
   qvpy::bind_analysis(m);
+  qvpy::bind_io(m);
 }

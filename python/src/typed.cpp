@@ -1,6 +1,7 @@
 // Typed curves: the uniform evaluation every kind has through its typed view (GTypedCurve2d),
-// the 4x4 transformation that may change a curve's kind, the TypedCurve class holding any kind
-// in a payload of the library's, and the Point a curve may collapse to.
+// the 4x4 transformation that may change a curve's kind, the uniform edits (extension, parts,
+// splitting, end points, the seam of a closed curve), the TypedCurve class holding any kind in a
+// payload of the library's, and the Point a curve may collapse to.
 #include <cmath>
 #include <vector>
 
@@ -304,7 +305,133 @@ GBox2d box_with(const GTypedCurve2d& c, const py::handle& other) {
 
 }  // namespace uniform
 
+namespace {
+
+// --- the uniform edits: module functions taking any curve, attached to every kind in Python
+// (qvgeom2d/_capabilities.py) where the kind has no method of that name ---------------------
+
+// A result the library made in a fresh payload, as the class of its kind; None when empty.
+py::object made(TypedCurve&& t) {
+  if (!t.rec.pCurve) return py::none();
+  return adopt_typed_curve(std::move(t));
+}
+
+py::object extend_typed(const py::handle& curve, double distance, bool at_start,
+                        const py::handle& mode, bool both) {
+  const GTypedCurve2d c = typed_of(curve);
+  TypedCurve r;
+  if (both)
+    QVPY_CALL(QVTypedCurveExtendByInfOrDist2d, &c, extension_mode(mode), distance, &r.rec);
+  else
+    QVPY_CALL(QVTypedCurveExtendByDist2d, &c, distance, extension_mode(mode), at_start ? 1 : 0,
+              &r.rec);
+  return made(std::move(r));
+}
+
+py::object extend_typed_to(const py::handle& curve, const GPosition2d& point, bool at_start,
+                           const py::handle& mode, bool along) {
+  const GTypedCurve2d c = typed_of(curve);
+  TypedCurve r;
+  if (along)
+    QVPY_CALL(QVTypedCurveExtendToPointOnElement2d, &c, at_start ? 1 : 0, &point, &r.rec);
+  else
+    QVPY_CALL(QVTypedCurveExtendToPoint2d, &c, extension_mode(mode), at_start ? 1 : 0, &point,
+              &r.rec);
+  return made(std::move(r));
+}
+
+py::object split_typed(const py::handle& curve, double t) {
+  static const py::handle make = result_type("Split");
+  const GTypedCurve2d c = typed_of(curve);
+  TypedCurve first, second;
+  QVPY_CALL(QVTypedCurveSplit2d, &c, t, &first.rec, &second.rec);
+  return make(made(std::move(first)), made(std::move(second)));
+}
+
+py::object part_typed(const py::handle& curve, double from, double to) {
+  const GTypedCurve2d c = typed_of(curve);
+  TypedCurve r;
+  QVPY_CALL(QVTypedCurveSplitAct2d, &c, from, to, &r.rec);
+  return made(std::move(r));
+}
+
+py::object part_through_typed(const py::handle& curve, double start, double mid, double end) {
+  const GTypedCurve2d c = typed_of(curve);
+  TypedCurve r;
+  QVPY_CALL(QVTypedCurvePartOfCurve2d, &c, start, mid, end, &r.rec);
+  return made(std::move(r));
+}
+
+py::tuple without_part_typed(const py::handle& curve, double start, double mid, double end) {
+  const GTypedCurve2d c = typed_of(curve);
+  TypedCurve first, second, deleted;
+  int count = 0;
+  QVPY_CALL(QVTypedCurvePartialDelete2d, &c, start, mid, end, &count, &first.rec, &second.rec,
+            &deleted.rec);
+  py::list remaining;
+  if (count >= 1) remaining.append(made(std::move(first)));
+  if (count >= 2) remaining.append(made(std::move(second)));
+  return py::make_tuple(remaining, made(std::move(deleted)));
+}
+
+py::object with_end_point_typed(const py::handle& curve, const GPosition2d& point, bool at_end) {
+  TypedCurve r = typed_copy(typed_of(curve));  // the payload the edit moves the end in
+  QVPY_CALL(QVTypedCurveModifyEndPoint2d, &r.rec, point, at_end ? 1 : 0, &r.rec);
+  return made(std::move(r));
+}
+
+py::object started_at_typed(const py::handle& curve, double t) {
+  const GTypedCurve2d c = typed_of(curve);
+  TypedCurve r;
+  QVPY_CALL(QVTypedCurveShuffle2d, &c, t, &r.rec);
+  return made(std::move(r));
+}
+
+void bind_edits(py::module_& m) {
+  m.def("typed_extend", &extend_typed, py::arg("curve"), py::arg("distance"),
+        py::arg("at_start") = false, py::arg("mode") = "line", py::arg("both") = false,
+        "The curve continued by `distance` at its end (at_start: its start; both: at both, a "
+        "line 1000 times its parameter length each way, an arc as its whole ellipse): a line's "
+        "range grows, a line string's end segment runs on, an arc becomes its ellipse, a "
+        "B-spline runs on by `mode` (\"line\", \"arc\", \"poly\"); a closed curve comes back "
+        "as a copy (QVTypedCurveExtendByDist2d, QVTypedCurveExtendByInfOrDist2d).");
+  m.def("typed_extend_to", &extend_typed_to, py::arg("curve"), py::arg("point"),
+        py::arg("at_start") = false, py::arg("mode") = "line", py::arg("along") = false,
+        "The curve's end (at_start: its start) brought to the point: a line to the point's "
+        "foot, a line string's end segment to the point's distance, an arc to the point's "
+        "angle, a B-spline extended by `mode` and cut at the point's parameter; along=True "
+        "continues the curve along itself to a point on its continuation "
+        "(QVTypedCurveExtendToPoint2d, QVTypedCurveExtendToPointOnElement2d).");
+  m.def("typed_split", &split_typed, py::arg("curve"), py::arg("t"),
+        "Split(first, second): the curve cut at parameter t (a piece is None when t lies at "
+        "that end; QVTypedCurveSplit2d).");
+  m.def("typed_part", &part_typed, py::arg("curve"), py::arg("t1"), py::arg("t2"),
+        "The part between two parameters, in the curve's sense: an arc of an ellipse (over "
+        "the seam in the order given), a line string of a rectangle (QVTypedCurveSplitAct2d).");
+  m.def("typed_part_through", &part_through_typed, py::arg("curve"), py::arg("start"),
+        py::arg("mid"), py::arg("end"),
+        "The part from `start` to `end` that holds `mid`: on a closed curve the side `mid` "
+        "lies on, over the seam if need be (QVTypedCurvePartOfCurve2d).");
+  m.def("typed_without_part", &without_part_typed, py::arg("curve"), py::arg("start"),
+        py::arg("mid"), py::arg("end"),
+        "(remaining, deleted): the part from `start` to `end` holding `mid` removed; remaining "
+        "the pieces left (before and after it on an open curve, the rest in one piece on a "
+        "closed one; pieces no longer than the parameter tolerance dropped) "
+        "(QVTypedCurvePartialDelete2d).");
+  m.def("typed_with_end_point", &with_end_point_typed, py::arg("curve"), py::arg("point"),
+        py::arg("at_end") = true,
+        "The curve with its end (at_end=False: its start) moved to the point: a line through "
+        "the end that stays, a line string's or B-spline's end point or pole, a chain's end "
+        "member (QVTypedCurveModifyEndPoint2d).");
+  m.def("typed_started_at", &started_at_typed, py::arg("curve"), py::arg("t"),
+        "The same closed curve starting at parameter t, its seam moved there "
+        "(QVTypedCurveShuffle2d).");
+}
+
+}  // namespace
+
 void bind_typed(py::module_& m) {
+  bind_edits(m);
   py::class_<GPoint2d>(m, "Point",
                        "A point as a result: what a curve collapses to under a 4x4 "
                        "transformation.")

@@ -23,6 +23,10 @@ def summary(x):
         return ("boundaries", [summary(loop) for loop in x])
     if isinstance(x, qv.Point):
         return ("point", x.position.tolist())
+    if isinstance(x, qv.FitCurve):
+        return ("fit", x.points.tolist(), summary(x.parameters), summary(x.knots))
+    if isinstance(x, (qv.ParSeries, qv.ModelSeries)):
+        return ("series", [rows.tolist() for rows in x.coefficients], x.knots.tolist())
     if isinstance(x, qv.ExchangeRecord):
         return ("record", x.poles.tolist(), x.knots.tolist())
     if isinstance(x, tuple):
@@ -147,17 +151,9 @@ def live():
     return testing.live_blocks()
 
 
-@pytest.mark.parametrize("name", sorted(OPERATIONS))
-def test_objects_release_their_blocks(name):
-    before = live()
-    result = OPERATIONS[name]()
-    del result
-    assert live() == before
-
-
-@pytest.mark.parametrize("name", sorted(OPERATIONS))
-def test_a_failed_allocation_raises_or_recovers_and_leaks_nothing(name):
-    operation = OPERATIONS[name]
+def check_failed_allocations(operation):
+    """Runs the operation with each of its allocations failing in turn: it raises, or recovers
+    with the clean result, and leaves no block alive either way."""
     expected = summary(operation())
     for n in range(1, 500):
         before = live()
@@ -180,3 +176,31 @@ def test_a_failed_allocation_raises_or_recovers_and_leaks_nothing(name):
         if raised is None:  # the library recovered: the result must be the clean one
             assert got == expected, f"allocation {n} failing changed the result"
     pytest.fail("the operation never ran without reaching an injected failure")
+
+
+def memory_tests(operations, faults=None):
+    """The two tests over a table of operations (name -> a function making a result): the
+    result's blocks are released with it, and each allocation failing in turn leaks nothing.
+    `faults` names operations whose failed allocations show a fault of the library (name ->
+    reason), expected to fail."""
+    faults = faults or {}
+
+    @pytest.mark.parametrize("name", sorted(operations))
+    def test_objects_release_their_blocks(name):
+        before = live()
+        result = operations[name]()
+        del result
+        assert live() == before
+
+    @pytest.mark.parametrize("name", [
+        pytest.param(name, marks=pytest.mark.xfail(strict=True, reason=faults[name]))
+        if name in faults else name for name in sorted(operations)])
+    def test_a_failed_allocation_raises_or_recovers_and_leaks_nothing(name):
+        check_failed_allocations(operations[name])
+
+    return (test_objects_release_their_blocks,
+            test_a_failed_allocation_raises_or_recovers_and_leaks_nothing)
+
+
+(test_objects_release_their_blocks,
+ test_a_failed_allocation_raises_or_recovers_and_leaks_nothing) = memory_tests(OPERATIONS)

@@ -164,3 +164,25 @@ def test_plot_draws_chains_member_by_member():
     assert "joints between the members" in texts and "Boundaries: 1 loops" in texts
     assert "Point" in texts
     plt.close("all")
+
+
+def test_fit_curves_draw_their_data_on_the_fitted_curve_and_series_their_curve():
+    data = [(0, 0), (1, 2), (3, 3), (5, 1)]
+    root = parse(qv.FitCurve(data)._repr_svg_())
+    assert len(marks_of(root, "dot")) == len(data) and len(strokes_of(root)) == 1
+    texts = [e.text for e in root.iter() if e.tag.endswith("text")]
+    assert "FitCurve of 4 points" in texts and "data points" in texts
+    # The fitted curve runs through the marks: its first and last vertices are two of them.
+    dots = {(e.get("cx"), e.get("cy")) for e in marks_of(root, "dot")}
+    ends = strokes_of(root)[0].get("points").split()
+    assert {tuple(ends[0].split(",")), tuple(ends[-1].split(","))} <= dots
+    b = qv.BSpline([(0, 0), (1, 2), (3, 2), (4, 0)])
+    series = parse(qv.ParSeries(b)._repr_svg_())
+    # The series' curve alone, of the curve's proportions (y = 1.5 at most, x from 0 to 4).
+    stroke = np.array([p.split(",") for p in strokes_of(series)[0].get("points").split()], float)
+    assert len(strokes_of(series)) == 1 and len(stroke) > 10
+    width = stroke[:, 0].max() - stroke[:, 0].min()
+    height = stroke[:, 1].max() - stroke[:, 1].min()
+    assert width / height == pytest.approx(4 / 1.5, rel=0.01)
+    texts = [e.text for e in series.iter() if e.tag.endswith("text")]
+    assert "ParSeries of 1 segments" in texts

@@ -29,20 +29,32 @@ def test_every_kind_has_the_protocol_and_a_sample():
         assert not any(hasattr(kind, name) for name in gaps), f"update NOT_YET for {kind}"
 
 
+def same_points(c, a, b):
+    """Points of one curve evaluated two ways: the same bits, except that a B-spline evaluates
+    ascending arrays with the library's walk over the spans (QVBspCurveEvalMany2d), which
+    rounds otherwise than one evaluation a parameter (test_bspline_edit.py shows it)."""
+    if isinstance(c, qv.BSpline):
+        return near(a, b, 1e-14 * max(1.0, float(np.abs(c.poles).max())))
+    return np.array_equal(a, b)
+
+
 @pytest.mark.parametrize("name", NAMES)
 def test_point_at_takes_scalars_and_arrays_of_any_shape(name):
     c = sample_curves()[name]
     t = parameters_along(c, 12)
     one_by_one = np.array([c.point_at(float(u)) for u in t])
     assert c.point_at(float(t[3])).shape == (2,)
-    assert np.array_equal(c.point_at(t), one_by_one)
-    assert np.array_equal(c.point_at(list(t)), one_by_one)
+    assert same_points(c, c.point_at(t), one_by_one)
+    assert same_points(c, c.point_at(list(t)), one_by_one)
     grid = c.point_at(t.reshape(3, 4))
     assert grid.shape == (3, 4, 2)
-    assert np.array_equal(grid.reshape(12, 2), one_by_one)
+    assert same_points(c, grid.reshape(12, 2), one_by_one)
     assert c.point_at(np.array([], dtype=float)).shape == (0, 2)
     # Non-float input is converted, a non-contiguous view read as it is.
-    assert np.array_equal(c.point_at(t[::2]), one_by_one[::2])
+    assert same_points(c, c.point_at(t[::2]), one_by_one[::2])
+    # Parameters in any order give the points of the same parameters in order.
+    shuffled = np.random.default_rng(7).permutation(12)
+    assert same_points(c, c.point_at(t[shuffled]), one_by_one[shuffled])
 
 
 @pytest.mark.parametrize("name", NAMES)

@@ -350,7 +350,10 @@ def test_typed_curves_hold_a_copy_of_any_kind():
         t = qv.TypedCurve(c)
         assert t.type == tag and type(t.curve) is type(c)
         u = parameters_along(c, 7)
-        assert np.array_equal(t.point_at(u), c.point_at(u)), name
+        # A B-spline evaluates ascending arrays by the library's span walk, rounding otherwise
+        # than the typed curve's evaluation one parameter at a time.
+        tol = 1e-14 * np.abs(c.box.high).max() if name == "bspline" else 0.0
+        assert near(t.point_at(u), c.point_at(u), tol), name
         assert t.length == c.length and t.range == c.range and t.box == c.box, name
         assert qv.TypedCurve(t).type == tag and type(t.copy()) is qv.TypedCurve
         assert repr(t) == f"TypedCurve({c!r})"
