@@ -3,6 +3,7 @@
 #include <qvgeom2d/convert.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/text.h>
 
@@ -249,6 +250,23 @@ void split_between(const void* record, double from, double to, GTypedCurve2d* re
 
 }  // namespace
 
+namespace {
+// The concentric circular arc; an elliptical arc has no exact offset.
+void offset(const void* record, const GPosition2d* side, double distance, int,
+            GTypedCurve2d* result, int* status) noexcept {
+  const Rec& a = *static_cast<const Rec*>(record);
+  int circle = 0;
+  QVArcIsCircular2d(&a, &circle, status);
+  if (*status != QV_OK) return;
+  if (!circle) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  Rec* out = attach<Rec>(result, QV_TAG_ARC, status);
+  if (out) QVArcGetOffsetArc2d(&a, distance, side, out, status);
+}
+}  // namespace
+
 extern const KindOps kArcOps = {
     .tag = QV_TAG_ARC,
     .name = "GArc2d",
@@ -295,6 +313,7 @@ extern const KindOps kArcOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = adapt<Rec, &QVGArc2dToGBspCurve2d>,
+    .offset = offset,
 };
 
 }  // namespace qv::typed

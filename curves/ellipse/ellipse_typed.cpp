@@ -4,6 +4,7 @@
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/text.h>
 
@@ -221,6 +222,23 @@ void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) n
 
 }  // namespace
 
+namespace {
+// The concentric circle; an ellipse that is not a circle has no exact offset.
+void offset(const void* record, const GPosition2d* side, double distance, int,
+            GTypedCurve2d* result, int* status) noexcept {
+  const Rec& e = *static_cast<const Rec*>(record);
+  int circle = 0;
+  QVEllipseIsCircle2d(&e, &circle, status);
+  if (*status != QV_OK) return;
+  if (!circle) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  Rec* out = attach<Rec>(result, QV_TAG_ELLIPSE, status);
+  if (out) QVEllipseOffset2d(&e, distance, side, out, status);
+}
+}  // namespace
+
 extern const KindOps kEllipseOps = {
     .tag = QV_TAG_ELLIPSE,
     .name = "GEllipse2d",
@@ -264,6 +282,7 @@ extern const KindOps kEllipseOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = adapt<Rec, &QVGEllipse2dToGBspCurve2d>,
+    .offset = offset,
 };
 
 }  // namespace qv::typed

@@ -3,6 +3,7 @@
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/linestring.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
@@ -282,6 +283,32 @@ void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) n
 
 }  // namespace
 
+namespace {
+// The one offset of the polyline (mode 0): status 8 when it splits into several.
+void offset(const void* record, const GPosition2d* side, double distance, int mode,
+            GTypedCurve2d* result, int* status) noexcept {
+  if (mode != 0) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  int count = 0;
+  Rec* results = nullptr;
+  QVLineStringOffset2d(static_cast<const Rec*>(record), side, distance, &count, &results, status);
+  if (*status == QV_OK && count == 1) {
+    Rec* out = attach<Rec>(result, QV_TAG_LINE_STRING, status);
+    if (out) {
+      *out = results[0];  // the payload adopts the result's points
+      results[0].pPoints = nullptr;
+    }
+  } else if (*status == QV_OK) {
+    *status = QV_E_BAD_TYPE;
+  }
+  for (int i = 0; i < count; ++i)
+    if (results[i].pPoints) QVFree(results[i].pPoints);
+  if (results) QVFree(results);
+}
+}  // namespace
+
 extern const KindOps kLineStringOps = {
     .tag = QV_TAG_LINE_STRING,
     .name = "GLineString2d",
@@ -326,6 +353,7 @@ extern const KindOps kLineStringOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = adapt<Rec, &QVGLineString2dToGBspCurve2d>,
+    .offset = offset,
 };
 
 }  // namespace qv::typed
