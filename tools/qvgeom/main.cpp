@@ -10,6 +10,7 @@
 #include "tools/qvgeom/demo.h"
 #include "tools/qvgeom/input.h"
 #include "tools/qvgeom/intersect.h"
+#include "tools/qvgeom/offset.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ constexpr const char* kUsage =
     "  intersect [--bspline] [--svg FILE] A B\n"
     "                      where the polylines (or B-splines) of two point files\n"
     "                      meet: points and shared stretches with their parameters\n"
+    "  offset [--svg OUT] FILE D X,Y\n"
+    "                      the polyline of a point file offset by D on the side of\n"
+    "                      (X, Y): sharp corners, loops cut away, one result a stretch\n"
     "\n"
     "options:\n"
     "  --help              this text; `qvgeom <command> --help` for a command\n"
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "draw")) return qvgeom::command_draw(argc - 2, argv + 2);
   if (!std::strcmp(command, "fit")) return qvgeom::command_fit(argc - 2, argv + 2);
   if (!std::strcmp(command, "intersect")) return qvgeom::command_intersect(argc - 2, argv + 2);
+  if (!std::strcmp(command, "offset")) return qvgeom::command_offset(argc - 2, argv + 2);
   if (!std::strcmp(command, "dump")) return qvgeom::command_dump(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }
