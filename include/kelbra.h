@@ -17,6 +17,7 @@
 #include <kelbra/hooks.h>
 #include <kelbra/intersect.h>
 #include <kelbra/memory.h>
+#include <kelbra/offset.h>
 #include <kelbra/record.h>
 #include <kelbra/series.h>
 #include <kelbra/settings.h>

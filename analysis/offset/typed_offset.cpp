@@ -12,7 +12,8 @@
 namespace {
 
 constexpr qv::typed::TagSet kOffset = {QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE,
-                                       QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_COMPLEX_STRING};
+                                       QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_COMPLEX_STRING,
+                                       QV_TAG_BSPLINE};
 
 }  // namespace
 
@@ -26,7 +27,12 @@ QV_EXPORT void QVTypedCurveOffset2d(const GTypedCurve2d* curve, const GPosition2
   if (!frame.require(k != nullptr && k->offset != nullptr)) return;
   qv::typed::OwnedCurve made;
   k->offset(curve->pCurve, side, std::fabs(*distance), *mode, made.get(), frame.status());
-  if (!frame.ok()) return;
+  // A result with the spline library's condition (status 10) is handed on as well.
+  const int condition = frame.code();
+  if (condition != QV_OK && condition != QV_E_DOMAIN) return;
+  frame.clear();
   qv::typed::place(frame, made.get(), result);
-  if (frame.ok() && origins) origins[0] = 0;
+  if (!frame.ok()) return;
+  if (origins) origins[0] = 0;
+  frame.fail(condition);
 }

@@ -251,19 +251,10 @@ void split_between(const void* record, double from, double to, GTypedCurve2d* re
 }  // namespace
 
 namespace {
-// The concentric circular arc; an elliptical arc has no exact offset.
+// The concentric circular arc, or the spline library's offset of an elliptical arc.
 void offset(const void* record, const GPosition2d* side, double distance, int,
             GTypedCurve2d* result, int* status) noexcept {
-  const Rec& a = *static_cast<const Rec*>(record);
-  int circle = 0;
-  QVArcIsCircular2d(&a, &circle, status);
-  if (*status != QV_OK) return;
-  if (!circle) {
-    *status = QV_E_INVALID_ARG;
-    return;
-  }
-  Rec* out = attach<Rec>(result, QV_TAG_ARC, status);
-  if (out) QVArcGetOffsetArc2d(&a, distance, side, out, status);
+  QVArcCEOffset2d(static_cast<const Rec*>(record), distance, side, result, status);
 }
 }  // namespace
 

@@ -223,19 +223,10 @@ void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) n
 }  // namespace
 
 namespace {
-// The concentric circle; an ellipse that is not a circle has no exact offset.
+// The concentric circle, or the spline library's offset of an ellipse.
 void offset(const void* record, const GPosition2d* side, double distance, int,
             GTypedCurve2d* result, int* status) noexcept {
-  const Rec& e = *static_cast<const Rec*>(record);
-  int circle = 0;
-  QVEllipseIsCircle2d(&e, &circle, status);
-  if (*status != QV_OK) return;
-  if (!circle) {
-    *status = QV_E_INVALID_ARG;
-    return;
-  }
-  Rec* out = attach<Rec>(result, QV_TAG_ELLIPSE, status);
-  if (out) QVEllipseOffset2d(&e, distance, side, out, status);
+  QVEllipseCEOffset2d(static_cast<const Rec*>(record), distance, side, result, status);
 }
 }  // namespace
 

@@ -48,6 +48,31 @@ QV_API void QVRectangleOffset2d(const GRectangle2d* rectangle, const GPosition2d
                                 const double* distance, const int* mode, GTypedCurve2d* result,
                                 int* status) QV_NOEXCEPT;
 
+/* ---- through the spline library's cubic offset --------------------------------------------- */
+/* Status 10 marks a result returned although the offset has cusps (where the radius of
+   curvature on the offset side equals the distance; loops between them are left in) or corners
+   whose sides overlap, or did not reach the fit tolerance everywhere. Results lie within the fit
+   tolerance of the exact offset; corners of the given curve are rounded with circular arcs. */
+/* Any ellipse: a copy (115) for a distance below the distance tolerance, the exact circle (115)
+   for a circle (QVEllipseOffset2d), otherwise the B-spline offset (127). Status 5 for an inward
+   distance (the side point nearer the centre than the ellipse point of its parameter) of at
+   least the minor radius, 1 when the spline library fails. `result` as QVRectangleOffset2d. */
+QV_API void QVEllipseCEOffset2d(const GEllipse2d* ellipse, double distance, const GPosition2d* side,
+                                GTypedCurve2d* result, int* status) QV_NOEXCEPT;
+/* Any arc: the exact circular arc (116) for a circular one (QVArcGetOffsetArc2d), otherwise the
+   B-spline offset (127) of the arc. Status 5 for an inward distance above the minor radius. */
+QV_API void QVArcCEOffset2d(const GArc2d* arc, double distance, const GPosition2d* side,
+                            GTypedCurve2d* result, int* status) QV_NOEXCEPT;
+/* The offset of a B-spline curve as a cubic B-spline with fresh arrays (the result record is
+   cleared first; arrays it held are not released; release with QVGBspCurveFreeMem2d). A closed
+   curve (form 2 or 3) gives the closed offset whole; an open one the part of the offset between
+   its crossings with the circles of radius `distance` about the first and last poles (the loops
+   an end makes are cut off), whose ends must lie at the distance from those poles within the
+   distance tolerance (else status 4). `mode` must be 0. Status 1 when the spline library fails
+   (also for a side point on the curve). */
+QV_API void QVGBspCurveOffset2d(const GBspCurve2d* curve, double distance, const GPosition2d* side,
+                                int mode, GBspCurve2d* result, int* status) QV_NOEXCEPT;
+
 /* ---- line strings ------------------------------------------------------------------------- */
 /* The offset of a polyline segment by segment with sharp (mitred) joins, in the direction of
    the given string. Where offset segments cross each other, the given string or (for an open
@@ -87,11 +112,13 @@ QV_API void QVLineStringVaringOffset2d(const GLineString2d* lineString, double s
 
 /* ---- typed curves ------------------------------------------------------------------------- */
 /* The offset of a line (103), line string (104, mode 0: QVLineStringOffset2d, one result
-   needed), rectangle (105, QVRectangleOffset2d), circle (115), circular arc (116) or a complex
-   string of one member (112, offset as that member) into `result`, as QVRectangleOffset2d places
-   its rectangle. `origins` may be null; otherwise its first entry receives 0 on success. Status 4
-   when a line string keeps no offset, 8 when it splits into several results, 5 for another tag, a
-   mode other than 0 or a non-circular ellipse or arc; on failure `result` stays as it was. */
+   needed), rectangle (105, QVRectangleOffset2d), ellipse (115, QVEllipseCEOffset2d), arc (116,
+   QVArcCEOffset2d), B-spline curve (127, QVGBspCurveOffset2d) or a complex string of one member
+   (112, offset as that member) into `result`, as QVRectangleOffset2d places its rectangle; a
+   result with status 10 is placed too. `origins` may be null; otherwise its first entry receives
+   0 when a result was placed. Status 4 when a line string keeps no offset, 8 when it splits into
+   several results, 5 for another tag or a mode other than 0; on failure `result` stays as it
+   was. */
 QV_API void QVTypedCurveOffset2d(const GTypedCurve2d* curve, const GPosition2d* side,
                                  const double* distance, const int* mode, GTypedCurve2d* result,
                                  int* origins, int* status) QV_NOEXCEPT;

@@ -58,7 +58,7 @@ TEST_F(TypedOffset, EachKindGivesItsExactOffset) {
 }
 
 TEST_F(TypedOffset, RefusedKindsAndSplitsLeaveTheResultAsItWas) {
-  GEllipse2d ellipse{{0, 0}, {3, 0}, 0.5, 1};
+  GEllipse2d ellipse{{0, 0}, {3, 0}, 0.3, 1};  // minor radius 0.9
   // A closed dumbbell whose inward offset splits in two.
   std::vector<GPosition2d> pts{{0, 0},   {10, 0}, {10, 3}, {6, 3}, {6, 1.5},
                                {4, 1.5}, {4, 3},  {0, 3},  {0, 0}};
@@ -73,7 +73,11 @@ TEST_F(TypedOffset, RefusedKindsAndSplitsLeaveTheResultAsItWas) {
     int mode, status;
   };
   const Case cases[] = {
-      {"ellipse", {&ellipse, QV_TAG_ELLIPSE}, {0, 9}, 0, QV_E_INVALID_ARG},
+      {"ellipse inward beyond its minor radius",
+       {&ellipse, QV_TAG_ELLIPSE},
+       {0, 0},
+       0,
+       QV_E_INVALID_ARG},
       {"split", {&ls, QV_TAG_LINE_STRING}, {2, 1.5}, 0, QV_E_BAD_TYPE},
       {"line string mode 1", {&ls, QV_TAG_LINE_STRING}, {2, 1.5}, 1, QV_E_INVALID_ARG},
       {"chain of two", {&chain, QV_TAG_COMPLEX_STRING}, {5, 5}, 0, QV_E_INVALID_ARG},
