@@ -1,4 +1,5 @@
 // The line string's row of the kind table.
+#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/convert.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
@@ -284,9 +285,27 @@ void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) n
 }  // namespace
 
 namespace {
+// Mode 1: the offset of the polyline's B-spline form (its corners rounded), a B-spline.
+void offset_bspline(const Rec& polyline, const GPosition2d* side, double distance,
+                    GTypedCurve2d* result, int* status) noexcept {
+  Rec classified = polyline;  // form and scope of a string not yet classified
+  if (classified.form == QV_FORM_UNCLASSIFIED) QVLineStringSetProperties2d(&classified, status);
+  if (*status != QV_OK) return;
+  GBspCurve2d form{};
+  QVGLineString2dToGBspCurve2d(&classified, &form, status);
+  if (*status == QV_OK) {
+    GBspCurve2d* out = attach<GBspCurve2d>(result, QV_TAG_BSPLINE, status);
+    if (out) QVGBspCurveOffset2d(&form, distance, side, 0, out, status);
+  }
+  int ignored = QV_OK;
+  QVGBspCurveFreeMem2d(&form, &ignored);
+}
+
 // The one offset of the polyline (mode 0): status 8 when it splits into several.
 void offset(const void* record, const GPosition2d* side, double distance, int mode,
             GTypedCurve2d* result, int* status) noexcept {
+  if (mode == 1)
+    return offset_bspline(*static_cast<const Rec*>(record), side, distance, result, status);
   if (mode != 0) {
     *status = QV_E_INVALID_ARG;
     return;

@@ -111,13 +111,15 @@ QV_API void QVLineStringVaringOffset2d(const GLineString2d* lineString, double s
                                        GLineString2d* result, int* status) QV_NOEXCEPT;
 
 /* ---- typed curves ------------------------------------------------------------------------- */
-/* The offset of a line (103), line string (104, mode 0: QVLineStringOffset2d, one result
-   needed), rectangle (105, QVRectangleOffset2d), ellipse (115, QVEllipseCEOffset2d), arc (116,
+/* The offset of a line (103), line string (104; mode 0: QVLineStringOffset2d, one result
+   needed; mode 1: QVGBspCurveOffset2d of its B-spline form, corners rounded, a B-spline 127),
+   rectangle (105, QVRectangleOffset2d), ellipse (115, QVEllipseCEOffset2d), arc (116,
    QVArcCEOffset2d), B-spline curve (127, QVGBspCurveOffset2d) or a complex string of one member
    (112, offset as that member) into `result`, as QVRectangleOffset2d places its rectangle; a
    result with status 10 is placed too. `origins` may be null; otherwise its first entry receives
    0 when a result was placed. Status 4 when a line string keeps no offset, 8 when it splits into
-   several results, 5 for another tag or a mode other than 0; on failure `result` stays as it
+   several results, 5 for another tag or a mode
+   other than 0 (1 for a line string); on failure `result` stays as it
    was. */
 QV_API void QVTypedCurveOffset2d(const GTypedCurve2d* curve, const GPosition2d* side,
                                  const double* distance, const int* mode, GTypedCurve2d* result,

@@ -3,6 +3,7 @@
 #include <qvgeom2d.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "tests/support/alloc_failure.h"
@@ -79,7 +80,7 @@ TEST_F(TypedOffset, RefusedKindsAndSplitsLeaveTheResultAsItWas) {
        0,
        QV_E_INVALID_ARG},
       {"split", {&ls, QV_TAG_LINE_STRING}, {2, 1.5}, 0, QV_E_BAD_TYPE},
-      {"line string mode 1", {&ls, QV_TAG_LINE_STRING}, {2, 1.5}, 1, QV_E_INVALID_ARG},
+      {"line string mode 2", {&ls, QV_TAG_LINE_STRING}, {2, 1.5}, 2, QV_E_INVALID_ARG},
       {"chain of two", {&chain, QV_TAG_COMPLEX_STRING}, {5, 5}, 0, QV_E_INVALID_ARG},
       {"point", {&a, QV_TAG_POINT}, {5, 5}, 0, QV_E_INVALID_ARG},
   };
@@ -93,6 +94,30 @@ TEST_F(TypedOffset, RefusedKindsAndSplitsLeaveTheResultAsItWas) {
     EXPECT_EQ(out.pCurve, nullptr);
     EXPECT_EQ(origins[0], -7);
   }
+}
+
+TEST_F(TypedOffset, LineStringModeOneRoundsItsCorners) {
+  // The L offset outward through its B-spline form: a quarter circle of radius 1 about the
+  // corner, so the length is 10 + 10 + pi / 2.
+  std::vector<GPosition2d> pts{{0, 0}, {10, 0}, {10, 10}};
+  GLineString2d ls{pts.data(), 3, 0, 0};
+  const GTypedCurve2d curve{&ls, QV_TAG_LINE_STRING};
+  const GPosition2d side{5, -3};
+  const double distance = 1;
+  const int mode = 1;
+  GTypedCurve2d out{};
+  int st = -1;
+  QVTypedCurveOffset2d(&curve, &side, &distance, &mode, &out, nullptr, &st);
+  ASSERT_EQ(st, QV_OK);
+  ASSERT_EQ(out.type, QV_TAG_BSPLINE);
+  double length = 0;
+  QVTypedCurveLength2d(&out, &length, &st);
+  EXPECT_NEAR(length, 20 + std::numbers::pi / 2, 1e-3);
+  GPosition2d corner{10 + std::sqrt(0.5), -std::sqrt(0.5)};
+  double d = 0;
+  QVMinDistPtTCv2d(&out, &corner, &d, &st);
+  EXPECT_NEAR(d, 0, 1e-3);
+  QVGTypedCurveFreeMem2d(&out, &st);
 }
 
 TEST_F(TypedOffset, LineStringResultGoesIntoAHeldPayloadWithoutLeaking) {
