@@ -238,7 +238,8 @@ bool raw_offset(const GPosition2d* p, std::size_t count, bool closed, double sig
     sources->clear();
     return true;
   }
-  return emit((*raw)[0], static_cast<long long>(ns - 1));
+  const GPosition2d first = (*raw)[0];  // a copy: the push may move the array
+  return emit(first, static_cast<long long>(ns - 1));
 }
 
 Trim trim(const GPosition2d* base, std::size_t base_count, const Points& raw,

@@ -153,10 +153,12 @@ QV_EXPORT void QVLineStringVaringOffset2d(const GLineString2d* lineString, doubl
     for (long long j = 1; j < k; ++j)
       (void)out.push(moved(seg, static_cast<long long>(seg) * k + j));
   }
-  if (ring)
-    (void)out.push(out[0]);
-  else
+  if (ring) {
+    const GPosition2d first = out[0];  // a copy: never a reference into the array grown
+    (void)out.push(first);
+  } else {
     (void)out.push(moved(ns - 1, nq - 1));
+  }
   for (const GPosition2d& o : out)
     if (!frame.require(std::isfinite(o.x) && std::isfinite(o.y))) return;
   qv::Owned<GPosition2d> points = qv::Owned<GPosition2d>::alloc(static_cast<long long>(out.size()));
