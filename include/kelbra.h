@@ -18,6 +18,7 @@
 #include <kelbra/intersect.h>
 #include <kelbra/memory.h>
 #include <kelbra/quadrature.h>
+#include <kelbra/offset.h>
 #include <kelbra/record.h>
 #include <kelbra/series.h>
 #include <kelbra/settings.h>

@@ -2,6 +2,7 @@
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
 
@@ -306,6 +307,21 @@ void contains(const void* record, GPosition2d point, int* inside, int* status) n
 
 }  // namespace
 
+namespace {
+// A chain of one member is offset as that member.
+void offset(const void* record, const GPosition2d* side, double distance, int mode,
+            GTypedCurve2d* result, int* status) noexcept {
+  const Rec& cs = *static_cast<const Rec*>(record);
+  const KindOps* k =
+      cs.numCurves == 1 && cs.pCurves && cs.pCurves[0].pCurve ? find(cs.pCurves[0].type) : nullptr;
+  if (!k || !k->offset) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  k->offset(cs.pCurves[0].pCurve, side, distance, mode, result, status);
+}
+}  // namespace
+
 extern const KindOps kComplexStringOps = {
     .tag = QV_TAG_COMPLEX_STRING,
     .name = "GComplexString2d",
@@ -343,6 +359,7 @@ extern const KindOps kComplexStringOps = {
     .split_between = chain_edit::split_between,
     .shuffle = chain_edit::shuffle,
     .to_bspline = chain_edit::to_bspline,
+    .offset = offset,
     .normalize_edited = chain_edit::normalize_edited,
     .orientation = orientation,
     .contains = contains,

@@ -203,6 +203,12 @@ struct KindOps {
                   int* status) noexcept = nullptr;
   // The exact B-spline form into a cleared record, with fresh arrays.
   void (*to_bspline)(const void* record, GBspCurve2d* curve, int* status) noexcept = nullptr;
+  // ---- analysis ----
+  // The offset at `distance` (its magnitude) on the side of `side` into `result`, a typed
+  // curve without a payload: the column attaches a fresh payload of the kind it makes. `mode`
+  // is the typed offset's mode. On failure what it attached stays for the caller's release.
+  void (*offset)(const void* record, const GPosition2d* side, double distance, int mode,
+                 GTypedCurve2d* result, int* status) noexcept = nullptr;
   // An edited result brought to its normal form in place (a B-spline's knots mapped onto
   // [0, 1], a chain's members each in theirs). Null: nothing to do.
   void (*normalize_edited)(void* record, int* status) noexcept = nullptr;

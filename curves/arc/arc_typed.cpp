@@ -3,6 +3,7 @@
 #include <qvgeom2d/convert.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/text.h>
 
@@ -277,6 +278,14 @@ void split_between(const void* record, double from, double to, GTypedCurve2d* re
 
 }  // namespace
 
+namespace {
+// The concentric circular arc, or the spline library's offset of an elliptical arc.
+void offset(const void* record, const GPosition2d* side, double distance, int,
+            GTypedCurve2d* result, int* status) noexcept {
+  QVArcCEOffset2d(static_cast<const Rec*>(record), distance, side, result, status);
+}
+}  // namespace
+
 extern const KindOps kArcOps = {
     .tag = QV_TAG_ARC,
     .name = "GArc2d",
@@ -323,6 +332,7 @@ extern const KindOps kArcOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = adapt<Rec, &QVGArc2dToGBspCurve2d>,
+    .offset = offset,
     .sense_points = sense_points,
     .lamina = lamina,
 };

@@ -4,6 +4,7 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
@@ -294,6 +295,15 @@ void to_bspline(const void* record, GBspCurve2d* curve, int* status) noexcept {
 
 }  // namespace
 
+namespace {
+// The spline library's offset, its ends trimmed.
+void offset(const void* record, const GPosition2d* side, double distance, int mode,
+            GTypedCurve2d* result, int* status) noexcept {
+  Rec* out = attach<Rec>(result, QV_TAG_BSPLINE, status);
+  if (out) QVGBspCurveOffset2d(static_cast<const Rec*>(record), distance, side, mode, out, status);
+}
+}  // namespace
+
 extern const KindOps kBspCurveOps = {
     .tag = QV_TAG_BSPLINE,
     .name = "GBspCurve2d",
@@ -336,6 +346,7 @@ extern const KindOps kBspCurveOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = to_bspline,
+    .offset = offset,
     .normalize_edited = adapt<Rec, &QVKnotsNormalize2d>,
     .orientation = adapt<Rec, &QVGetBspCurveOrientation2d>,
     .sense_points = sense_points,

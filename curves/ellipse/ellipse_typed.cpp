@@ -4,6 +4,7 @@
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
@@ -233,6 +234,14 @@ void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) n
 
 }  // namespace
 
+namespace {
+// The concentric circle, or the spline library's offset of an ellipse.
+void offset(const void* record, const GPosition2d* side, double distance, int,
+            GTypedCurve2d* result, int* status) noexcept {
+  QVEllipseCEOffset2d(static_cast<const Rec*>(record), distance, side, result, status);
+}
+}  // namespace
+
 extern const KindOps kEllipseOps = {
     .tag = QV_TAG_ELLIPSE,
     .name = "GEllipse2d",
@@ -276,6 +285,7 @@ extern const KindOps kEllipseOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = adapt<Rec, &QVGEllipse2dToGBspCurve2d>,
+    .offset = offset,
     .orientation = orientation,
     .contains = adapt<Rec, &QVIsPtInsideEllipse2d>,
     .lamina = lamina,

@@ -3,6 +3,7 @@
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/line.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/text.h>
 
@@ -210,6 +211,15 @@ void split_between(const void* record, double from, double to, GTypedCurve2d* re
 
 }  // namespace
 
+namespace {
+// The parallel line.
+void offset(const void* record, const GPosition2d* side, double distance, int,
+            GTypedCurve2d* result, int* status) noexcept {
+  Rec* out = attach<Rec>(result, QV_TAG_LINE, status);
+  if (out) QVLineGetOffset2d(static_cast<const Rec*>(record), side, distance, out, status);
+}
+}  // namespace
+
 extern const KindOps kLineOps = {
     .tag = QV_TAG_LINE,
     .name = "GLine2d",
@@ -252,6 +262,7 @@ extern const KindOps kLineOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = adapt<Rec, &QVGLine2dToGBspCurve2d>,
+    .offset = offset,
     .sense_points = sense_points,
     .lamina = lamina,
 };

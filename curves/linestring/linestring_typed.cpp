@@ -1,8 +1,10 @@
 // The line string's row of the kind table.
+#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/convert.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/linestring.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
@@ -315,6 +317,50 @@ void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) n
 
 }  // namespace
 
+namespace {
+// Mode 1: the offset of the polyline's B-spline form (its corners rounded), a B-spline.
+void offset_bspline(const Rec& polyline, const GPosition2d* side, double distance,
+                    GTypedCurve2d* result, int* status) noexcept {
+  Rec classified = polyline;  // form and scope of a string not yet classified
+  if (classified.form == QV_FORM_UNCLASSIFIED) QVLineStringSetProperties2d(&classified, status);
+  if (*status != QV_OK) return;
+  GBspCurve2d form{};
+  QVGLineString2dToGBspCurve2d(&classified, &form, status);
+  if (*status == QV_OK) {
+    GBspCurve2d* out = attach<GBspCurve2d>(result, QV_TAG_BSPLINE, status);
+    if (out) QVGBspCurveOffset2d(&form, distance, side, 0, out, status);
+  }
+  int ignored = QV_OK;
+  QVGBspCurveFreeMem2d(&form, &ignored);
+}
+
+// The one offset of the polyline (mode 0): status 8 when it splits into several.
+void offset(const void* record, const GPosition2d* side, double distance, int mode,
+            GTypedCurve2d* result, int* status) noexcept {
+  if (mode == 1)
+    return offset_bspline(*static_cast<const Rec*>(record), side, distance, result, status);
+  if (mode != 0) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  int count = 0;
+  Rec* results = nullptr;
+  QVLineStringOffset2d(static_cast<const Rec*>(record), side, distance, &count, &results, status);
+  if (*status == QV_OK && count == 1) {
+    Rec* out = attach<Rec>(result, QV_TAG_LINE_STRING, status);
+    if (out) {
+      *out = results[0];  // the payload adopts the result's points
+      results[0].pPoints = nullptr;
+    }
+  } else if (*status == QV_OK) {
+    *status = QV_E_BAD_TYPE;
+  }
+  for (int i = 0; i < count; ++i)
+    if (results[i].pPoints) QVFree(results[i].pPoints);
+  if (results) QVFree(results);
+}
+}  // namespace
+
 extern const KindOps kLineStringOps = {
     .tag = QV_TAG_LINE_STRING,
     .name = "GLineString2d",
@@ -359,6 +405,7 @@ extern const KindOps kLineStringOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = adapt<Rec, &QVGLineString2dToGBspCurve2d>,
+    .offset = offset,
     .orientation = orientation,
     .sense_points = sense_points,
     .contains = contains,

@@ -1,6 +1,7 @@
 // The rectangle's row of the kind table.
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/region.h>
 #include <qvgeom2d/text.h>
@@ -174,6 +175,14 @@ void to_bspline(const void* record, GBspCurve2d* curve, int* status) noexcept {
 
 }  // namespace
 
+namespace {
+// The rectangle at the distance, with sharp corners.
+void offset(const void* record, const GPosition2d* side, double distance, int mode,
+            GTypedCurve2d* result, int* status) noexcept {
+  QVRectangleOffset2d(static_cast<const Rec*>(record), side, &distance, &mode, result, status);
+}
+}  // namespace
+
 extern const KindOps kRectangleOps = {
     .tag = QV_TAG_RECTANGLE,
     .name = "GRectangle2d",
@@ -212,6 +221,7 @@ extern const KindOps kRectangleOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = to_bspline,
+    .offset = offset,
     .orientation = orientation,
     .contains = adapt<Rec, &QVIsPtInsideRectangle2d>,
     .lamina = lamina,
