@@ -17,8 +17,8 @@
 #include <kelbra/hooks.h>
 #include <kelbra/intersect.h>
 #include <kelbra/memory.h>
-#include <kelbra/quadrature.h>
 #include <kelbra/offset.h>
+#include <kelbra/quadrature.h>
 #include <kelbra/record.h>
 #include <kelbra/series.h>
 #include <kelbra/settings.h>

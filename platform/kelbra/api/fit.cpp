@@ -10,17 +10,12 @@
 #include <cstring>
 
 #include "platform/kelbra/api/curve_view.h"
+#include "platform/kelbra/api/kernel_memory.h"
 #include "platform/kelbra/core/deviation.h"
 #include "platform/kelbra/core/remove.h"
 #include "platform/kelbra/core/sample.h"
 
 namespace {
-
-void* work_alloc(std::size_t bytes) noexcept {
-  return bytes > static_cast<std::size_t>(INT_MAX) ? nullptr : KbWorkAlloc(static_cast<int>(bytes));
-}
-void work_free(void* block) noexcept { KbWorkFree(block); }
-const kelbra::Allocator kWork{work_alloc, work_free};
 
 // A new polynomial record for the curve in `out` (order k, 3-D poles).
 int make_record(int order, const kelbra::FitOutput& out, bool periodic,
@@ -44,7 +39,7 @@ struct FitArrays {
   kelbra::FitOutput out;
   FitArrays(std::size_t poles, int order) noexcept {
     const std::size_t doubles = 3 * poles + poles + static_cast<std::size_t>(order);
-    block = static_cast<double*>(work_alloc(doubles * sizeof(double)));
+    block = static_cast<double*>(kelbra::api::kWorkMemory.get(doubles * sizeof(double)));
     if (!block) return;
     out.capacity = poles;
     out.poles = block;
@@ -92,11 +87,11 @@ KB_API void KbCurveFit3d(int* rc, int count, const double* points3, const KbFitS
     *rc = KB_E_NO_MEMORY;
     return;
   }
-  int fit =
-      settings->fitType == 1
-          ? kelbra::interpolate(in, kWork, &arrays.out)
-          : kelbra::approximate(in, settings->tolerance,
-                                static_cast<std::size_t>(settings->maxPoles), kWork, &arrays.out);
+  int fit = settings->fitType == 1
+                ? kelbra::interpolate(in, kelbra::api::kWorkMemory, &arrays.out)
+                : kelbra::approximate(in, settings->tolerance,
+                                      static_cast<std::size_t>(settings->maxPoles),
+                                      kelbra::api::kWorkMemory, &arrays.out);
   if (fit != KB_OK && !(fit == KB_E_DOMAIN && arrays.out.num_poles > 0)) {
     *rc = fit;
     return;
@@ -136,7 +131,7 @@ KB_API void KbCurveInterpolate3d(int* rc, int count, const double* points3, int 
   out.poles = curve->poles;
   out.knots = curve->knots;
   out.measure = false;
-  *rc = kelbra::interpolate(in, kWork, &out);
+  *rc = kelbra::interpolate(in, kelbra::api::kWorkMemory, &out);
   if (*rc != KB_OK) return;
   curve->order = static_cast<int16_t>(order);
   curve->num_poles = static_cast<int32_t>(out.num_poles);
@@ -265,8 +260,8 @@ KB_API void KbCurveCharPoints3d(int* rc, const TAVbsp_curve* curve, double toler
   std::size_t spans = 0, points = 0;
   *rc = kelbra::span_steps(view, tolerance, nullptr, &spans, &points);
   if (*rc != KB_OK) return;
-  auto* steps =
-      static_cast<std::size_t*>(work_alloc((spans > 0 ? spans : 1) * sizeof(std::size_t)));
+  auto* steps = static_cast<std::size_t*>(
+      kelbra::api::kWorkMemory.get((spans > 0 ? spans : 1) * sizeof(std::size_t)));
   if (!steps) {
     *rc = KB_E_NO_MEMORY;
     return;

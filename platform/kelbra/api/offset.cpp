@@ -9,17 +9,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/kelbra/api/kernel_memory.h"
 #include "platform/kelbra/api/null_args.h"
 #include "platform/kelbra/api/record_view.h"
 #include "platform/kelbra/core/closest.h"
 
 namespace {
-
-void* work_alloc(std::size_t bytes) noexcept {
-  return bytes > static_cast<std::size_t>(INT_MAX) ? nullptr : KbWorkAlloc(static_cast<int>(bytes));
-}
-void work_free(void* block) noexcept { KbWorkFree(block); }
-const kelbra::Allocator kWork{work_alloc, work_free};
 
 // +1 when the point lies left of the curve's running direction at its nearest point, -1 right,
 // 0 within `tol` of the curve; a kelbra code in *rc on failure.
@@ -58,7 +53,8 @@ KB_API void KbCurveOffset(int* rc, const TAVbsp_curve* curve, double distance, c
   if (code != KB_OK) return done(code);
   if (sign == 0.0) return done(KB_E_INVALID);
   kelbra::OffsetOutput out;
-  const int result = kelbra::offset_curve(v, sign * std::fabs(distance), tolerance, kWork, &out);
+  const int result = kelbra::offset_curve(v, sign * std::fabs(distance), tolerance,
+                                          kelbra::api::kWorkMemory, &out);
   if (result != KB_OK && result != KB_E_DOMAIN) return done(result);
   TAVbsp_curve* made = nullptr;
   KbCurveAlloc(4, static_cast<int>(out.num_poles), 0, 0, &made, &code);
@@ -69,7 +65,7 @@ KB_API void KbCurveOffset(int* rc, const TAVbsp_curve* curve, double distance, c
     made->closed = curve->closed;
     *offset = made;
   }
-  kelbra::release_offset(kWork, &out);
+  kelbra::release_offset(kelbra::api::kWorkMemory, &out);
   done(code == KB_OK ? result : code);
 }
 

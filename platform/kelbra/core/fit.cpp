@@ -28,11 +28,11 @@ class Work {
   Work(const Allocator& mem, std::size_t count) noexcept : mem_(mem) {
     if (count == 0) count = 1;
     if (count > (static_cast<std::size_t>(1) << 40) / sizeof(T)) return;
-    data_ = static_cast<T*>(mem.alloc(count * sizeof(T)));
+    data_ = static_cast<T*>(mem.get(count * sizeof(T)));
     if (data_) std::fill(data_, data_ + count, T{});
   }
   ~Work() {
-    if (data_) mem_.release(data_);
+    if (data_) mem_.put(data_);
   }
   Work(const Work&) = delete;
   Work& operator=(const Work&) = delete;

@@ -8,13 +8,9 @@
 
 #include <cstddef>
 
-namespace kelbra {
+#include "platform/kelbra/core/allocator.h"
 
-// Memory for work arrays: alloc(bytes) gives a block or null, release(block) returns it.
-struct Allocator {
-  void* (*alloc)(std::size_t bytes) = nullptr;
-  void (*release)(void* block) = nullptr;
-};
+namespace kelbra {
 
 enum class Parametrization { chord = 0, centripetal = 1, uniform = 2 };
 

@@ -25,17 +25,10 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/kelbra/core/allocator.h"
 #include "platform/kelbra/core/eval.h"
 
 namespace kelbra {
-
-// Memory for work arrays and results. The spline library passes its own allocator; the kernel's
-// tests pass a plain or a failing one.
-struct Allocator {
-  void* (*allocate)(void* context, std::size_t bytes) noexcept = nullptr;
-  void (*release)(void* context, void* block) noexcept = nullptr;
-  void* context = nullptr;
-};
 
 // A growable array of trivially copyable values drawn from an Allocator. Growth doubles the
 // capacity (or reaches the size asked for, when larger) and reports an exhausted allocator or

@@ -29,10 +29,10 @@ class Block {
   Block(const Allocator& mem, std::size_t count) noexcept : mem_(mem) {
     if (count == 0) count = 1;
     if (count > (std::size_t{1} << 36) / sizeof(T)) return;
-    data_ = static_cast<T*>(mem.alloc(count * sizeof(T)));
+    data_ = static_cast<T*>(mem.get(count * sizeof(T)));
   }
   ~Block() {
-    if (data_) mem_.release(data_);
+    if (data_) mem_.put(data_);
   }
   Block(const Block&) = delete;
   Block& operator=(const Block&) = delete;
@@ -211,8 +211,8 @@ int cusps_between(const CurveView& c, double u0, double u1, double d, std::size_
 }  // namespace
 
 void release_offset(const Allocator& mem, OffsetOutput* out) noexcept {
-  if (out->poles) mem.release(out->poles);
-  if (out->knots) mem.release(out->knots);
+  if (out->poles) mem.put(out->poles);
+  if (out->knots) mem.put(out->knots);
   *out = OffsetOutput{};
 }
 
@@ -302,8 +302,8 @@ int offset_curve(const CurveView& c, double d, double tol, const Allocator& mem,
   for (std::size_t i = 0; i < np; ++i) fitted[i] = Fitted{};
   auto release_all = [&]() {
     for (std::size_t i = 0; i < np; ++i) {
-      if (fitted[i].poles) mem.release(fitted[i].poles);
-      if (fitted[i].knots) mem.release(fitted[i].knots);
+      if (fitted[i].poles) mem.put(fitted[i].poles);
+      if (fitted[i].knots) mem.put(fitted[i].knots);
     }
   };
   bool reached = true;

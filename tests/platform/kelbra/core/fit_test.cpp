@@ -16,8 +16,8 @@
 
 namespace {
 
-const kelbra::Allocator kMalloc{[](std::size_t n) { return std::malloc(n); },
-                                [](void* p) { std::free(p); }};
+const kelbra::Allocator kMalloc{[](void*, std::size_t n) noexcept { return std::malloc(n); },
+                                [](void*, void* p) noexcept { std::free(p); }};
 
 struct Fitted {
   int rc = KB_OK;

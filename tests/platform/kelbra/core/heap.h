@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/kelbra/core/intersect.h"
+#include "platform/kelbra/core/allocator.h"
 
 namespace kelbra::test {
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-const kelbra::Allocator kMalloc{[](std::size_t n) { return std::malloc(n); },
-                                [](void* p) { std::free(p); }};
+const kelbra::Allocator kMalloc{[](void*, std::size_t n) noexcept { return std::malloc(n); },
+                                [](void*, void* p) noexcept { std::free(p); }};
 constexpr double kPi = std::numbers::pi;
 
 struct Curve {
@@ -215,8 +215,8 @@ TEST(CurveOffset, RefusesBadInput) {
   for (double& p : flat.poles) p = 1.0;  // no tangent anywhere
   EXPECT_EQ(kelbra::offset_curve(flat.view(), 1.0, 1e-6, kMalloc, &out), KB_E_ZERO_TANGENT);
   EXPECT_EQ(out.poles, nullptr);
-  const kelbra::Allocator failing{[](std::size_t) -> void* { return nullptr; },
-                                  [](void* p) { std::free(p); }};
+  const kelbra::Allocator failing{[](void*, std::size_t) noexcept -> void* { return nullptr; },
+                                  [](void*, void* p) noexcept { std::free(p); }};
   EXPECT_EQ(kelbra::offset_curve(c.view(), 1.0, 1e-6, failing, &out), KB_E_NO_MEMORY);
 }
 
