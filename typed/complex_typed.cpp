@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/intersect/line_columns.h"
 #include "frame/tol.h"
 #include "io/text/rows.h"
 #include "typed/chain.h"
@@ -326,6 +327,8 @@ extern const KindOps kComplexStringOps = {
     .shuffle = chain_edit::shuffle,
     .to_bspline = chain_edit::to_bspline,
     .normalize_edited = chain_edit::normalize_edited,
+    .intersect_line = isect::line_x_chain,
+    .line_crossings = isect::chain_crossings,
 };
 
 }  // namespace qv::typed

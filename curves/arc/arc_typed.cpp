@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/intersect/line_columns.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
@@ -295,6 +296,8 @@ extern const KindOps kArcOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = adapt<Rec, &QVGArc2dToGBspCurve2d>,
+    .intersect_line = isect::line_x_arc,
+    .line_crossings = isect::two_crossings,
 };
 
 }  // namespace qv::typed

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "analysis/intersect/line_columns.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
@@ -314,6 +315,8 @@ extern const KindOps kBspCurveOps = {
     .shuffle = shuffle,
     .to_bspline = to_bspline,
     .normalize_edited = adapt<Rec, &QVKnotsNormalize2d>,
+    .intersect_line = isect::line_x_bspline,
+    .line_crossings = isect::bspline_crossings,
 };
 
 }  // namespace qv::typed

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/intersect/line_columns.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -264,6 +265,8 @@ extern const KindOps kEllipseOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = adapt<Rec, &QVGEllipse2dToGBspCurve2d>,
+    .intersect_line = isect::line_x_ellipse,
+    .line_crossings = isect::two_crossings,
 };
 
 }  // namespace qv::typed

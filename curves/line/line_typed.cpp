@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "analysis/intersect/line_columns.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -229,6 +230,8 @@ extern const KindOps kLineOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = adapt<Rec, &QVGLine2dToGBspCurve2d>,
+    .intersect_line = isect::line_x_line,
+    .line_crossings = isect::two_crossings,
 };
 
 }  // namespace qv::typed

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/intersect/line_columns.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -326,6 +327,8 @@ extern const KindOps kLineStringOps = {
     .split_between = split_between,
     .shuffle = shuffle,
     .to_bspline = adapt<Rec, &QVGLineString2dToGBspCurve2d>,
+    .intersect_line = isect::line_x_line_string,
+    .line_crossings = isect::line_string_crossings,
 };
 
 }  // namespace qv::typed

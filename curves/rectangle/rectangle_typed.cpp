@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "analysis/intersect/line_columns.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
@@ -198,6 +199,8 @@ extern const KindOps kRectangleOps = {
     .split = split,
     .split_between = split_between,
     .to_bspline = to_bspline,
+    .intersect_line = isect::line_x_rectangle,
+    .line_crossings = isect::two_crossings,
 };
 
 }  // namespace qv::typed
