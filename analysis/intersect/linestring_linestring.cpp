@@ -48,11 +48,12 @@ bool same_place(double a, double b, double tol, bool closed, double length) noex
   return d < tol || (closed && d > length - tol);
 }
 
-// Every point of two line strings, sorted by the parameter on the first and each place once,
-// into `found` (grown as needed); false with the frame's status on failure.
+}  // namespace
+
 bool line_strings_meet(Frame& frame, const GLineString2d& s1, const GLineString2d& s2,
-                       kelbra::Buffer<Hit>* found) noexcept {
+                       kelbra::Buffer<Hit>* found, kelbra::Buffer<Stretch>* shared) noexcept {
   found->clear();
+  if (shared) shared->clear();
   if (s1.numPoints < 2 || s2.numPoints < 2) return true;
   const bool closed1 = closed_string(frame, s1);
   if (!frame.ok()) return false;
@@ -84,9 +85,16 @@ bool line_strings_meet(Frame& frame, const GLineString2d& s1, const GLineString2
         int n = 0, overlap = 0;
         QVIntersectInfLnLn2d(&a, &b, 0, &n, p, t1, t2, &overlap, frame.status());
         if (!frame.ok()) return false;
+        Hit h[2];
+        for (int k = 0; k < n; ++k)
+          h[k] = Hit{p[k], cum1[i] + t1[k] - a.start, cum2[j] + t2[k] - b.start};
+        if (shared && overlap != 0 && n == 2) {
+          if (h[0].par1 > h[1].par1) std::swap(h[0], h[1]);
+          memory_ok = shared->push(Stretch{h[0], h[1]});
+          return memory_ok;
+        }
         for (int k = 0; k < n; ++k) {
-          const Hit h{p[k], cum1[i] + t1[k] - a.start, cum2[j] + t2[k] - b.start};
-          if (!found->push(h)) {
+          if (!found->push(h[k])) {
             memory_ok = false;
             return false;
           }
@@ -129,7 +137,6 @@ bool line_strings_meet(Frame& frame, const GLineString2d& s1, const GLineString2
   return true;
 }
 
-}  // namespace
 }  // namespace qv::isect
 
 QV_EXPORT void QVIntersectLineString2d(const GLineString2d* lineString1,
@@ -142,7 +149,7 @@ QV_EXPORT void QVIntersectLineString2d(const GLineString2d* lineString1,
   if (!frame.require(qv::isect::has_points(*lineString1) && qv::isect::has_points(*lineString2)))
     return;
   kelbra::Buffer<qv::isect::Hit> found(qv::isect::memory());
-  if (!qv::isect::line_strings_meet(frame, *lineString1, *lineString2, &found)) return;
+  if (!qv::isect::line_strings_meet(frame, *lineString1, *lineString2, &found, nullptr)) return;
   // The room the contract promises: (numPoints1 - 1) numPoints2 entries.
   const long long room =
       lineString1->numPoints < 2
@@ -170,7 +177,7 @@ QV_EXPORT void QVLineStringXLineString2d(const GLineString2d* lineString1,
   if (!frame.require(qv::isect::has_points(*lineString1) && qv::isect::has_points(*lineString2)))
     return;
   kelbra::Buffer<qv::isect::Hit> found(qv::isect::memory());
-  if (!qv::isect::line_strings_meet(frame, *lineString1, *lineString2, &found)) return;
+  if (!qv::isect::line_strings_meet(frame, *lineString1, *lineString2, &found, nullptr)) return;
   frame.fail(qv::isect::hand_out(found.data(), found.size(), numPoints, points, pars1, pars2));
 }
 

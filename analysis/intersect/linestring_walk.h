@@ -29,6 +29,14 @@ void drop_closing_repeat(const GLineString2d& s, bool closed, Hit* out, long lon
                                     const double* cum, bool closed, Hit* out, long long room,
                                     long long* count) noexcept;
 
+// Every point of two line strings (segment pairs from a sweep over the segment boxes), sorted
+// by the parameter on the first and each place once, into `found` (grown as needed). With
+// `shared` given, the stretches that segments share go there (ordered along the first string)
+// instead of their ends into `found`. False with the frame's status on failure.
+[[nodiscard]] bool line_strings_meet(Frame& frame, const GLineString2d& s1, const GLineString2d& s2,
+                                     kelbra::Buffer<Hit>* found,
+                                     kelbra::Buffer<Stretch>* shared) noexcept;
+
 // Isolated points into the caller's three arrays from QVAlloc (none for n = 0): the status.
 [[nodiscard]] int hand_out(const Hit* found, std::size_t n, int* numPoints, GPosition2d** points,
                            double** pars1, double** pars2) noexcept;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "analysis/intersect/intersect_internal.h"
+#include "analysis/intersect/linestring_walk.h"
 #include "frame/frame.h"
 #include "frame/scratch.h"
 #include "frame/tol.h"
@@ -129,6 +130,25 @@ bool seam_rule(Frame& frame, const GTypedCurve2d& curve, bool first, Hits* hits)
   return true;
 }
 
+// Two line strings: their crossings and the stretches their segments share, the pieces of one
+// stretch joined.
+bool strings_pair(Frame& frame, const GTypedCurve2d& c1, const GTypedCurve2d& c2,
+                  Hits* hits) noexcept {
+  kelbra::Buffer<Hit> found(memory());
+  kelbra::Buffer<Stretch> shared(memory());
+  if (!line_strings_meet(frame, *static_cast<const GLineString2d*>(c1.pCurve),
+                         *static_cast<const GLineString2d*>(c2.pCurve), &found, &shared))
+    return false;
+  const double tol = distance_tolerance();
+  for (const Stretch& st : shared)
+    if (!hits->add_overlap(st)) return frame.fail(QV_E_NO_MEMORY), false;
+  hits->join_abutting_overlaps(tol, tol, tol);
+  for (const Hit& h : found)
+    if (!hits->add_point_unique(h, tol)) return frame.fail(QV_E_NO_MEMORY), false;
+  hits->drop_points_near_overlap_ends(tol);
+  return true;
+}
+
 }  // namespace
 
 bool intersect_pair(Frame& frame, const GTypedCurve2d& c1, const GTypedCurve2d& c2,
@@ -145,16 +165,15 @@ bool intersect_pair(Frame& frame, const GTypedCurve2d& c1, const GTypedCurve2d& 
   const unsigned char t1 = c1.type, t2 = c2.type;
   Received r;
   bool swap = false;
-  if (t1 == QV_TAG_LINE || t2 == QV_TAG_LINE) {
+  if ((t1 == QV_TAG_LINE || t2 == QV_TAG_LINE) && t1 != QV_TAG_LINE_STRING &&
+      t2 != QV_TAG_LINE_STRING) {
     swap = t1 != QV_TAG_LINE;
     const GTypedCurve2d& line = swap ? c2 : c1;
     const GTypedCurve2d& other = swap ? c1 : c2;
     QVLineXGTypedCurve2d(static_cast<const GLine2d*>(line.pCurve), &other, &r.numPoints,
                          &r.numOverlaps, &r.points, &r.pars1, &r.pars2, frame.status());
   } else if (t1 == QV_TAG_LINE_STRING && t2 == QV_TAG_LINE_STRING) {
-    QVLineStringXLineString2d(static_cast<const GLineString2d*>(c1.pCurve),
-                              static_cast<const GLineString2d*>(c2.pCurve), &r.numPoints, &r.points,
-                              &r.pars1, &r.pars2, frame.status());
+    if (!strings_pair(frame, c1, c2, hits)) return false;
   } else if (t1 == QV_TAG_LINE_STRING || t2 == QV_TAG_LINE_STRING) {
     swap = t1 != QV_TAG_LINE_STRING;
     const GTypedCurve2d& string = swap ? c2 : c1;

@@ -129,7 +129,9 @@ TEST_F(LineStringTest, LineAgainstLineStringMeetsEachPlaceOnce) {
       GPosition2d on_line;
       QVLineGetPositionFromParameter2d(&line, pl[i], &on_line, &status);
       EXPECT_LT(gap(on_line, pts[i]), 10 * kTol);
-      if (!c.on_string.empty()) EXPECT_NEAR(ps[i], c.on_string[i], 10 * kTol);
+      if (!c.on_string.empty()) {
+        EXPECT_NEAR(ps[i], c.on_string[i], 10 * kTol);
+      }
     }
   }
 }
@@ -179,7 +181,9 @@ TEST_F(LineStringTest, ZigzagsCrossingEightyOneTimes) {
   ASSERT_EQ(meet(*a.get(), *b.get(), &h), QV_OK);
   ASSERT_EQ(h.numPoints, 81);
   for (int i = 0; i < h.numPoints; ++i) {
-    if (i > 0) EXPECT_LT(h.pars1[i - 1], h.pars1[i]);
+    if (i > 0) {
+      EXPECT_LT(h.pars1[i - 1], h.pars1[i]);
+    }
     EXPECT_NEAR(h.pars1[i], along(p, h.points[i]), 10 * kTol);
     EXPECT_NEAR(h.pars2[i], along(q, h.points[i]), 10 * kTol);
     double nearest = INFINITY;
@@ -275,7 +279,9 @@ TEST_F(LineStringTest, AllocationFailuresReleaseEverything) {
     HandedOut h;
     QVLineStringXLineString2d(a.get(), b.get(), &h.numPoints, &h.points, &h.pars1, &h.pars2,
                               status);
-    if (*status != QV_OK) EXPECT_EQ(h.points, nullptr);
+    if (*status != QV_OK) {
+      EXPECT_EQ(h.points, nullptr);
+    }
   });
   const GLine2d line = qv::test::line_of({-1, 4}, {50, 4.5});
   qv::test::for_each_allocation_failure([&](int* status) {

@@ -168,3 +168,265 @@ TEST_F(TypedTypedTest, EveryPairOfKindsAgainstTheOracle) {
     }
   }
 }
+
+// A chain whose two members meet a line at their common end reports that point once, with the
+// chain parameter of the junction; a closed chain crossed at its seam gives the seam once.
+TEST_F(TypedTypedTest, ChainsMeetEachPlaceOnce) {
+  std::vector<TypedCurve> m;
+  m.push_back(qv::test::line({0, 0}, {2, 0}));
+  m.push_back(qv::test::line_string({{2, 0}, {2, 2}, {4, 2}}));
+  m.push_back(qv::test::arc({4, 3}, {1, 0}, 1.0, 1.5 * qv::test::kPi, qv::test::kTwoPi));
+  TypedCurve chain = qv::test::chain(std::move(m));
+  struct Case {
+    const char* name;
+    GPosition2d a, b;
+    std::vector<double> chain_pars;
+  };
+  const Case cases[] = {
+      {"through the junction of members 0 and 1", {1, -1}, {3, 1}, {1.0}},
+      {"through the junction of members 1 and 2", {4, 1}, {4, 3}, {2.0}},
+      {"across members 0 and 1", {1, 1}, {3, -1}, {1.0}},
+      {"across members 0 and 1 three times", {0, -1}, {3, 2}, {0.5, 1.25, 1.75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypedCurve line = qv::test::line(c.a, c.b);
+    HandedOut h;
+    ASSERT_EQ(intersect(*line.get(), *chain.get(), &h), QV_OK);
+    for (int i = 0; i < h.numPoints; ++i)
+      EXPECT_LT(gap(at(*chain.get(), h.pars2[i]), h.points[i]), 10 * kTol);
+    ASSERT_EQ(h.numPoints, static_cast<int>(c.chain_pars.size()));
+    for (int i = 0; i < h.numPoints; ++i) EXPECT_NEAR(h.pars2[i], c.chain_pars[i], 1e-6);
+  }
+  // The same line against the chain through QVLineXGTypedCurve2d and the caller's array.
+  const GLine2d l = qv::test::line_of({1, -1}, {3, 1});
+  HandedOut h;
+  int status = -1;
+  QVLineXGTypedCurve2d(&l, chain.get(), &h.numPoints, &h.numOverlaps, &h.points, &h.pars1, &h.pars2,
+                       &status);
+  ASSERT_EQ(status, QV_OK);
+  EXPECT_EQ(h.numPoints, 1);
+  GPosition2d pts[8];
+  int n = -1;
+  QVIntersectLnTypedCurve2d(&l, chain.get(), &n, pts, &status);
+  ASSERT_EQ(status, QV_OK);
+  ASSERT_EQ(n, 1);
+  EXPECT_LT(gap(pts[0], {2, 0}), 10 * kTol);
+}
+
+// Coincident curves: one overlap, whatever the kinds that carry them; a curve against a part of
+// itself is the part; an overlap ending on the seam of a closed curve ends at its range end.
+TEST_F(TypedTypedTest, CoincidentCurvesGiveOneOverlap) {
+  struct Case {
+    const char* name;
+    TypedCurve a, b;
+    double chord;  // from the common stretch's start to its end
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a B-spline and itself",
+                   qv::test::bspline(4, {{0, 0}, {1, 2}, {3, 3}, {4, 1}, {6, 0}, {7, 2}},
+                                     {0, 0, 0, 0, 1, 2.5, 3, 3, 3, 3}),
+                   qv::test::bspline(4, {{0, 0}, {1, 2}, {3, 3}, {4, 1}, {6, 0}, {7, 2}},
+                                     {0, 0, 0, 0, 1, 2.5, 3, 3, 3, 3}),
+                   std::hypot(7.0, 2.0)});
+  cases.push_back({"a line string and a line on its middle segment",
+                   qv::test::line_string({{0, 0}, {2, 0}, {4, 1}}),
+                   qv::test::line({0.5, 0}, {1.5, 0}), 1.0});
+  cases.push_back({"a line string and the same points as an order-2 B-spline",
+                   qv::test::line_string({{0, 0}, {2, 0}, {4, 1}}),
+                   qv::test::bspline(2, {{0, 0}, {2, 0}, {4, 1}}, {0, 0, 0.5, 1, 1}),
+                   std::hypot(4.0, 1.0)});
+  cases.push_back({"two arcs of one circle", qv::test::arc({0, 0}, {1, 0}, 1.0, 0.0, 2.0),
+                   qv::test::arc({0, 0}, {1, 0}, 1.0, 1.0, 3.0), 2 * std::sin(0.5)});
+  cases.push_back({"a chain of two lines and one line over both", qv::test::chain([] {
+                     std::vector<TypedCurve> m;
+                     m.push_back(qv::test::line({0, 0}, {1, 0}));
+                     m.push_back(qv::test::line({1, 0}, {3, 0}));
+                     return m;
+                   }()),
+                   qv::test::line({0, 0}, {3, 0}), 3.0});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HandedOut h;
+    ASSERT_EQ(intersect(*c.a.get(), *c.b.get(), &h), QV_OK);
+    EXPECT_EQ(h.numPoints, 0);
+    ASSERT_EQ(h.numOverlaps, 1);
+    EXPECT_NEAR(gap(h.points[0], h.points[1]), c.chord, 10 * kTol);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_LT(gap(at(*c.a.get(), h.pars1[k]), h.points[k]), 10 * kTol);
+      EXPECT_LT(gap(at(*c.b.get(), h.pars2[k]), h.points[k]), 10 * kTol);
+    }
+    EXPECT_LT(h.pars1[0], h.pars1[1]);
+  }
+}
+
+// Statuses: a nested complex string (5), a kind without intersections (8), more than 50 member
+// pairs finding something (7); nothing is handed out.
+TEST_F(TypedTypedTest, RefusedPairsHandOutNothing) {
+  std::vector<TypedCurve> teeth;
+  for (int i = 0; i < 60; ++i)
+    teeth.push_back(qv::test::line({double(i), -1}, {double(i) + 0.5, 1}));
+  TypedCurve comb = qv::test::chain(std::move(teeth));
+  std::vector<TypedCurve> teeth2;
+  for (int i = 0; i < 60; ++i)
+    teeth2.push_back(qv::test::line({double(i) + 0.5, -1}, {double(i), 1}));
+  TypedCurve comb2 = qv::test::chain(std::move(teeth2));
+  TypedCurve axis = qv::test::line({-1, 0}, {70, 0});
+  HandedOut h;
+  EXPECT_EQ(intersect(*comb.get(), *comb2.get(), &h), QV_E_OVERFLOW);
+  EXPECT_EQ(h.points, nullptr);
+  EXPECT_EQ(h.numPoints, 0);
+  // Against one line the chain's 60 crossings come through the member pairs as well.
+  HandedOut g;
+  EXPECT_EQ(intersect(*axis.get(), *comb.get(), &g), QV_E_OVERFLOW);
+  // Fewer members fit.
+  std::vector<TypedCurve> few;
+  for (int i = 0; i < 40; ++i) few.push_back(qv::test::line({double(i), -1}, {double(i) + 0.5, 1}));
+  TypedCurve comb3 = qv::test::chain(std::move(few));
+  HandedOut f;
+  ASSERT_EQ(intersect(*axis.get(), *comb3.get(), &f), QV_OK);
+  EXPECT_EQ(f.numPoints, 40);
+
+  GPosition2d point{0, 0};
+  GTypedCurve2d bad{&point, QV_TAG_POINT};
+  HandedOut b;
+  EXPECT_EQ(intersect(*axis.get(), bad, &b), QV_E_BAD_TYPE);
+  EXPECT_EQ(b.points, nullptr);
+}
+
+// The curves continued: two short lines meet beyond their ends; a line string's parameters are
+// negative before its first point and beyond its length after its last; infinite 0 is the
+// bounded answer.
+TEST_F(TypedTypedTest, ContinuedCurvesMeetBeyondTheirEnds) {
+  TypedCurve a = qv::test::line({0, 0}, {1, 0});
+  TypedCurve b = qv::test::line({3, 1}, {3, 2});
+  TypedCurve s = qv::test::line_string({{0, 1}, {1, 1}, {2, 0.5}});
+  TypedCurve v = qv::test::line({-2, -1}, {-2, 3});
+  auto run = [](const GTypedCurve2d& x, const GTypedCurve2d& y, int infinite, HandedOut* h) {
+    int status = -1;
+    QVIntersectInfTCTC2d(&x, &y, infinite, 1, &h->numPoints, &h->points, &h->pars1, &h->pars2,
+                         &h->numOverlaps, &status);
+    return status;
+  };
+  HandedOut bounded;
+  ASSERT_EQ(run(*a.get(), *b.get(), 0, &bounded), QV_OK);
+  EXPECT_EQ(bounded.numPoints, 0);
+  HandedOut lines;
+  ASSERT_EQ(run(*a.get(), *b.get(), 1, &lines), QV_OK);
+  ASSERT_EQ(lines.numPoints, 1);
+  EXPECT_LT(gap(lines.points[0], {3, 0}), 10 * kTol);
+  EXPECT_NEAR(lines.pars1[0], 3.0, 10 * kTol);
+  EXPECT_NEAR(lines.pars2[0], -1.0, 10 * kTol);
+  HandedOut before;
+  ASSERT_EQ(run(*s.get(), *v.get(), 1, &before), QV_OK);
+  ASSERT_EQ(before.numPoints, 1);
+  EXPECT_LT(gap(before.points[0], {-2, 1}), 10 * kTol);
+  EXPECT_NEAR(before.pars1[0], -2.0, 10 * kTol);
+  TypedCurve w = qv::test::line({4, -2}, {4, 3});
+  HandedOut after;
+  ASSERT_EQ(run(*s.get(), *w.get(), 1, &after), QV_OK);
+  ASSERT_EQ(after.numPoints, 1);
+  const double length = 1.0 + std::hypot(1.0, 0.5);
+  EXPECT_LT(gap(after.points[0], {4, -0.5}), 10 * kTol);
+  EXPECT_NEAR(after.pars1[0], length + std::hypot(2.0, 1.0), 10 * kTol);
+}
+
+// Every allocating path of the typed intersection releases what it took.
+TEST_F(TypedTypedTest, AllocationFailuresReleaseEverything) {
+  std::vector<qv::test::Sample> all = qv::test::corpus();
+  TypedCurve other = moved(*all.back().curve.get(), 0.37, 0.21, 0.3);
+  for (auto& a : all) {
+    SCOPED_TRACE(a.name);
+    qv::test::for_each_allocation_failure(
+        [&](int* status) {
+          HandedOut h;
+          QVIntersectTCTC2d(a.curve.get(), other.get(), &h.numPoints, &h.points, &h.pars1, &h.pars2,
+                            &h.numOverlaps, status);
+          if (*status != QV_OK) {
+            EXPECT_EQ(h.points, nullptr);
+          }
+        },
+        {QV_E_NO_MEMORY, QV_E_FAILED});  // 1: a B-spline form's arrays not obtained
+  }
+  TypedCurve s = qv::test::line_string({{0, 1}, {1, 1}, {2, 0.5}});
+  qv::test::for_each_allocation_failure([&](int* status) {
+    HandedOut h;
+    QVIntersectInfTCTC2d(s.get(), other.get(), 1, 1, &h.numPoints, &h.points, &h.pars1, &h.pars2,
+                         &h.numOverlaps, status);
+  });
+}
+
+// Two lines lengthened to their crossing: beyond the ends of both, already crossing (unchanged),
+// on one carrier apart (line 2 reaches line 1's nearer end), parallel (status 11).
+TEST(LineLineExtend, LinesLengthenedToTheirCrossing) {
+  qv::test::ToleranceScope tol{kTol, 1e-12};
+  struct Case {
+    const char* name;
+    GLine2d a, b;
+    int status;
+    GPosition2d meet;
+    bool unchanged;
+  };
+  const Case cases[] = {
+      {"beyond both ends",
+       qv::test::line_of({0, 0}, {1, 0}),
+       qv::test::line_of({3, 1}, {3, 2}),
+       QV_OK,
+       {3, 0},
+       false},
+      {"before both starts",
+       qv::test::line_of({2, 0}, {3, 0}),
+       qv::test::line_of({0, 2}, {0, 3}),
+       QV_OK,
+       {0, 0},
+       false},
+      {"already crossing",
+       qv::test::line_of({0, 0}, {2, 2}),
+       qv::test::line_of({0, 2}, {2, 0}),
+       QV_OK,
+       {1, 1},
+       true},
+      {"one carrier, apart",
+       qv::test::line_of({0, 0}, {1, 0}),
+       qv::test::line_of({3, 0}, {4, 0}),
+       QV_OK,
+       {1, 0},
+       false},
+      {"one carrier, overlapping",
+       qv::test::line_of({0, 0}, {2, 0}),
+       qv::test::line_of({1, 0}, {4, 0}),
+       QV_OK,
+       {0, 0},
+       true},
+      {"parallel",
+       qv::test::line_of({0, 0}, {1, 0}),
+       qv::test::line_of({0, 1}, {1, 1}),
+       QV_E_NOT_ON_CURVE,
+       {0, 0},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLine2d r1{}, r2{};
+    int status = -1;
+    QVLnLnExtendToInt2d(&c.a, &c.b, &r1, &r2, &status);
+    ASSERT_EQ(status, c.status);
+    if (status != QV_OK) continue;
+    if (c.unchanged) {
+      EXPECT_EQ(r1.start, c.a.start);
+      EXPECT_EQ(r1.end, c.a.end);
+      EXPECT_EQ(r2.start, c.b.start);
+      EXPECT_EQ(r2.end, c.b.end);
+      continue;
+    }
+    // Each result reaches the crossing at one of its ends and keeps its other end.
+    for (const GLine2d* r : {&r1, &r2}) {
+      GPosition2d s, e;
+      QVLineGetPositionFromParameter2d(r, r->start, &s, &status);
+      QVLineGetPositionFromParameter2d(r, r->end, &e, &status);
+      EXPECT_LT(std::min(gap(s, c.meet), gap(e, c.meet)), 10 * kTol);
+    }
+    EXPECT_TRUE(r1.start == c.a.start || r1.end == c.a.end);
+    EXPECT_TRUE(r2.start == c.b.start || r2.end == c.b.end);
+  }
+}
