@@ -219,6 +219,24 @@ QV_API void QVGLineStringXGTypedCurve2d(const GLineString2d* lineString, const G
                                         int* numPoints, int* numOverlaps, GPosition2d** points,
                                         double** pars1, double** pars2, int* status) QV_NOEXCEPT;
 
+/* ---- one curve --------------------------------------------------------------------------- */
+/* Where the curve crosses or touches itself: numPoints parameter pairs, parsA[k] < parsB[k]
+   the two passes through point k, and numOverlaps stretches it runs along twice, the first pass
+   from overlap1[k] to overlap2[k] (increasing) lying on the second from overlap3[k] to
+   overlap4[k] (overlap3[k] at the same place as overlap1[k]). Lines, rectangles, ellipses and
+   arcs never meet themselves; a line string is met segment pair by segment pair (a sweep over
+   the segment boxes), a B-spline piece by piece (pieces that turn by less than half a turn
+   cannot cross themselves), a complex string member by member and member pair by member pair.
+   Where neighbouring segments, pieces or members join, and the seam of a closed curve, is not
+   a crossing. Parameters are the curve's own (a line string's arc length, a complex string's
+   member index plus ratio). Arrays from QVAlloc, none for a count of 0 (the pointers null).
+   Status 8 for another kind, 5 for a complex string holding one, 1 when the spline library
+   fails, 6 when memory runs out. */
+QV_API void QVTypedCurveSelfIntersect2d(const GTypedCurve2d* curve, int* numPoints, double** parsA,
+                                        double** parsB, int* numOverlaps, double** overlap1,
+                                        double** overlap2, double** overlap3, double** overlap4,
+                                        int* status) QV_NOEXCEPT;
+
 /* ---- curves lengthened until they meet ---------------------------------------------------- */
 /* Copies of both lines, each lengthened to their crossing (the line taken as unbounded). Lines
    on one carrier meet at the end of line 1 nearest to an end of line 2 unless they already
