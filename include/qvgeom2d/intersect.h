@@ -244,6 +244,17 @@ QV_API void QVTypedCurveSelfIntersect2d(const GTypedCurve2d* curve, int* numPoin
 QV_API void QVLnLnExtendToInt2d(const GLine2d* line1, const GLine2d* line2, GLine2d* result1,
                                 GLine2d* result2, int* status) QV_NOEXCEPT;
 
+/* Both curves lengthened until they meet, into fresh payloads of result1 and result2 (release
+   with QVGTypedCurveFreeMem2d; on failure none is left). A closed curve and curves that
+   already meet are copied. Otherwise each open curve is continued at both ends by the diagonal
+   of the box of both (mode 3) and cut at the crossing nearest beyond each end (an arc at the
+   crossing its ends reach by the smaller sweep); curves whose continuations do not cross are
+   brought to their nearest points. Status 4 when the continued curves share a stretch (two
+   arcs of one ellipse are joined instead: the first grows over the second). */
+QV_API void QVTCTCExtendToInt2d(const GTypedCurve2d* curve1, const GTypedCurve2d* curve2,
+                                GTypedCurve2d* result1, GTypedCurve2d* result2,
+                                int* status) QV_NOEXCEPT;
+
 QV_END_C_DECLS
 
 #endif
