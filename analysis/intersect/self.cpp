@@ -11,6 +11,7 @@
 
 #include "analysis/intersect/intersect_internal.h"
 #include "analysis/intersect/linestring_walk.h"
+#include "curves/bspline/bspline_internal.h"
 #include "frame/frame.h"
 #include "frame/scratch.h"
 #include "frame/tol.h"
@@ -43,6 +44,7 @@ void order_passes(SelfHits* hits) noexcept {
 }
 
 bool string_self(Frame& frame, const GLineString2d& s, SelfHits* hits) noexcept {
+  if (!frame.require(s.numPoints >= 0 && (s.numPoints == 0 || s.pPoints))) return false;
   if (s.numPoints < 3) return true;
   kelbra::Buffer<Hit> found(memory());
   kelbra::Buffer<Stretch> shared(memory());
@@ -124,7 +126,9 @@ bool turns_less_than_half(const GBspCurve2d& b) noexcept {
 // less than half a turn.
 bool cut_pieces(Frame& frame, const GTypedCurve2d& curve, Pieces* out) noexcept {
   const auto& b = *static_cast<const GBspCurve2d*>(curve.pCurve);
-  if (!frame.require(b.pKnots && b.pPoles && b.order >= 2 && b.numPoles >= b.order)) return false;
+  if (!frame.require(bspline::well_formed(b) && b.pKnots && b.pPoles && b.order >= 2 &&
+                     b.numPoles >= b.order))
+    return false;
   struct Span {
     double a, b;
     int depth;

@@ -189,7 +189,7 @@ QV_API void QVIntersectLnLineString2d(const GLine2d* line, const GLineString2d* 
                                       GPosition2d points[], double parsLine[],
                                       double parsLineString[], int* status) QV_NOEXCEPT;
 /* As QVIntersectLnLineString2d, the results in allocated arrays; a closed string is one
-   QVLineStringIsClosed2d calls closed. */
+   QVLineStringIsClosed2d calls closed. `cumLengths` may be null. */
 QV_API void QVLineXGLineString2d(const GLine2d* line, const GLineString2d* lineString,
                                  const double* cumLengths, int* numPoints, GPosition2d** points,
                                  double** parsLine, double** parsLineString,
