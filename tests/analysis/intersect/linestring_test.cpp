@@ -298,3 +298,18 @@ TEST_F(LineStringTest, AllocationFailuresReleaseEverything) {
       },
       {QV_E_NO_MEMORY, QV_E_OVERFLOW});
 }
+
+// A line string of fewer than two points has no segment to meet a curve with: status 5 (no
+// slot count is derived from it), nothing handed out.
+TEST_F(LineStringTest, LineStringOfOnePointAgainstACurveIsRefused) {
+  Polyline one({{1, 1}});
+  const GLine2d l = qv::test::line_of({0, 0}, {2, 2});
+  GTypedCurve2d curve{const_cast<GLine2d*>(&l), QV_TAG_LINE};
+  HandedOut h;
+  int status = -1;
+  QVGLineStringXGTypedCurve2d(one.get(), &curve, &h.numPoints, &h.numOverlaps, &h.points, &h.pars1,
+                              &h.pars2, &status);
+  EXPECT_EQ(status, QV_E_INVALID_ARG);
+  EXPECT_EQ(h.numPoints, 0);
+  EXPECT_EQ(h.points, nullptr);
+}
