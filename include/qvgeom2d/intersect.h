@@ -130,15 +130,16 @@ QV_API void QVIntersectTCTC2d(const GTypedCurve2d* curve1, const GTypedCurve2d* 
 /* Points and overlaps of two curves of the kinds 103, 104, 105, 112, 115, 116, 127 (status 8
    for another). Complex strings are taken member by member: member pairs whose range boxes
    are farther apart than boxTolerance are skipped, and at most 50 pairs may find something
-   (status 7 when pairs remain once 50 have). Each pair is first tested for coincidence (with
-   boxTolerance); curves that coincide give one overlap. Otherwise a line (or line string)
-   meets the other curve by QVLineXGTypedCurve2d (QVGLineStringXGTypedCurve2d, and two line
-   strings by their segment pairs as QVLineStringXLineString2d); rectangles, ellipses and arcs
-   in closed form; other pairs through the B-spline forms (QVIntersectCvCv2d). A point within
-   d of one already found, or of an overlap's end, is dropped; overlaps that continue each
-   other across members are one. An overlap on a closed curve that ends on its seam ends at
-   the range end (an ellipse: 2 pi, or 0 clockwise). Status 5 for a complex-string member that
-   is itself a complex string. */
+   (status 7 when pairs remain once 50 have). A line string meets the other curve segment by
+   segment (QVGLineStringXGTypedCurve2d; two line strings by their segment pairs over a sweep of
+   the segment boxes), a line by QVLineXGTypedCurve2d; rectangles, ellipses and arcs meet in
+   closed form; other pairs through the B-spline forms (QVIntersectCvCv2d, parameters then
+   recomputed on curves that are not B-splines). Curves that coincide along a stretch give one
+   overlap, found by the pair's own method (shared segments, shared arcs, the spline library's
+   overlaps) and joined where it continues across segments or members. A point within d of
+   one already found, or of an overlap's end, is dropped. An overlap on a closed curve that
+   ends on its seam ends at the range end (an ellipse: 2 pi, or 0 clockwise). Status 5 for a
+   complex-string member that is itself a complex string. */
 QV_API void QVIntersectTCTC2d_2(const GTypedCurve2d* curve1, const GTypedCurve2d* curve2,
                                 double boxTolerance, int* numPoints, GPosition2d** points,
                                 double** pars1, double** pars2, int* numOverlaps,
