@@ -11,6 +11,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/intersect/line_columns.h"
 #include "frame/tol.h"
 #include "io/text/rows.h"
 #include "typed/chain.h"
@@ -363,6 +364,8 @@ extern const KindOps kComplexStringOps = {
     .normalize_edited = chain_edit::normalize_edited,
     .orientation = orientation,
     .contains = contains,
+    .intersect_line = isect::line_x_chain,
+    .line_crossings = isect::chain_crossings,
 };
 
 }  // namespace qv::typed

@@ -226,6 +226,19 @@ struct KindOps {
   // quadrature's.
   void (*lamina)(const void* record, const GPosition2d* origin, double tolerance, int count,
                  double* sums, int* status) noexcept = nullptr;
+
+  // ---- intersections ----
+  // The bounded line against the curve: isolated points, then each overlap's start and end,
+  // with their parameters on the line and on the curve, in arrays from QVAlloc (none when
+  // nothing is found), as QVLineXGTypedCurve2d hands them out.
+  void (*intersect_line)(const GLine2d* line, const void* record, int* numPoints, int* numOverlaps,
+                         GPosition2d** points, double** parsLine, double** parsCurve,
+                         int* status) noexcept = nullptr;
+  // The most points a bounded line meets the curve in, overlap ends counted: 2 for a line,
+  // rectangle, ellipse or arc, the point count of a line string, the pole count of a B-spline,
+  // the sum over a chain's members; -1 when the curve has no such bound (a chain member of a
+  // kind without one).
+  long long (*line_crossings)(const void* record) noexcept = nullptr;
 };
 
 // The tags an operation takes, as a set fixed at compile time: membership is one bit test.

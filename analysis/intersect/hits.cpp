@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "analysis/intersect/intersect_internal.h"
+#include "analysis/intersect/linestring_walk.h"
 #include "frame/tol.h"
 
 namespace qv::isect {
@@ -20,9 +21,9 @@ void release(void*, void* block) noexcept { QVFree(block); }
 
 const kelbra::Allocator kMemory{allocate, release, nullptr};
 
-double squared(const GPosition2d& a, const GPosition2d& b) noexcept {
-  const double dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy;
+bool close_hits(const Hit& a, const Hit& b, double tol, double k1, double k2) noexcept {
+  return squared(a.at, b.at) < tol * tol && std::fabs(a.par1 - b.par1) <= k1 &&
+         std::fabs(a.par2 - b.par2) <= k2;
 }
 
 }  // namespace
@@ -45,6 +46,84 @@ void Hits::drop_points_near_overlap_ends(double tol) noexcept {
     if (!near) points_[kept++] = points_[i];
   }
   points_.truncate(kept);
+}
+
+void Hits::join_abutting_overlaps(double tol, double k1, double k2) noexcept {
+  // Pass after pass until nothing joins: a stretch found in pieces may come in any order.
+  for (bool joined_any = true; joined_any;) {
+    joined_any = false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < overlaps_.size(); ++i) {
+      const Stretch cur = overlaps_[i];
+      bool joined = false;
+      for (std::size_t j = 0; j < kept && !joined; ++j) {
+        Stretch& prev = overlaps_[j];
+        if (close_hits(prev.end, cur.start, tol, k1, k2)) {
+          prev.end = cur.end;
+          joined = true;
+        } else if (close_hits(cur.end, prev.start, tol, k1, k2)) {
+          prev.start = cur.start;
+          joined = true;
+        }
+      }
+      if (!joined) overlaps_[kept++] = cur;
+      joined_any = joined_any || joined;
+    }
+    overlaps_.truncate(kept);
+  }
+}
+
+bool Hits::merge(const Hits& other, double tol) noexcept {
+  for (const Hit& h : other.points_)
+    if (!add_point_unique(h, tol)) return false;
+  for (const Stretch& s : other.overlaps_)
+    if (!add_overlap(s)) return false;
+  drop_points_near_overlap_ends(tol);
+  return true;
+}
+
+void Hits::swap_curves() noexcept {
+  auto swap = [](Hit& h) {
+    const double t = h.par1;
+    h.par1 = h.par2;
+    h.par2 = t;
+  };
+  for (Hit& h : points_) swap(h);
+  for (Stretch& s : overlaps_) {
+    swap(s.start);
+    swap(s.end);
+  }
+}
+
+Received::~Received() {
+  if (points) QVFree(points);
+  if (pars1) QVFree(pars1);
+  if (pars2) QVFree(pars2);
+}
+
+bool Received::into(Hits* hits, double tol, bool swap) const noexcept {
+  for (int i = 0; i < numPoints; ++i)
+    if (!hits->add_point_unique(at(i, swap), tol)) return false;
+  for (int i = 0; i < numOverlaps; ++i) {
+    const long long s = numPoints + 2LL * i;
+    if (!hits->add_overlap(Stretch{at(s, swap), at(s + 1, swap)})) return false;
+  }
+  hits->drop_points_near_overlap_ends(tol);
+  return true;
+}
+
+int hand_out(const Hit* found, std::size_t n, int* numPoints, GPosition2d** points, double** pars1,
+             double** pars2) noexcept {
+  Hits hits;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!hits.add_point(found[i])) {
+      *numPoints = 0;
+      *points = nullptr;
+      *pars1 = *pars2 = nullptr;
+      return QV_E_NO_MEMORY;
+    }
+  int overlaps = 0;
+  return hits.hand_out(numPoints, points, pars1, pars2, &overlaps);
 }
 
 int Hits::hand_out(int* numPoints, GPosition2d** points, double** pars1, double** pars2,
@@ -148,6 +227,14 @@ bool in_range(const GTypedCurve2d& curve, double par, double tolerance, const do
       static_cast<const GEllipse2d*>(curve.pCurve)->orientation == 0)
     return !(par > range[0] + tolerance || par < range[1] - tolerance);
   return !(range[0] - tolerance > par || par > range[1] + tolerance);
+}
+
+double parameter_gap(const GTypedCurve2d& curve) noexcept {
+  int ignored = QV_OK;
+  double k = 0.0;
+  QVTypedCurveGetKnotTolerance2d(&curve, &k, &ignored);
+  if (ignored != QV_OK || !(k > 0.0)) k = distance_tolerance();
+  return 10.0 * k;
 }
 
 void circular_arc_of(const GTypedCurve2d& curve, TAVbsp_curve* record, TAVcirc_arc* out,

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
@@ -335,6 +336,8 @@ extern const KindOps kArcOps = {
     .offset = offset,
     .sense_points = sense_points,
     .lamina = lamina,
+    .intersect_line = isect::line_x_arc,
+    .line_crossings = isect::two_crossings,
 };
 
 }  // namespace qv::typed

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
@@ -352,6 +353,8 @@ extern const KindOps kBspCurveOps = {
     .sense_points = sense_points,
     .contains = contains,
     .lamina = lamina,
+    .intersect_line = isect::line_x_bspline,
+    .line_crossings = isect::bspline_crossings,
 };
 
 }  // namespace qv::typed

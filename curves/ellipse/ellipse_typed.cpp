@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
@@ -289,6 +290,8 @@ extern const KindOps kEllipseOps = {
     .orientation = orientation,
     .contains = adapt<Rec, &QVIsPtInsideEllipse2d>,
     .lamina = lamina,
+    .intersect_line = isect::line_x_ellipse,
+    .line_crossings = isect::two_crossings,
 };
 
 }  // namespace qv::typed

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
@@ -265,6 +266,8 @@ extern const KindOps kLineOps = {
     .offset = offset,
     .sense_points = sense_points,
     .lamina = lamina,
+    .intersect_line = isect::line_x_line,
+    .line_crossings = isect::two_crossings,
 };
 
 }  // namespace qv::typed

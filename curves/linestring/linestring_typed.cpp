@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
@@ -410,6 +411,8 @@ extern const KindOps kLineStringOps = {
     .sense_points = sense_points,
     .contains = contains,
     .lamina = lamina,
+    .intersect_line = isect::line_x_line_string,
+    .line_crossings = isect::line_string_crossings,
 };
 
 }  // namespace qv::typed

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -225,6 +226,8 @@ extern const KindOps kRectangleOps = {
     .orientation = orientation,
     .contains = adapt<Rec, &QVIsPtInsideRectangle2d>,
     .lamina = lamina,
+    .intersect_line = isect::line_x_rectangle,
+    .line_crossings = isect::two_crossings,
 };
 
 }  // namespace qv::typed

@@ -27,3 +27,16 @@ qvgeom_refused(intersect_too_few_points 1 "holds 2 distinct points: a B-spline o
   intersect --bspline ${data}/segment.txt ${data}/intersect-wave.txt)
 qvgeom_refused(intersect_unwritable_picture 3 "cannot write .*no-such-folder/i.svg" intersect --svg
   ${CMAKE_CURRENT_BINARY_DIR}/no-such-folder/i.svg ${data}/intersect-wave.txt ${data}/intersect-tilted.txt)
+# Files of curves: a record of a stream file against one of a text dump, any kinds.
+qvgeom_case(intersect_stream_and_text_records
+  "^1 point, 0 overlaps of the curves\npoint \\(1.459818167, 1.946424222\\) at A 1.338812064, B 2.433030278\n$"
+  intersect ${data}/curves.qvs@2 ${data}/dump.txt@1)
+qvgeom_case(intersect_same_line_in_both_files_one_overlap
+  "^0 points, 1 overlap of the curves\noverlap \\(0, 0\\) to \\(3, 4\\), A 0 to 5, B 0 to 5\n$"
+  intersect ${data}/curves.qvs ${data}/dump.txt)
+qvgeom_case(intersect_chain_against_bspline_picture
+  "^2 points, 0 overlaps of the curves\npoint \\(0, 0\\) at A 0, B 0\npoint \\(1, 1\\) at A 2, B 0.5\npicture written to"
+  intersect --svg ${CMAKE_CURRENT_BINARY_DIR}/intersect-records.svg ${data}/curves.qvs@4
+  ${data}/curves.qvs@3)
+qvgeom_refused(intersect_missing_record 3 "curves.qvs holds 4 records: there is no record 9"
+  intersect ${data}/curves.qvs@9 ${data}/curves.qvs)

@@ -44,7 +44,7 @@ int run_demo(const std::string& svg_path, const std::string& save_path,
                QVGEOM2D_VERSION);
   using Section = void (*)(Demo&);
   for (Section section : {demo_lines, demo_bspline, demo_arcs, demo_polylines, demo_conversions,
-                          demo_chains, demo_edit})
+                          demo_chains, demo_edit, demo_intersect})
     section(d);
   d.svg.caption(
       text("qvgeom demo, qvgeom2d %s: every curve drawn through points the library "

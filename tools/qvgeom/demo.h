@@ -46,6 +46,7 @@ void demo_polylines(Demo& d);
 void demo_conversions(Demo& d);
 void demo_chains(Demo& d);
 void demo_edit(Demo& d);
+void demo_intersect(Demo& d);
 
 // Runs every section and, when `save_path` is not empty, writes the curves the sections built
 // there as a file of typed curves, and when `dump_path` is not empty, as a text dump; returns

@@ -67,6 +67,83 @@ TEST(IntersectFrame, RefusedCallsReportOnceUnderTheirTraceName) {
          int n;
          QVIntersectRectEllipse2d(GRectangle2d{}, e, &n, nullptr, s);
        }},
+      {"QVXTCTC2d",
+       [](int* s) {
+         int n, o;
+         GPosition2d* p;
+         double* q;
+         QVIntersectTCTC2d(&tl, nullptr, &n, &p, &q, &q, &o, s);
+       }},
+      {"QVXTCTC2d_2",
+       [](int* s) {
+         int n, o;
+         GPosition2d* p;
+         double* q;
+         QVIntersectTCTC2d_2(&tl, &ta, 1e-6, &n, &p, nullptr, &q, &o, s);
+       }},
+      {"QVXITCTC2d",
+       [](int* s) {
+         int n;
+         GPosition2d* p;
+         double* q;
+         QVIntersectInfTCTC2d(&tl, &ta, 1, 1, &n, &p, &q, &q, nullptr, s);
+       }},
+      {"QVXLnTC2d",
+       [](int* s) {
+         int n, o;
+         GPosition2d* p;
+         double* q;
+         QVLineXGTypedCurve2d(nullptr, &ta, &n, &o, &p, &q, &q, s);
+       }},
+      {"QVXLnTcv2d",
+       [](int* s) {
+         int n;
+         QVIntersectLnTypedCurve2d(&l, &ta, &n, nullptr, s);
+       }},
+      {"QVXLnLnStr2d",
+       [](int* s) {
+         int n;
+         GPosition2d p[2];
+         double q[2];
+         QVIntersectLnLineString2d(&l, nullptr, nullptr, &n, p, q, q, s);
+       }},
+      {"QVXLnLS2d",
+       [](int* s) {
+         int n;
+         GPosition2d* p;
+         double* q;
+         QVLineXGLineString2d(&l, nullptr, nullptr, &n, &p, &q, &q, s);
+       }},
+      {"QVXLsLs2d",
+       [](int* s) {
+         int n;
+         GPosition2d* p;
+         double* q;
+         QVLineStringXLineString2d(nullptr, nullptr, &n, &p, &q, &q, s);
+       }},
+      {"QVLSXTC2d",
+       [](int* s) {
+         int n, o;
+         GPosition2d* p;
+         double* q;
+         QVGLineStringXGTypedCurve2d(nullptr, &ta, &n, &o, &p, &q, &q, s);
+       }},
+      {"QVTCSlfInt2d",
+       [](int* s) {
+         int n, o;
+         double* q;
+         QVTypedCurveSelfIntersect2d(&ta, &n, &q, &q, &o, &q, &q, &q, nullptr, s);
+       }},
+      {"QVTCTCExX2d",
+       [](int* s) {
+         GTypedCurve2d r1{}, r2{};
+         QVTCTCExtendToInt2d(&tl, nullptr, &r1, &r2, s);
+       }},
+      {"QVLnLnExX2d",
+       [](int* s) {
+         GLine2d r;
+         QVLnLnExtendToInt2d(&l, &l, &r, nullptr, s);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.trace);

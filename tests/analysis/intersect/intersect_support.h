@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "tests/curves/bspline/bspline_fixture.h"
+#include "tests/support/numbers.h"
 
 namespace qv::test {
-
-inline constexpr double kPi = 3.141592653589793;
 
 inline GLine2d line_of(GPosition2d a, GPosition2d b) {
   GLine2d l;
