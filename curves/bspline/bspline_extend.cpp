@@ -242,11 +242,14 @@ QV_EXPORT void QVBspCurveExtendByArc2d(const GBspCurve2d* curve, int atStart, do
   double rho = 0.0;
   GEllipse2d circle{};
   QVGBspCurve2dRadCenCrv(c, atStart ? c->pKnots[0] : c->pKnots[n], &rho, &circle, frame.status());
-  auto straight = [&]() {
-    frame.clear();
+  // An end without finite curvature is continued along its tangent instead. A call on the way
+  // that fails (memory running out among its causes) is the call's failure: it is no reason to
+  // go straight.
+  if (!frame.ok()) return;
+  if (!(rho > 0.0) || !std::isfinite(rho)) {
     QVBspCurveExtendByLine2d(c, atStart, distance, result, frame.status());
-  };
-  if (!frame.ok() || !(rho > 0.0)) return straight();
+    return;
+  }
   const GPosition2d C = circle.center;
   const GPosition2d& end = atStart ? P[0] : P[n - 1];
   const GVector2d leg = atStart ? GVector2d{P[1].x - P[0].x, P[1].y - P[0].y}
@@ -259,7 +262,7 @@ QV_EXPORT void QVBspCurveExtendByArc2d(const GBspCurve2d* curve, int atStart, do
   GArc2d arc{{C, {rho, 0.0}, 1.0, h}, 0.0, 0.0};
   double theta = 0.0;
   QVEllipseGetParameterFromPosition2d(&arc.ellipse, &end, &theta, frame.status());
-  if (!frame.ok()) return straight();
+  if (!frame.ok()) return;
   auto wrap = [](double a) {
     while (a < 0.0) a += qv::kTwoPi;
     while (a > qv::kTwoPi) a -= qv::kTwoPi;
@@ -274,12 +277,15 @@ QV_EXPORT void QVBspCurveExtendByArc2d(const GBspCurve2d* curve, int atStart, do
   }
   qv::bspline::TempCurve piece;
   QVGArc2dToGBspCurve2d(&arc, piece.get(), frame.status());
-  if (!frame.ok()) return straight();
+  if (!frame.ok()) return;
   GBspCurve2d bare = *c;
   bare.pCurve = nullptr;
   QVGBspCurveMergenn2d(atStart ? piece.get() : &bare, atStart ? &bare : piece.get(), result,
                        frame.status());
-  if (!frame.ok()) straight();
+  if (frame.code() != QV_E_INVALID_ARG) return;
+  // The arc's end missed the curve's (rounding on a nearly straight end): go straight.
+  frame.clear();
+  QVBspCurveExtendByLine2d(c, atStart, distance, result, frame.status());
 }
 
 QV_EXPORT void QVBspCurvePolyExtend2d(const GBspCurve2d* curve, int atStart, double distance,

@@ -336,7 +336,9 @@ QV_API void QVBspCurveExtendByLine2d(const GBspCurve2d* curve, int atStart, doub
                                      GBspCurve2d* result, int* status) QV_NOEXCEPT;
 /* Along the circle of curvature at the end (QVGBspCurve2dRadCenCrv): an arc of distance / radius
    (at most three quarters of a turn) joined on (QVGBspCurveMergenn2d); where there is no finite
-   curvature, or the arc or the join fails, the straight extension instead. */
+   curvature, or the join finds the arc's end apart from the curve's, the straight extension
+   instead. A call on the way that fails fails the extension with its status (6 when memory runs
+   out): it never turns into a straight extension reported as success. */
 QV_API void QVBspCurveExtendByArc2d(const GBspCurve2d* curve, int atStart, double distance,
                                     GBspCurve2d* result, int* status) QV_NOEXCEPT;
 /* The end piece's polynomial carried on by `distance` of arc length (KbCurveExtendPoly; a

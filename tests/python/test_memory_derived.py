@@ -103,12 +103,5 @@ OPERATIONS = {
 }
 
 
-# The library's faults, shown as expected failures so that a fix is noticed.
-FAULTS = {
-    "extend.arc": "an allocation failing while the arc is made or joined on gives the straight "
-                  "extension with status 0, not status 6",
-}
-
-
 (test_objects_release_their_blocks,
- test_a_failed_allocation_raises_or_recovers_and_leaks_nothing) = memory_tests(OPERATIONS, FAULTS)
+ test_a_failed_allocation_raises_or_recovers_and_leaks_nothing) = memory_tests(OPERATIONS)

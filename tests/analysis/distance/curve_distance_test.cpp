@@ -769,19 +769,25 @@ TEST_F(CurveDistance, TypedCurveAllocationFailuresReleaseEverything) {
   m.push_back(qv::test::arc({2, 1}, {1, 0}, 1.0, 1.5 * kPi, 2 * kPi));
   TypedCurve a = qv::test::chain(std::move(m));
   TypedCurve b = qv::test::bspline(4, {{0, 5}, {1, 3}, {3, 4}, {4, 6}}, {0, 0, 0, 0, 1, 1, 1, 1});
-  // Continued, an arc and a line (an open chain has no continuation, and the B-spline
-  // continuation is left out: it reports some failed allocations as success).
+  // Continued: an arc and a line, and the B-spline and the line (an open chain has no
+  // continuation).
   TypedCurve arc = qv::test::arc({2, 1}, {1, 0}, 1.0, 1.5 * kPi, 2 * kPi);
   TypedCurve line = qv::test::line({0, 5}, {1, 6});
-  for (const int infinite : {0, 1}) {
-    SCOPED_TRACE(infinite ? "continued" : "bounded");
-    const GTypedCurve2d* first = infinite ? arc.get() : a.get();
-    const GTypedCurve2d* second = infinite ? line.get() : b.get();
+  struct Case {
+    const char* name;
+    const GTypedCurve2d *first, *second;
+    int infinite;
+  };
+  for (const Case& pair :
+       {Case{"bounded", a.get(), b.get(), 0}, Case{"continued arc", arc.get(), line.get(), 1},
+        Case{"continued B-spline", b.get(), line.get(), 1}}) {
+    SCOPED_TRACE(pair.name);
     qv::test::for_each_allocation_failure(
         [&](int* status) {
           GPosition2d p1, p2;
           double s1 = 0, s2 = 0, d = 0;
-          QVMinDistInfTCTC2d(first, second, infinite, &p1, &p2, &s1, &s2, &d, status);
+          QVMinDistInfTCTC2d(pair.first, pair.second, pair.infinite, &p1, &p2, &s1, &s2, &d,
+                             status);
         },
         {QV_E_NO_MEMORY, QV_E_FAILED});
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/curves/bspline/bspline_fixture.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
 
 namespace {
@@ -90,6 +91,33 @@ TEST(BspCurveExtend, ByArcFollowsTheCircleOfCurvatureOrGoesStraight) {
   ASSERT_EQ(s, QV_OK);
   QVGBspCurveGetEndPoints2d(st.get(), &a, &b, &s);
   EXPECT_POS_NEAR(b, (GPosition2d{3, 0}), 1e-14);
+}
+
+// Memory running out while the arc is made or joined on fails the call (status 6, or 1 where the
+// spline library ran out), nothing left behind, at the start and at the end; it never hands back
+// the straight extension as success.
+TEST(BspCurveExtend, ByArcReportsMemoryRunningOut) {
+  SplineData d = quadratic();
+  GBspCurve2d c = d.record();
+  for (const int atStart : {0, 1}) {
+    SCOPED_TRACE(atStart ? "at the start" : "at the end");
+    qv::test::for_each_allocation_failure(
+        [&](int* status) {
+          OwnedSpline r;
+          QVBspCurveExtendByArc2d(&c, atStart, 1.5, r.get(), status);
+          if (*status != QV_OK) return;
+          GPosition2d a, b;
+          int s = -1;
+          QVGBspCurveGetEndPoints2d(r.get(), &a, &b, &s);
+          const GPosition2d old = at(c, atStart ? 0.0 : 2.0), reached = atStart ? a : b;
+          // Along the circle of curvature, not the tangent: the new end leaves the end tangent.
+          const GVector2d tangent = atStart ? GVector2d{-1, -1} : GVector2d{1, -1};
+          const double off =
+              std::fabs((reached.x - old.x) * tangent.y - (reached.y - old.y) * tangent.x);
+          EXPECT_GT(off, 1e-3) << "the straight extension";
+        },
+        {QV_E_NO_MEMORY, QV_E_FAILED});
+  }
 }
 
 // The arc is at most three quarters of a turn either way, however long the distance: a huge one
