@@ -15,6 +15,7 @@ namespace qv {
 enum class Hooks : unsigned char {
   always,      // both hooks at every exit (the error hook only on failure)
   on_failure,  // both hooks only when the call fails
+  error_only,  // no trace hook; the error hook when the call fails
   never        // plain accessors
 };
 
@@ -29,8 +30,8 @@ class Frame {
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
   ~Frame() {
-    if (hooks_ == Hooks::never || (hooks_ == Hooks::on_failure && ok())) return;
-    KbTraceExit(trace_, status_);
+    if (hooks_ == Hooks::never || (hooks_ != Hooks::always && ok())) return;
+    if (hooks_ != Hooks::error_only) KbTraceExit(trace_, status_);
     if (!ok()) KbReportError(*status_, trace_);
   }
 

@@ -18,9 +18,11 @@
 #include <kelbra/intersect.h>
 #include <kelbra/memory.h>
 #include <kelbra/record.h>
+#include <kelbra/series.h>
 #include <kelbra/settings.h>
 #include <kelbra/shapes.h>
 #include <kelbra/sort.h>
+#include <kelbra/text.h>
 #include <kelbra/vector3.h>
 
 #endif

@@ -23,8 +23,10 @@
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/series.h>
 #include <qvgeom2d/status.h>
 #include <qvgeom2d/stream.h>
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 #include <qvgeom2d/typed.h>
 

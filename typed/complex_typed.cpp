@@ -2,6 +2,7 @@
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/text.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -9,7 +10,9 @@
 #include <utility>
 
 #include "frame/tol.h"
+#include "io/text/rows.h"
 #include "typed/chain.h"
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 #include "typed/typed_internal.h"
@@ -314,6 +317,15 @@ extern const KindOps kComplexStringOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGComplexStringWriteToStream2d>,
     .read = adapt<Rec, &QVGComplexStringReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GComplexString2d>,
+    .read_text = text::read_complex_text,
+    .move_end_point = chain_edit::move_end_point,
+    .join = chain_edit::join,
+    .split = chain_edit::split,
+    .split_between = chain_edit::split_between,
+    .shuffle = chain_edit::shuffle,
+    .to_bspline = chain_edit::to_bspline,
+    .normalize_edited = chain_edit::normalize_edited,
 };
 
 }  // namespace qv::typed

@@ -12,6 +12,8 @@ extern const KindOps kArcOps;
 extern const KindOps kBspCurveOps;
 extern const KindOps kPointOps;
 extern const KindOps kFitCurveOps;
+extern const KindOps kModelSeriesOps;
+extern const KindOps kParSeriesOps;
 
 const KindOps* find(unsigned char tag) noexcept {
   switch (tag) {
@@ -33,15 +35,19 @@ const KindOps* find(unsigned char tag) noexcept {
       return &kPointOps;
     case QV_TAG_FIT_CURVE:
       return &kFitCurveOps;
-    default:  // composite series have no row yet; unknown tags never will
+    case QV_TAG_MODEL_SERIES:
+      return &kModelSeriesOps;
+    case QV_TAG_PAR_SERIES:
+      return &kParSeriesOps;
+    default:  // unknown tags
       return nullptr;
   }
 }
 
 std::span<const KindOps* const> rows() noexcept {
-  static const KindOps* const all[] = {&kLineOps,          &kLineStringOps, &kRectangleOps,
-                                       &kComplexStringOps, &kEllipseOps,    &kArcOps,
-                                       &kBspCurveOps,      &kPointOps,      &kFitCurveOps};
+  static const KindOps* const all[] = {
+      &kLineOps,     &kLineStringOps, &kRectangleOps, &kComplexStringOps, &kEllipseOps,  &kArcOps,
+      &kBspCurveOps, &kPointOps,      &kFitCurveOps,  &kModelSeriesOps,   &kParSeriesOps};
   return all;
 }
 

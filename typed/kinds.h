@@ -17,12 +17,14 @@
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/series.h>
 #include <qvgeom2d/stream.h>
 #include <qvgeom2d/typed.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <span>
 
@@ -30,10 +32,10 @@ namespace qv::typed {
 
 // The block behind every payload the library allocates: room for the largest record of any
 // kind on this platform. Each row asserts that its record fits.
-inline constexpr std::size_t kPayloadBytes =
-    std::max({sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d),
-              sizeof(GComplexString2d), sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d),
-              sizeof(GPoint2d), sizeof(GFitCurve2d)});
+inline constexpr std::size_t kPayloadBytes = std::max(
+    {sizeof(GLine2d), sizeof(GLineString2d), sizeof(GRectangle2d), sizeof(GComplexString2d),
+     sizeof(GEllipse2d), sizeof(GArc2d), sizeof(GBspCurve2d), sizeof(GPoint2d), sizeof(GFitCurve2d),
+     sizeof(GModelCompositeSeries), sizeof(GParCompositeSeries)});
 
 // A fresh payload, zero-filled (every array pointer null), from QVCalloc; null when memory runs
 // out.
@@ -135,6 +137,75 @@ struct KindOps {
   void (*write)(IStream* stream, const void* record, int* status) noexcept = nullptr;
   // Fills a fresh, zeroed payload from the stream; on failure what it allocated stays attached.
   void (*read)(IStream* stream, void* record, int* status) noexcept = nullptr;
+
+  // ---- text layout ----
+  // The record's block, with its exchange block when `withExchange` is nonzero; nonzero when
+  // the block was written whole.
+  int (*print)(FILE* file, const void* record, int withExchange, int* status) noexcept = nullptr;
+  // Fills a fresh, zeroed payload from text in `mode` (0 positional, 1 the spline library's
+  // exchange text, 2 keyword form); on failure what stays attached is the kind's free_inner's.
+  void (*read_text)(FILE* file, int mode, void* record, int* status) noexcept = nullptr;
+  // ---- editing ----
+  // A column that makes a curve writes it into `result`, a typed curve without a payload
+  // (pCurve null): it attaches a fresh payload with the tag of what it made (which may differ
+  // from the source's) before anything else goes into it. On failure what it attached stays
+  // for the caller's release. The typed operation has checked the parameters against the
+  // range and the tolerances before a column sees them.
+  //
+  // The curve continued by `distance` (beyond the distance tolerance) at its start (atStart
+  // nonzero) or end; `mode` is the B-spline extension mode (0, 1 straight, 2 circular, 3
+  // polynomial). An arc becomes its whole ellipse.
+  void (*extend_by_distance)(const void* record, double distance, int mode, int atStart,
+                             GTypedCurve2d* result, int* status) noexcept = nullptr;
+  // The curve continued without bound at both ends (a line by 1000 times its length each way,
+  // an arc its ellipse). Null: each end by a distance.
+  void (*extend_unbounded)(const void* record, GTypedCurve2d* result,
+                           int* status) noexcept = nullptr;
+  // The end at the start (atStart nonzero) or end brought to `point`, which lies farther than
+  // the distance tolerance from both ends of an open curve.
+  void (*extend_to_point)(const void* record, int mode, int atStart, const GPosition2d* point,
+                          GTypedCurve2d* result, int* status) noexcept = nullptr;
+  // As extend_to_point, for a point on the curve's own continuation: status 4 when the
+  // continuation does not pass within the distance tolerance of it. Null: the rule of the
+  // exchange record (continued by the spline library, cut at the point's projection).
+  void (*extend_on_element)(const void* record, int atStart, const GPosition2d* point,
+                            GTypedCurve2d* result, int* status) noexcept = nullptr;
+  // In place: the start (atEnd 0) or the end becomes `point`.
+  void (*move_end_point)(void* record, GPosition2d point, int atEnd,
+                         int* status) noexcept = nullptr;
+  // A parameter brought into the kind's period (angles of ellipses and arcs into [0, 2 pi],
+  // values within the knot tolerance outside it kept). Null: the parameter as it is.
+  double (*reduce_parameter)(const void* record, double parameter) noexcept = nullptr;
+  // The seam conventions applied to the two ends of a part (ellipses and arcs: an angle within
+  // k of the seam moved to the side the orientation wants). Null: the ends stay.
+  void (*snap_part)(const void* record, double k, double* start, double* end) noexcept = nullptr;
+  // The part from start to end that holds `mid` (on a closed curve, the side `mid` chooses).
+  // Null: the common rule (the part between the two parameters, or on a closed curve the two
+  // pieces on either side of the seam joined by the pieces' `join`).
+  void (*part)(const void* record, double start, double mid, double end, GTypedCurve2d* result,
+               int* status) noexcept = nullptr;
+  // Two pieces of this kind joined end to start: `first` (ending at the seam of the closed
+  // curve they came from) then `second`.
+  void (*join)(const void* first, const void* second, GTypedCurve2d* result,
+               int* status) noexcept = nullptr;
+  // The middle parameter of what stays of a closed curve when `deleted` (the part from start
+  // to end) goes. Null: the common rule by the parameters.
+  void (*remaining_middle)(const void* record, const GTypedCurve2d* deleted, double start,
+                           double end, double* middle, int* status) noexcept = nullptr;
+  // The curve cut at a parameter strictly inside its range: `first` up to it, `second` from it.
+  void (*split)(const void* record, double parameter, GTypedCurve2d* first, GTypedCurve2d* second,
+                int* status) noexcept = nullptr;
+  // The part between two parameters of the range (more than the knot tolerance apart).
+  void (*split_between)(const void* record, double from, double to, GTypedCurve2d* result,
+                        int* status) noexcept = nullptr;
+  // The same closed curve starting at `parameter`.
+  void (*shuffle)(const void* record, double parameter, GTypedCurve2d* result,
+                  int* status) noexcept = nullptr;
+  // The exact B-spline form into a cleared record, with fresh arrays.
+  void (*to_bspline)(const void* record, GBspCurve2d* curve, int* status) noexcept = nullptr;
+  // An edited result brought to its normal form in place (a B-spline's knots mapped onto
+  // [0, 1], a chain's members each in theirs). Null: nothing to do.
+  void (*normalize_edited)(void* record, int* status) noexcept = nullptr;
 };
 
 // The tags an operation takes, as a set fixed at compile time: membership is one bit test.

@@ -1,7 +1,9 @@
 // The point's row of the kind table (typed geometry only).
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/typed.h>
 
 #include "frame/frame.h"
+#include "io/text/rows.h"
 #include "typed/kinds.h"
 
 namespace qv::typed {
@@ -28,6 +30,8 @@ extern const KindOps kPointOps = {
     .bytes = sizeof(Rec),
     .copy = copy,
     .transform = transform,
+    .print = adapt<Rec, &QVPrint_GPoint2d>,
+    .read_text = text::read_point_text,
 };
 
 }  // namespace qv::typed

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "typed/edit.h"
+
 namespace qv::typed {
 
 double conic_knot_tolerance(const GEllipse2d& e) noexcept {
@@ -37,13 +39,7 @@ void conic_cross_seam(const GEllipse2d& e, double k, double start, double end, i
                       double* midParameter, int* status) noexcept {
   const bool ccw = e.orientation != 0;
   auto near = [k](double x, double y) { return std::fabs(x - y) <= k; };
-  if (ccw) {
-    if (near(start, kTwoPi)) start = 0.0;
-    if (near(end, 0.0)) end = kTwoPi;
-  } else {
-    if (near(start, 0.0)) start = kTwoPi;
-    if (near(end, kTwoPi)) end = 0.0;
-  }
+  conic_snap(e.orientation, k, &start, &end);
   *crosses = 0;
   *midParameter = 0.5 * (start + end);
   bool across = std::fabs(end - start) >= kTwoPi - k;

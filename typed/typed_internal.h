@@ -20,6 +20,11 @@ inline constexpr qv::typed::TagSet kGeometryTags = {
     QV_TAG_LINE, QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING, QV_TAG_ELLIPSE,
     QV_TAG_ARC,  QV_TAG_BSPLINE,     QV_TAG_POINT,     QV_TAG_FIT_CURVE};
 
+// The tags the editing operations take: the curves that have a parameter range.
+inline constexpr qv::typed::TagSet kEditTags = {
+    QV_TAG_LINE,    QV_TAG_LINE_STRING, QV_TAG_RECTANGLE, QV_TAG_COMPLEX_STRING,
+    QV_TAG_ELLIPSE, QV_TAG_ARC,         QV_TAG_BSPLINE};
+
 // The payload a typed curve or typed geometry holds, or null (also for a null record), for the
 // frame's pointer check: `frame.nonnull(source, payload_of(source))`.
 [[nodiscard]] inline const void* payload_of(const GTypedCurve2d* c) noexcept {
@@ -50,6 +55,39 @@ void alloc_payload_like(Frame& frame, const KindOps& k, const void* model, void*
 // Inner memory of a payload of kind `k` (when it has any), then the payload; *slot null.
 // A payload of a tag without a row is released as a bare block.
 void free_payload(Frame& frame, const KindOps* k, void** slot) noexcept;
+
+// Releases a result the operation made when the call fails, so that a failed operation hands
+// back no half-made curve (the result's pCurve is null afterwards).
+class ReleaseOnFailure {
+ public:
+  ReleaseOnFailure(Frame& frame, GTypedCurve2d* result) noexcept : frame_(frame), result_(result) {}
+  ~ReleaseOnFailure() {
+    if (frame_.ok() || !result_ || !result_->pCurve) return;
+    int ignored = QV_OK;
+    QVGTypedCurveFreeMem2d(result_, &ignored);
+  }
+  ReleaseOnFailure(const ReleaseOnFailure&) = delete;
+  ReleaseOnFailure& operator=(const ReleaseOnFailure&) = delete;
+
+ private:
+  Frame& frame_;
+  GTypedCurve2d* result_;
+};
+
+// A curve's parameter range and parameter tolerance.
+struct Span {
+  double range[2] = {0.0, 0.0};
+  double k = 0.0;
+};
+// The curve's span, and the parameter brought into the kind's period; false with status 5 when
+// the parameter is not a number or lies outside the range by more than the tolerance.
+bool within(Frame& frame, const KindOps& kind, const GTypedCurve2d* c, Span* span,
+            double* t) noexcept;
+
+// Moves a curve the operation made into the caller's typed curve `into`: into a payload it
+// holds (whose own arrays, those of a record of its tag, are released first), or as it is when
+// `into` has none. `made` is empty afterwards.
+void place(Frame& frame, GTypedCurve2d* made, GTypedCurve2d* into) noexcept;
 
 // A B-spline record of temporary arrays, released (status ignored) when it goes out of scope.
 class TempSpline {

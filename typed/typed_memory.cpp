@@ -1,6 +1,8 @@
 // Allocation and release of typed curves and their payloads.
 #include <qvgeom2d/typed.h>
 
+#include <cstring>
+
 #include "typed/typed_internal.h"
 
 using qv::typed::payload_of;
@@ -19,6 +21,23 @@ void free_payload(Frame& frame, const KindOps* k, void** slot) noexcept {
   if (k && k->free_inner) k->free_inner(*slot, frame.status());
   QVFree(*slot);
   *slot = nullptr;
+}
+
+void place(Frame& frame, GTypedCurve2d* made, GTypedCurve2d* into) noexcept {
+  if (!made->pCurve) return;
+  if (!into->pCurve) {
+    *into = *made;
+    made->pCurve = nullptr;
+    return;
+  }
+  const KindOps* held = find(into->type);
+  if (held && held->free_inner) held->free_inner(into->pCurve, frame.status());
+  if (!frame.ok()) return;
+  const KindOps* k = find(made->type);
+  std::memcpy(into->pCurve, made->pCurve, k ? k->bytes : kPayloadBytes);
+  into->type = made->type;
+  QVFree(made->pCurve);  // its arrays belong to `into` now
+  made->pCurve = nullptr;
 }
 
 }  // namespace qv::typed

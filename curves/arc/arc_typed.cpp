@@ -1,12 +1,18 @@
 // The arc's row of the kind table.
 #include <qvgeom2d/arc.h>
+#include <qvgeom2d/convert.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 
 #include <cmath>
+#include <utility>
 
+#include "frame/exchange_guard.h"
+#include "frame/frame.h"
 #include "frame/tol.h"
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 #include "typed/rules.h"
@@ -132,6 +138,117 @@ long long scope_points(const void*, GPosition2d*) noexcept { return -1; }
 
 }  // namespace
 
+// ---- editing ----
+namespace {
+
+// Continued at either end, an arc becomes its whole ellipse.
+void extend_unbounded(const void* record, GTypedCurve2d* result, int* status) noexcept {
+  GEllipse2d* e = attach<GEllipse2d>(result, QV_TAG_ELLIPSE, status);
+  if (e) *e = static_cast<const Rec*>(record)->ellipse;
+}
+void extend_by_distance(const void* record, double, int, int, GTypedCurve2d* result,
+                        int* status) noexcept {
+  extend_unbounded(record, result, status);
+}
+
+// A copy of the arc in a fresh payload of `result`, or null (status set).
+Rec* arc_copy(const void* record, GTypedCurve2d* result, int* status) noexcept {
+  Rec* arc = attach<Rec>(result, QV_TAG_ARC, status);
+  if (arc) *arc = *static_cast<const Rec*>(record);
+  return arc;
+}
+
+// The end moves to the parameter of the point on the arc's ellipse.
+void extend_to_point(const void* record, int, int atStart, const GPosition2d* point,
+                     GTypedCurve2d* result, int* status) noexcept {
+  Rec* arc = arc_copy(record, result, status);
+  if (arc) QVArcExtendToPoint2d(arc, atStart, point, status);
+}
+
+// The same, for a point that must lie on the ellipse: the moved end within d of it.
+void extend_on_element(const void* record, int atStart, const GPosition2d* point,
+                       GTypedCurve2d* result, int* status) noexcept {
+  Rec* arc = arc_copy(record, result, status);
+  if (!arc) return;
+  QVArcExtendToPoint2d(arc, atStart, point, status);
+  if (*status != QV_OK) return;
+  GPosition2d end;
+  QVArcGetEndPoint2d(arc, atStart ? 0 : 1, &end, status);
+  if (*status == QV_OK && !(OvDistance(&end, point) < OvGetDistTol())) *status = QV_E_NO_SOLUTION;
+}
+
+// A point on the arc's ellipse moves the end's angle there, so the arc stays on its ellipse.
+// Any other point becomes the end pole of the arc's exact B-spline form, which is recognised
+// as an arc again (an arc of several conic spans then gives the recognition's status).
+void move_end_point(void* record, GPosition2d point, int atEnd, int* status) noexcept {
+  Rec& arc = *static_cast<Rec*>(record);
+  Frame frame(status);
+  double t = 0.0;
+  GPosition2d foot;
+  QVEllipseGetParameterFromPosition2d(&arc.ellipse, &point, &t, frame.status());
+  if (!frame.ok()) return;
+  QVEllipseGetPositionFromParameter2d(&arc.ellipse, t, &foot, frame.status());
+  if (!frame.ok()) return;
+  if (OvDistance(&foot, &point) < OvGetDistTol())
+    return QVArcExtendToPoint2d(&arc, atEnd ? 0 : 1, &point, frame.status());
+  ExchangeGuard form(frame);
+  QVGArc2dToTAVbsp_curveOpt(&arc, 1, form.out(), frame.status());
+  if (!frame.ok()) return;
+  TAVbsp_curve& r = *form.get();
+  const int i = atEnd ? r.num_poles - 1 : 0;
+  const double w = r.rational && r.weights ? r.weights[i] : 1.0;
+  r.poles[3 * i] = w * point.x;
+  r.poles[3 * i + 1] = w * point.y;
+  GArc2d moved = arc;
+  QVTAVbsp_curveToGArc2d(&r, &moved, frame.status());
+  if (frame.ok()) arc = moved;
+}
+
+// Into [0, 2 pi]; where an end of the arc lies on the seam, a parameter at the same point on
+// the other side of the seam (0 for 2 pi, or the other way) is that end's value.
+double reduce_parameter(const void* record, double t) noexcept {
+  const Rec& arc = *static_cast<const Rec*>(record);
+  t = conic_reduce(arc.ellipse, t);
+  const double k = conic_knot_tolerance(arc.ellipse);
+  for (const double end : {arc.startAngle, arc.endAngle})
+    if (std::fabs(t - end) <= k) return t;
+  for (const double end : {arc.startAngle, arc.endAngle})
+    if (std::fabs(std::fabs(t - end) - kTwoPi) <= k) return end;
+  return t;
+}
+
+void snap_part(const void* record, double k, double* start, double* end) noexcept {
+  conic_snap(static_cast<const Rec*>(record)->ellipse.orientation, k, start, end);
+}
+
+void part(const void* record, double start, double mid, double end, GTypedCurve2d* result,
+          int* status) noexcept {
+  conic_part(static_cast<const Rec*>(record)->ellipse, start, mid, end, result, status);
+}
+
+// The first piece keeps the start angle, the second the end angle.
+void split(const void* record, double t, GTypedCurve2d* first, GTypedCurve2d* second,
+           int* status) noexcept {
+  const Rec& arc = *static_cast<const Rec*>(record);
+  conic_arc(arc.ellipse, arc.startAngle, t, first, status);
+  if (*status == QV_OK) conic_arc(arc.ellipse, t, arc.endAngle, second, status);
+}
+
+// The piece between the two angles in the arc's own sense: the one nearer the start along the
+// sweep comes first.
+void split_between(const void* record, double from, double to, GTypedCurve2d* result,
+                   int* status) noexcept {
+  const Rec& arc = *static_cast<const Rec*>(record);
+  double r_from = 0.0, r_to = 0.0;
+  QVArcGetRatioFromParameter2d(&arc, from, &r_from, status);
+  if (*status == QV_OK) QVArcGetRatioFromParameter2d(&arc, to, &r_to, status);
+  if (*status != QV_OK) return;
+  if (r_from > r_to) std::swap(from, to);
+  conic_arc(arc.ellipse, from, to, result, status);
+}
+
+}  // namespace
+
 extern const KindOps kArcOps = {
     .tag = QV_TAG_ARC,
     .name = "GArc2d",
@@ -165,6 +282,19 @@ extern const KindOps kArcOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGArcWriteToStream2d>,
     .read = adapt<Rec, &QVGArcReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GArc2d>,
+    .read_text = adapt<Rec, &QVReadArcOpt2d>,
+    .extend_by_distance = extend_by_distance,
+    .extend_unbounded = extend_unbounded,
+    .extend_to_point = extend_to_point,
+    .extend_on_element = extend_on_element,
+    .move_end_point = move_end_point,
+    .reduce_parameter = reduce_parameter,
+    .snap_part = snap_part,
+    .part = part,
+    .split = split,
+    .split_between = split_between,
+    .to_bspline = adapt<Rec, &QVGArc2dToGBspCurve2d>,
 };
 
 }  // namespace qv::typed

@@ -253,7 +253,9 @@ QV_EXPORT void QVBspCurveExtendByArc2d(const GBspCurve2d* curve, int atStart, do
                                 : GVector2d{P[n - 1].x - P[n - 2].x, P[n - 1].y - P[n - 2].y};
   const double cross = (end.x - C.x) * leg.y - (end.y - C.y) * leg.x;
   const unsigned char h = cross > 0.0 ? 1 : 0;
-  const double sweep = std::fmin(distance / rho, qv::bspline::kMaxSweep);
+  // At most three quarters of a turn either way (a negative distance runs back along the circle).
+  const double sweep =
+      std::fmax(std::fmin(distance / rho, qv::bspline::kMaxSweep), -qv::bspline::kMaxSweep);
   GArc2d arc{{C, {rho, 0.0}, 1.0, h}, 0.0, 0.0};
   double theta = 0.0;
   QVEllipseGetParameterFromPosition2d(&arc.ellipse, &end, &theta, frame.status());

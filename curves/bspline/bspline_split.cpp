@@ -213,13 +213,13 @@ QV_EXPORT void QVGBspCurveSplitInTwo2d(const GBspCurve2d* curve, double u, GBspC
   const double a = qv::bspline::range_start(c), b = qv::bspline::range_end(c);
   if (!frame.require(std::isfinite(u))) return;
   if (std::fabs(u - a) < qv::bspline::kSameKnot) {
-    return QVBspCurveCopyWithOption2d(curve, second, 1, frame.status());
+    QVBspCurveCopyWithOption2d(curve, second, 1, frame.status());
+  } else if (std::fabs(u - b) < qv::bspline::kSameKnot) {
+    QVBspCurveCopyWithOption2d(curve, first, 1, frame.status());
+  } else {
+    if (!frame.require(a < u && u < b)) return;
+    qv::bspline::split_inside(frame, c, u, first, second);
   }
-  if (std::fabs(u - b) < qv::bspline::kSameKnot) {
-    return QVBspCurveCopyWithOption2d(curve, first, 1, frame.status());
-  }
-  if (!frame.require(a < u && u < b)) return;
-  qv::bspline::split_inside(frame, c, u, first, second);
   if (frame.ok()) return;
   int ignored = QV_OK;  // nothing half made is handed back
   QVGBspCurveFreeMem2d(first, &ignored);
@@ -262,7 +262,7 @@ QV_EXPORT void QVGBspCurveMerge22d(GBspCurve2d* c1, GBspCurve2d* c2, GBspCurve2d
   qv::bspline::prepare(frame, result);
 }
 
-QV_EXPORT void QVGBspCurveMerge2d(int count, GBspCurve2d* curves, GBspCurve2d* result,
+QV_EXPORT void QVGBspCurveMerge2d(int count, GBspCurve2d curves[], GBspCurve2d* result,
                                   int* status) noexcept {
   qv::Frame frame("QVGCvMACv2d", status);
   if (!frame.nonnull(curves, result) || !frame.require(count >= 2)) return;

@@ -1,13 +1,19 @@
 // The B-spline curve's row of the kind table.
+#include <kelbra/extract.h>
+#include <kelbra/memory.h>
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
 #include <cmath>
 
+#include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
+#include "io/text/rows.h"
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 
@@ -150,6 +156,121 @@ long long scope_points(const void* record, GPosition2d* out) noexcept {
 
 }  // namespace
 
+// ---- editing ----
+namespace {
+
+void extend_by_distance(const void* record, double distance, int mode, int atStart,
+                        GTypedCurve2d* result, int* status) noexcept {
+  Rec* out = attach<Rec>(result, QV_TAG_BSPLINE, status);
+  if (out)
+    QVBspCurveExtendByDist2d(static_cast<const Rec*>(record), distance, mode, atStart, out, status);
+}
+
+// Mode 3: the end segment carried on to the point's projection. Other modes: the curve
+// extended by twice its length in that mode, then cut at the point's parameter on it.
+void extend_to_point(const void* record, int mode, int atStart, const GPosition2d* point,
+                     GTypedCurve2d* result, int* status) noexcept {
+  if (mode == 3) {
+    Rec* out = attach<Rec>(result, QV_TAG_BSPLINE, status);
+    if (out)
+      QVBspCurveExtendToPoint2d(static_cast<const Rec*>(record), atStart, point, out, status);
+    return;
+  }
+  Frame frame(status);
+  const GTypedCurve2d source{const_cast<void*>(record), QV_TAG_BSPLINE};
+  OwnedCurve longer;
+  QVTypedCurveExtendByDist2d(&source, -1.0, mode, atStart, longer.get(), frame.status());
+  if (!frame.ok()) return;
+  const Rec& l = *static_cast<const Rec*>(longer.get()->pCurve);
+  double t = 0.0;
+  QVGBspCurveGetParameterFromPosition2d(&l, point, &t, frame.status());
+  if (!frame.ok()) return;
+  const double a = l.pKnots[l.order - 1], b = l.pKnots[l.numPoles];
+  const double from = atStart ? t : a, to = atStart ? b : t;
+  if (!attach<Rec>(result, QV_TAG_BSPLINE, frame.status())) return;
+  QVTypedCurvePartOfCurve2d(longer.get(), from, 0.5 * (from + to), to, result, frame.status());
+}
+
+// The first or last pole becomes the point; an end whose knots are not clamped is clamped
+// first, so that its pole is the curve's end point.
+void move_end_point(void* record, GPosition2d point, int atEnd, int* status) noexcept {
+  Rec& c = *static_cast<Rec*>(record);
+  Frame frame(status);
+  if (!frame.require(c.numPoles >= 1 && c.order >= 1 && c.pPoles && c.pKnots &&
+                     c.numKnots == c.numPoles + c.order))
+    return;
+  const uint32_t k = c.order, n = c.numPoles;
+  const double* knots = c.pKnots;
+  bool clamped = true;
+  for (uint32_t i = 1; i < k; ++i)
+    clamped = clamped && (atEnd ? knots[n + i] == knots[n] : knots[i - 1] == knots[k - 1]);
+  if (!clamped) {
+    QVGBspCurve2dMultEndKnots(&c, frame.status());
+    if (!frame.ok()) return;
+  }
+  c.pPoles[atEnd ? n - 1 : 0] = point;
+  c.length = -1.0;
+  QVGBspCurveSetProperties2d(&c, 0, frame.status());
+}
+
+// The piece ending at the seam first (QVGBspCurveMerge22d takes them as their ends meet).
+void join(const void* first, const void* second, GTypedCurve2d* result, int* status) noexcept {
+  Rec* out = attach<Rec>(result, QV_TAG_BSPLINE, status);
+  if (out)
+    QVGBspCurveMerge22d(static_cast<Rec*>(const_cast<void*>(first)),
+                        static_cast<Rec*>(const_cast<void*>(second)), out, status);
+}
+
+void split(const void* record, double t, GTypedCurve2d* first, GTypedCurve2d* second,
+           int* status) noexcept {
+  Rec* a = attach<Rec>(first, QV_TAG_BSPLINE, status);
+  if (!a) return;
+  Rec* b = attach<Rec>(second, QV_TAG_BSPLINE, status);
+  if (b) QVGBspCurveSplitInTwo2d(static_cast<const Rec*>(record), t, a, b, status);
+}
+
+void split_between(const void* record, double from, double to, GTypedCurve2d* result,
+                   int* status) noexcept {
+  Rec* out = attach<Rec>(result, QV_TAG_BSPLINE, status);
+  if (out) QVGBspCurveSplitAct2d(static_cast<const Rec*>(record), from, to, out, status);
+}
+
+// The closed curve's part from the parameter round the whole turn back to it (the spline
+// library's part through the point half a turn on); at the seam, an unchanged copy.
+void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) noexcept {
+  const Rec* c = static_cast<const Rec*>(record);
+  Frame frame(status);
+  int closed = 0;
+  QVGBspCurveIsClosed2d(c, &closed, frame.status());
+  if (!frame.ok() || !frame.require(closed != 0)) return;
+  double a = 0.0, b = 0.0, k = 0.0;
+  QVGBspCurveGetParameterRange2d(c, &a, &b, frame.status());
+  if (frame.ok()) QVBspCurveGetKnotTolerance2d(c, &k, frame.status());
+  if (!frame.ok() || !frame.require(t >= a - k && t <= b + k)) return;
+  if (std::fabs(t - a) <= k || std::fabs(t - b) <= k)
+    return copy_as(QV_TAG_BSPLINE, record, result, frame.status());
+  ExchangeGuard form(frame), turned(frame);
+  QVGBspCurve2dToTAVbsp_curve(c, form.out(), frame.status());
+  if (!frame.ok()) return;
+  form->closed = 1;
+  int rc = 0;
+  KbCurveAlloc(form->order, form->num_poles + 2 * form->order - 1, form->rational, 0, turned.out(),
+               &rc);
+  if (!frame.spline(rc)) return;
+  const double through = t + 0.5 * (b - a) > b ? t - 0.5 * (b - a) : t + 0.5 * (b - a);
+  KbCurveExtractThrough(&rc, form.get(), t, through, t, turned.get());
+  if (!frame.spline(rc)) return;
+  Rec* out = attach<Rec>(result, QV_TAG_BSPLINE, frame.status());
+  if (out) QVTAVbsp_curveToGBspCurveAllocOpt2d(turned.get(), 1, out, frame.status());
+}
+
+// A record of its own with the curve's arrays copied.
+void to_bspline(const void* record, GBspCurve2d* curve, int* status) noexcept {
+  QVBspCurveCopyWithOption2d(static_cast<const Rec*>(record), curve, 1, status);
+}
+
+}  // namespace
+
 extern const KindOps kBspCurveOps = {
     .tag = QV_TAG_BSPLINE,
     .name = "GBspCurve2d",
@@ -182,6 +303,17 @@ extern const KindOps kBspCurveOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGBspCurveWriteToStream2d>,
     .read = adapt<Rec, &QVGBspCurveReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GBspCurve2d>,
+    .read_text = text::read_bspline_text,
+    .extend_by_distance = extend_by_distance,
+    .extend_to_point = extend_to_point,
+    .move_end_point = move_end_point,
+    .join = join,
+    .split = split,
+    .split_between = split_between,
+    .shuffle = shuffle,
+    .to_bspline = to_bspline,
+    .normalize_edited = adapt<Rec, &QVKnotsNormalize2d>,
 };
 
 }  // namespace qv::typed

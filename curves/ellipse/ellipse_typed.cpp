@@ -1,13 +1,17 @@
 // The ellipse's row of the kind table.
+#include <qvgeom2d/arc.h>
+#include <qvgeom2d/convert.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 
 #include <cmath>
 #include <utility>
 
 #include "frame/tol.h"
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/rules.h"
 
@@ -141,6 +145,82 @@ long long scope_points(const void*, GPosition2d*) noexcept { return -1; }
 
 }  // namespace
 
+// ---- editing ----
+namespace {
+
+double reduce_parameter(const void* record, double t) noexcept {
+  return conic_reduce(*static_cast<const Rec*>(record), t);
+}
+
+void snap_part(const void* record, double k, double* start, double* end) noexcept {
+  conic_snap(static_cast<const Rec*>(record)->orientation, k, start, end);
+}
+
+void part(const void* record, double start, double mid, double end, GTypedCurve2d* result,
+          int* status) noexcept {
+  conic_part(*static_cast<const Rec*>(record), start, mid, end, result, status);
+}
+
+// Half a turn past the middle of the deleted arc: the middle of the arc that stays.
+void remaining_middle(const void*, const GTypedCurve2d* deleted, double, double, double* middle,
+                      int* status) noexcept {
+  double t = 0.0;
+  QVArcGetParameterFromRatio2d(static_cast<const GArc2d*>(deleted->pCurve), 0.5, &t, status);
+  if (*status != QV_OK) return;
+  t += kPi;
+  while (t > kTwoPi) t -= kTwoPi;
+  *middle = t;
+}
+
+// Two arcs, from the range start to the parameter and from it to the range end.
+void split(const void* record, double t, GTypedCurve2d* first, GTypedCurve2d* second,
+           int* status) noexcept {
+  const Rec& e = *static_cast<const Rec*>(record);
+  double s = 0.0, f = 0.0;
+  range(record, &s, &f, status);
+  conic_arc(e, s, t, first, status);
+  if (*status == QV_OK) conic_arc(e, t, f, second, status);
+}
+
+// From `from` to `to` in the ellipse's sense; a whole turn is the ellipse itself.
+void split_between(const void* record, double from, double to, GTypedCurve2d* result,
+                   int* status) noexcept {
+  const Rec& e = *static_cast<const Rec*>(record);
+  if (std::fabs(std::fabs(to - from) - kTwoPi) <= conic_knot_tolerance(e))
+    return copy_as(QV_TAG_ELLIPSE, record, result, status);
+  conic_arc(e, from, to, result, status);
+}
+
+// A copy whose major axis runs to the point at the parameter: any parameter of a circle, the
+// far vertex (pi) of a true ellipse; at the seam itself an unchanged copy.
+void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) noexcept {
+  const Rec& e = *static_cast<const Rec*>(record);
+  int circle = 0;
+  QVEllipseIsCircle2d(&e, &circle, status);
+  if (*status != QV_OK) return;
+  const double a = std::hypot(e.majorAxis.x, e.majorAxis.y);
+  const double tol = distance_tolerance() / a;
+  if (!(a > 0.0)) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  if (std::fabs(t) <= tol || std::fabs(t - kTwoPi) <= tol)
+    return copy_as(QV_TAG_ELLIPSE, record, result, status);
+  if (!circle && !(std::fabs(t - kPi) <= tol)) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  GPosition2d at;
+  QVEllipseGetPositionFromParameter2d(&e, t, &at, status);
+  if (*status != QV_OK) return;
+  Rec* out = attach<Rec>(result, QV_TAG_ELLIPSE, status);
+  if (!out) return;
+  *out = e;
+  out->majorAxis = {at.x - e.center.x, at.y - e.center.y};
+}
+
+}  // namespace
+
 extern const KindOps kEllipseOps = {
     .tag = QV_TAG_ELLIPSE,
     .name = "GEllipse2d",
@@ -174,6 +254,16 @@ extern const KindOps kEllipseOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGEllipseWriteToStream2d>,
     .read = adapt<Rec, &QVGEllipseReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GEllipse2d>,
+    .read_text = adapt<Rec, &QVReadEllipse2d>,
+    .reduce_parameter = reduce_parameter,
+    .snap_part = snap_part,
+    .part = part,
+    .remaining_middle = remaining_middle,
+    .split = split,
+    .split_between = split_between,
+    .shuffle = shuffle,
+    .to_bspline = adapt<Rec, &QVGEllipse2dToGBspCurve2d>,
 };
 
 }  // namespace qv::typed

@@ -26,7 +26,7 @@ void release(T*& block) noexcept {
 // The arrays a copy writes must be there: points, and parameters and knots when the source has
 // them.
 bool target_holds(const GFitCurve2d& s, const GFitCurve2d& t) noexcept {
-  return s.pPoints && s.numPoints > 0 && t.pPoints && (!s.pars || t.pars) &&
+  return s.pPoints && s.numPoints > 0 && points_readable(s) && t.pPoints && (!s.pars || t.pars) &&
          (s.numKnots <= 0 || !s.pKnots || t.pKnots);
 }
 
@@ -62,7 +62,7 @@ void reverse_values(const double* in, std::size_t n, double* out) noexcept {
 // d / 0.001: the parameter tolerance of a fit curve.
 double parameter_tolerance(const GFitCurve2d& f) noexcept {
   double length = 0.0;
-  for (std::size_t i = 1; f.pPoints && i < f.numPoints; ++i)
+  for (std::size_t i = 1; f.pPoints && points_readable(f) && i < f.numPoints; ++i)
     length += std::hypot(f.pPoints[i].x - f.pPoints[i - 1].x, f.pPoints[i].y - f.pPoints[i - 1].y);
   const double d = distance_tolerance();
   return f.numPoints >= 2 && length >= 0.001 ? d / length : d / 0.001;
@@ -153,7 +153,7 @@ QV_EXPORT void QVFitCurveTransform2d(const GFitCurve2d* source, const GTransf2d*
   qv::Frame frame("QVFCTrn2d", status);
   if (!frame.nonnull(source, transf, target)) return;
   const GFitCurve2d s = *source;
-  if (!frame.require(s.pPoints && s.numPoints > 0)) return;
+  if (!frame.require(s.pPoints && s.numPoints > 0 && qv::fit::points_readable(s))) return;
   const std::size_t n = s.numPoints;
   const bool fitted = s.fitType != QV_FIT_POINTS;
   const bool want_pars = fitted && s.pars, want_knots = fitted && s.pKnots && s.numKnots > 0;
@@ -183,7 +183,7 @@ QV_EXPORT void QVFitCurveTransform2d(const GFitCurve2d* source, const GTransf2d*
 
 QV_EXPORT void QVFitCurveRangeBox2d(const GFitCurve2d* fit, GBox2d* box, int* status) noexcept {
   qv::Frame frame("QVFCRgBx2d", status);
-  if (!frame.nonnull(fit, box) || !frame.require(fit->numPoints == 0 || fit->pPoints)) return;
+  if (!frame.nonnull(fit, box) || !frame.require(qv::fit::points_readable(*fit))) return;
   OvBoxOfPositions(box, static_cast<int>(fit->numPoints), fit->pPoints);
 }
 

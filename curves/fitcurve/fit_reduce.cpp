@@ -38,8 +38,11 @@ struct Samples {
   Owned<int> steps;
 };
 
+// More samples than any display or refit needs: a tolerance this far below the curve's size.
+constexpr int kMaxSamples = 1 << 20;
+
 // KbCurveCharPoints3d twice: the count, then the points. Status 49 for a weight that is not
-// positive, 7 for another sampling failure.
+// positive, 7 for another sampling failure or more than kMaxSamples samples.
 bool sample(Frame& frame, const GBspCurve2d* curve, double tolerance, bool want_params,
             bool want_steps, Samples* out) noexcept {
   ExchangeGuard rec(frame);
@@ -52,6 +55,7 @@ bool sample(Frame& frame, const GBspCurve2d* curve, double tolerance, bool want_
     return false;
   };
   KbCurveCharPoints3d(&rc, rec.get(), tolerance, 0, &count, nullptr, nullptr, &spans, nullptr);
+  if (rc == KB_OK && count > kMaxSamples) rc = KB_E_CAPACITY;
   if (rc != KB_OK) return fail();
   Scratch<double> xyz(3LL * count);
   out->points = Owned<GPosition2d>::alloc(count);

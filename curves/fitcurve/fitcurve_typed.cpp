@@ -35,7 +35,7 @@ void knot_tolerance(const void* record, double* tolerance, int*) noexcept {
 }
 void is_closed(const void* record, int* closed, int* status) noexcept {
   const Rec& f = *static_cast<const Rec*>(record);
-  if (f.numPoints > 0 && !f.pPoints) {
+  if (!qv::fit::points_readable(f)) {
     *status = QV_E_INVALID_ARG;
     return;
   }
@@ -64,6 +64,8 @@ extern const KindOps kFitCurveOps = {
     .is_closed = is_closed,
     .end_points = end_points,
     .range_box = adapt<Rec, &QVFitCurveRangeBox2d>,
+    .write = adapt<Rec, &QVGFitCurveWriteToStream2d>,
+    .read = adapt<Rec, &QVGFitCurveReadFromStream2d>,
 };
 
 }  // namespace qv::typed

@@ -1,10 +1,15 @@
 // The bounded line's row of the kind table.
+#include <qvgeom2d/convert.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
+
+#include <algorithm>
 
 #include "frame/tol.h"
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 #include "typed/rules.h"
@@ -95,6 +100,93 @@ long long scope_points(const void* record, GPosition2d* out) noexcept {
 
 }  // namespace
 
+// ---- editing ----
+namespace {
+
+// A copy of the line in a fresh payload of `result`.
+Rec* line_copy(const void* record, GTypedCurve2d* result, int* status) noexcept {
+  Rec* line = attach<Rec>(result, QV_TAG_LINE, status);
+  if (!line) return nullptr;
+  QVLineCopy2d(static_cast<const Rec*>(record), line, status);
+  return *status == QV_OK ? line : nullptr;
+}
+
+// The parameter moves out by the distance: the direction is a unit vector.
+void extend_by_distance(const void* record, double distance, int, int atStart,
+                        GTypedCurve2d* result, int* status) noexcept {
+  Rec* line = line_copy(record, result, status);
+  if (!line) return;
+  if (atStart)
+    line->start -= distance;
+  else
+    line->end += distance;
+}
+
+// Each end pushed out by 1000 times the parameter length.
+void extend_unbounded(const void* record, GTypedCurve2d* result, int* status) noexcept {
+  Rec* line = line_copy(record, result, status);
+  if (!line) return;
+  const double push = (line->end - line->start) * 1000.0;
+  line->start -= push;
+  line->end += push;
+}
+
+void extend_to_point(const void* record, int, int atStart, const GPosition2d* point,
+                     GTypedCurve2d* result, int* status) noexcept {
+  Rec* line = line_copy(record, result, status);
+  if (line) QVLineExtendToPoint2d(line, atStart, point, status);
+}
+
+// The end point at a parameter: root point plus the parameter along the unit direction.
+GPosition2d point_at(const Rec& line, double t) noexcept {
+  GVector2d dir{line.direction.x, line.direction.y};
+  GUnitVector2d u;
+  OvUnitize(&dir, &u);
+  return {line.rootPoint.x + t * u.x, line.rootPoint.y + t * u.y};
+}
+
+// To the point's foot; the point must lie on the line (its moved end within d of it).
+void extend_on_element(const void* record, int atStart, const GPosition2d* point,
+                       GTypedCurve2d* result, int* status) noexcept {
+  Rec* line = line_copy(record, result, status);
+  if (!line) return;
+  QVLineExtendToPoint2d(line, atStart, point, status);
+  if (*status != QV_OK) return;
+  const GPosition2d end = point_at(*line, atStart ? line->start : line->end);
+  if (!(OvDistance(&end, point) < OvGetDistTol())) *status = QV_E_NO_SOLUTION;
+}
+
+// The line through the end that stays and the new point, in the line's sense.
+void move_end_point(void* record, GPosition2d point, int atEnd, int* status) noexcept {
+  Rec* line = static_cast<Rec*>(record);
+  const GPosition2d kept = point_at(*line, atEnd ? line->start : line->end);
+  if (atEnd)
+    QVLineSetEndPoints2d(line, &kept, &point, status);
+  else
+    QVLineSetEndPoints2d(line, &point, &kept, status);
+}
+
+void split(const void* record, double t, GTypedCurve2d* first, GTypedCurve2d* second,
+           int* status) noexcept {
+  Rec* a = line_copy(record, first, status);
+  if (!a) return;
+  Rec* b = line_copy(record, second, status);
+  if (!b) return;
+  a->end = t;
+  b->start = t;
+}
+
+// The parameters in increasing order: a line runs from its start to its end.
+void split_between(const void* record, double from, double to, GTypedCurve2d* result,
+                   int* status) noexcept {
+  Rec* line = line_copy(record, result, status);
+  if (!line) return;
+  line->start = std::min(from, to);
+  line->end = std::max(from, to);
+}
+
+}  // namespace
+
 extern const KindOps kLineOps = {
     .tag = QV_TAG_LINE,
     .name = "GLine2d",
@@ -127,6 +219,16 @@ extern const KindOps kLineOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGLineWriteToStream2d>,
     .read = adapt<Rec, &QVGLineReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GLine2d>,
+    .read_text = adapt<Rec, &QVReadLine2d>,
+    .extend_by_distance = extend_by_distance,
+    .extend_unbounded = extend_unbounded,
+    .extend_to_point = extend_to_point,
+    .extend_on_element = extend_on_element,
+    .move_end_point = move_end_point,
+    .split = split,
+    .split_between = split_between,
+    .to_bspline = adapt<Rec, &QVGLine2dToGBspCurve2d>,
 };
 
 }  // namespace qv::typed

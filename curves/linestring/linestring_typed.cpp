@@ -1,13 +1,18 @@
 // The line string's row of the kind table.
+#include <qvgeom2d/convert.h>
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "frame/tol.h"
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 #include "typed/polyline.h"
@@ -123,6 +128,160 @@ long long scope_points(const void* record, GPosition2d* out) noexcept {
 
 }  // namespace
 
+// ---- editing ----
+namespace {
+
+// A copy of the string in a fresh payload of `result`; null (status set) on failure.
+Rec* string_copy(const void* record, GTypedCurve2d* result, int* status) noexcept {
+  copy_as(QV_TAG_LINE_STRING, record, result, status);
+  return *status == QV_OK ? static_cast<Rec*>(result->pCurve) : nullptr;
+}
+
+// The end point's index (first or last) and that of the nearest point before it along the
+// string lying farther than the distance tolerance from it, so that repeated points give no
+// direction of zero length. False with status 5 when there is no such point.
+bool end_leg(const Rec& s, int atStart, int32_t* end, int32_t* neighbour, int* status) noexcept {
+  const int32_t n = s.numPoints;
+  if (n >= 2 && s.pPoints) {
+    const int32_t e = atStart ? 0 : n - 1, step = atStart ? 1 : -1;
+    const double d = distance_tolerance();
+    for (int32_t i = e + step; i >= 0 && i < n; i += step) {
+      if (!(OvDistance(&s.pPoints[i], &s.pPoints[e]) >= d)) continue;
+      *end = e;
+      *neighbour = i;
+      return true;
+    }
+  }
+  *status = QV_E_INVALID_ARG;
+  return false;
+}
+
+// The end point put at `reach` from its neighbour, along the end leg.
+void reach_along_end_leg(Rec& s, int32_t end, int32_t neighbour, double reach,
+                         int* status) noexcept {
+  const GPosition2d from = s.pPoints[neighbour], to = s.pPoints[end];
+  const double len = std::hypot(to.x - from.x, to.y - from.y);
+  s.pPoints[end] = {from.x + reach * (to.x - from.x) / len, from.y + reach * (to.y - from.y) / len};
+  QVLineStringSetProperties2d(&s, status);
+}
+
+// The end point moves out along its leg by the distance.
+void extend_by_distance(const void* record, double distance, int, int atStart,
+                        GTypedCurve2d* result, int* status) noexcept {
+  Rec* s = string_copy(record, result, status);
+  int32_t end = 0, neighbour = 0;
+  if (!s || !end_leg(*s, atStart, &end, &neighbour, status)) return;
+  const double leg = OvDistance(&s->pPoints[end], &s->pPoints[neighbour]);
+  reach_along_end_leg(*s, end, neighbour, leg + distance, status);
+}
+
+// The end point moves along its leg to the point's distance from the neighbour.
+void extend_to_point(const void* record, int, int atStart, const GPosition2d* point,
+                     GTypedCurve2d* result, int* status) noexcept {
+  Rec* s = string_copy(record, result, status);
+  int32_t end = 0, neighbour = 0;
+  if (!s || !end_leg(*s, atStart, &end, &neighbour, status)) return;
+  reach_along_end_leg(*s, end, neighbour, OvDistance(point, &s->pPoints[neighbour]), status);
+}
+
+void move_end_point(void* record, GPosition2d point, int atEnd, int* status) noexcept {
+  Rec* s = static_cast<Rec*>(record);
+  QVLineStringSetPoint2d(s, atEnd ? s->numPoints - 1 : 0, &point, status);
+}
+
+// The points of `first`, then those of `second` after its first (the joint, taken once).
+void join(const void* first, const void* second, GTypedCurve2d* result, int* status) noexcept {
+  const Rec& a = *static_cast<const Rec*>(first);
+  const Rec& b = *static_cast<const Rec*>(second);
+  if (a.numPoints < 1 || b.numPoints < 1 || !a.pPoints || !b.pPoints ||
+      static_cast<long long>(a.numPoints) + b.numPoints - 1 > INT32_MAX) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  const int32_t total = a.numPoints + b.numPoints - 1;
+  Rec* s = attach_line_string(result, total, status);
+  if (!s) return;
+  std::memcpy(s->pPoints, a.pPoints, sizeof(GPosition2d) * static_cast<std::size_t>(a.numPoints));
+  std::memcpy(s->pPoints + a.numPoints, b.pPoints + 1,
+              sizeof(GPosition2d) * static_cast<std::size_t>(b.numPoints - 1));
+  s->numPoints = total;
+  QVLineStringSetProperties2d(s, status);
+}
+
+void split(const void* record, double t, GTypedCurve2d* first, GTypedCurve2d* second,
+           int* status) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  double start = 0.0, end = 0.0;
+  QVLineStringGetParameterRange2d(&s, &start, &end, status);
+  if (*status != QV_OK) return;
+  polyline_piece(s, start, t, first, status);
+  if (*status == QV_OK) polyline_piece(s, t, end, second, status);
+}
+
+void split_between(const void* record, double from, double to, GTypedCurve2d* result,
+                   int* status) noexcept {
+  polyline_piece(*static_cast<const Rec*>(record), std::min(from, to), std::max(from, to), result,
+                 status);
+}
+
+// Walking the segments by length: a parameter within d of a vertex starts the string there (as
+// many points), one strictly inside a segment at a new point on it (one point more, the new
+// point at both ends).
+void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  int closed = 0;
+  QVLineStringIsClosed2d(&s, &closed, status);
+  if (*status != QV_OK) return;
+  const double d = distance_tolerance();
+  const int32_t n = s.numPoints;
+  if (!closed || !s.pPoints || n < 1 || !(t > -d)) {
+    *status = QV_E_INVALID_ARG;
+    return;
+  }
+  int32_t vertex = -1, inside = -1;  // where the new string starts
+  GPosition2d at{};
+  double walked = 0.0;
+  for (int32_t i = 0; i + 1 < n && vertex < 0 && inside < 0; ++i) {
+    const double len = OvDistance(&s.pPoints[i], &s.pPoints[i + 1]);
+    if (std::fabs(t - walked) < d) {
+      vertex = i;
+    } else if (t < walked + len - d) {
+      inside = i;
+      const double f = (t - walked) / len;
+      at = {s.pPoints[i].x + f * (s.pPoints[i + 1].x - s.pPoints[i].x),
+            s.pPoints[i].y + f * (s.pPoints[i + 1].y - s.pPoints[i].y)};
+    }
+    walked += len;
+  }
+  if (vertex < 0 && inside < 0) {
+    if (n > 1 && !(std::fabs(t - walked) < d)) {  // beyond the length
+      *status = QV_E_INVALID_ARG;
+      return;
+    }
+    vertex = 0;  // the closing point, or a string of one point
+  }
+  if (vertex == 0) {
+    copy_as(QV_TAG_LINE_STRING, record, result, status);
+    return;
+  }
+  // vertex v: P(v) .. P(n - 1), P(1) .. P(v); inside segment i: Q, P(i + 1) .. P(n - 1),
+  // P(1) .. P(i), Q.
+  const int32_t from = vertex >= 0 ? vertex : inside + 1, count = vertex >= 0 ? n : n + 1;
+  Rec* out = attach_line_string(result, count, status);
+  if (!out) return;
+  int32_t k = 0;
+  if (inside >= 0) out->pPoints[k++] = at;
+  for (int32_t i = from; i < n; ++i) out->pPoints[k++] = s.pPoints[i];
+  const int32_t upto = vertex >= 0 ? vertex : inside;  // P(1) .. P(upto)
+  for (int32_t i = 1; i <= upto; ++i) out->pPoints[k++] = s.pPoints[i];
+  if (inside >= 0) out->pPoints[k++] = at;
+  out->numPoints = k;
+  out->form = s.form;
+  out->scope = s.scope;
+}
+
+}  // namespace
+
 extern const KindOps kLineStringOps = {
     .tag = QV_TAG_LINE_STRING,
     .name = "GLineString2d",
@@ -157,6 +316,16 @@ extern const KindOps kLineStringOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGLineStringWriteToStream2d>,
     .read = adapt<Rec, &QVGLineStringReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GLineString2d>,
+    .read_text = adapt<Rec, &QVReadLineString2d>,
+    .extend_by_distance = extend_by_distance,
+    .extend_to_point = extend_to_point,
+    .move_end_point = move_end_point,
+    .join = join,
+    .split = split,
+    .split_between = split_between,
+    .shuffle = shuffle,
+    .to_bspline = adapt<Rec, &QVGLineString2dToGBspCurve2d>,
 };
 
 }  // namespace qv::typed

@@ -1,8 +1,13 @@
 // The rectangle's row of the kind table.
+#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/exchange.h>
 #include <qvgeom2d/rectangle.h>
+#include <qvgeom2d/text.h>
 #include <qvgeom2d/tolerance.h>
 
+#include <algorithm>
+
+#include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
 #include "typed/polyline.h"
@@ -91,6 +96,70 @@ long long scope_points(const void*, GPosition2d*) noexcept { return -1; }
 
 }  // namespace
 
+// ---- editing ----
+namespace {
+
+// Both ends are the anchor corner: whichever is asked, the rectangle moves there.
+void move_end_point(void* record, GPosition2d point, int, int*) noexcept {
+  static_cast<Rec*>(record)->anchorPoint = point;
+}
+
+// The outline as a closed line string of its five points (no arrays of its own).
+bool outline_string(const void* record, Outline* o, GLineString2d* s, int* status) noexcept {
+  if (!outline(record, o, status)) return false;
+  *s = GLineString2d{o->points, 5, QV_FORM_CLOSED, QV_SCOPE_PLANAR};
+  return true;
+}
+
+// Pieces of the outline are line strings.
+void split(const void* record, double t, GTypedCurve2d* first, GTypedCurve2d* second,
+           int* status) noexcept {
+  Outline o;
+  GLineString2d s;
+  if (!outline_string(record, &o, &s, status)) return;
+  double perimeter = 0.0;
+  length(record, &perimeter, status);
+  if (*status != QV_OK) return;
+  polyline_piece(s, 0.0, t, first, status);
+  if (*status == QV_OK) polyline_piece(s, t, perimeter, second, status);
+}
+
+void split_between(const void* record, double from, double to, GTypedCurve2d* result,
+                   int* status) noexcept {
+  Outline o;
+  GLineString2d s;
+  if (outline_string(record, &o, &s, status))
+    polyline_piece(s, std::min(from, to), std::max(from, to), result, status);
+}
+
+// Order 2 through the corners and the first again, the knots the corners' distances along the
+// outline over the perimeter.
+void to_bspline(const void* record, GBspCurve2d* curve, int* status) noexcept {
+  Outline o;
+  if (!outline(record, &o, status)) return;
+  QVGBspCurve2dAllocMem(5, 2, 0, curve, status);
+  if (*status != QV_OK) return;
+  curve->numPoles = 5;
+  curve->numKnots = 7;
+  curve->order = 2;
+  curve->rational = 0;
+  curve->form = QV_FORM_CLOSED;
+  curve->scope = QV_SCOPE_PLANAR;
+  curve->length = -1.0;
+  curve->properties = 0;
+  curve->pCurve = nullptr;
+  double along[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int i = 0; i < 4; ++i)
+    along[i] = (i > 0 ? along[i - 1] : 0.0) + OvDistance(&o.points[i], &o.points[i + 1]);
+  for (int i = 0; i < 5; ++i) curve->pPoles[i] = o.points[i];
+  const double perimeter = along[3];
+  const double knots[7] = {
+      0.0, 0.0, along[0] / perimeter, along[1] / perimeter, along[2] / perimeter, 1.0, 1.0};
+  for (int i = 0; i < 7; ++i) curve->pKnots[i] = knots[i];
+}
+
+}  // namespace
+
 extern const KindOps kRectangleOps = {
     .tag = QV_TAG_RECTANGLE,
     .name = "GRectangle2d",
@@ -123,6 +192,12 @@ extern const KindOps kRectangleOps = {
     .degenerate = degenerate,
     .write = adapt<Rec, &QVGRectangleWriteToStream2d>,
     .read = adapt<Rec, &QVGRectangleReadFromStream2d>,
+    .print = adapt<Rec, &QVPrint_GRectangle2d>,
+    .read_text = adapt<Rec, &QVReadRectangle2d>,
+    .move_end_point = move_end_point,
+    .split = split,
+    .split_between = split_between,
+    .to_bspline = to_bspline,
 };
 
 }  // namespace qv::typed

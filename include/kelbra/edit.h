@@ -81,6 +81,29 @@ KB_API void KbCurveModifyThroughPoint(int* rc, const TAVbsp_curve* source, doubl
 KB_API void KbCurveMoveSeam(int* rc, const TAVbsp_curve* source, int junction,
                             TAVbsp_curve* target) KB_NOEXCEPT;
 
+/* ---- finishing a part ------------------------------------------------------------------ */
+/* The record tidied in place, the curve unchanged: both ends clamped (KbCurveClampEnds), and
+   every interior knot of multiplicity order, where the two pieces meet within the distance
+   tolerance (settings number 1), brought down to order - 1 with the two meeting poles made one
+   (the trailing piece's weights first scaled to meet the leading one's). A break where the
+   pieces do not meet stays. num_knots becomes num_poles + order. */
+KB_API void KbCurveTidy(int* rc, TAVbsp_curve* curve) KB_NOEXCEPT;
+
+/* The weights of a rational record divided by its first weight (weighted poles with them), so
+   that the curve starts with weight 1; the curve is unchanged. A polynomial record is left as
+   it is. KB_E_BAD_WEIGHT, the record unchanged, for a weight that is not positive and finite. */
+KB_API void KbRationalNormalize(int* rc, TAVbsp_curve* curve) KB_NOEXCEPT;
+
+/* The curve carried on from its start (atStart nonzero) or end to `point`: one new Bezier
+   segment of the curve's order that continues the end polynomial over the chord's length
+   (KbCurveExtendPoly) and ends with its end pole (weighted) at the point, so the join keeps
+   every derivative below the degree. `extended` needs arrays for num_poles + order - 1 poles
+   (its num_poles on entry). KB_E_INVALID for a point within the distance tolerance of the end,
+   or too small a target; the codes of KbCurveExtendPoly otherwise (a continuation it has to
+   stop short is accepted, the end pole still goes to the point). */
+KB_API void KbCurveExtendToPoint(int* rc, const TAVbsp_curve* curve, int atStart,
+                                 const double point[3], TAVbsp_curve* extended) KB_NOEXCEPT;
+
 KB_END_C_DECLS
 
 #endif

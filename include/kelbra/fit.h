@@ -64,9 +64,10 @@ KB_API void KbCurveToInterpData3d(int* rc, const TAVbsp_curve* curve, int capaci
 /* Data reduction: interior knots of `curve` removed while the result stays within `tolerance`
    (0: settings number 10, the fit tolerance) at every parameter (KbCurveRemoveKnots), into a new
    record. The end points stay; startCondition or endCondition 2 also keeps that end's leg of the
-   control polygon, so its tangent (the vector given must not be zero). *deviation (may be null)
-   receives the largest distance found between the two curves, ends[0..5] (may be null) the
-   reduced curve's start and end points. */
+   control polygon, so its tangent (the vector given must not be zero); `startVector` and
+   `endVector` are read only for a condition of 2 and may be null. *deviation (may be null)
+   receives the largest distance found between the two curves, and `ends` (may be null) the
+   reduced curve's start and end points (six doubles). */
 KB_API void KbCurveReduce3d(int* rc, const TAVbsp_curve* curve, int startCondition,
                             int endCondition, const double startVector[3],
                             const double endVector[3], double tolerance, double* deviation,

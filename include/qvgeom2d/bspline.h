@@ -401,7 +401,7 @@ QV_API void QVGBspCurveMerge22d(GBspCurve2d* c1, GBspCurve2d* c2, GBspCurve2d* r
                                 int* status) QV_NOEXCEPT;
 /* The `count` curves joined left to right (each join as QVGBspCurveMergenn2d), then the knots
    prepared (status 4 when that fails). Status 5 for fewer than two curves. */
-QV_API void QVGBspCurveMerge2d(int count, GBspCurve2d* curves, GBspCurve2d* result,
+QV_API void QVGBspCurveMerge2d(int count, GBspCurve2d curves[], GBspCurve2d* result,
                                int* status) QV_NOEXCEPT;
 
 /* ---- pole edits and local properties --------------------------------------------------------- */

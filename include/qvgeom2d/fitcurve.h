@@ -71,9 +71,9 @@ QV_API void QVFitCurveValid2d(const GFitCurve2d* fit, int* valid, int* status) Q
    without given tangents taking at both ends the average of the tangents of the circles through
    its first three and its last three points (chords where three points are collinear),
    closedForm 2 fitted as periodic. fitArgA (parametrization: 0 chord length, 1 centripetal, 2
-   uniform), fitArgB (fitType 2: a limit on the poles, 0 none) and fitArgC (not read) pass
-   through; fitResult (may be null) receives the largest distance of a point from the curve
-   and that point's index. Status 5 for fewer than two points (closedForm 1: three). */
+   uniform) and fitArgB (fitType 2: a limit on the poles, 0 none) pass through; `fitArgC` is not
+   read and may be null; fitResult (may be null) receives the largest distance of a point from
+   the curve and that point's index. Status 5 for fewer than two points (closedForm 1: three). */
 QV_API void QVFitCurveToBspCurve2d(const GFitCurve2d* fit, GBspCurve2d* curve, int fitArgA,
                                    int fitArgB, void* fitArgC, GVector2d* fitResult,
                                    int* status) QV_NOEXCEPT;
@@ -103,10 +103,11 @@ QV_API void QVGBspCurveFit2d(const GPosition2d points[], int n, unsigned char or
 /* The spline library's fitting (KbCurveFit3d) of n points into a record with fresh arrays: pars
    (null: computed by fitArgA), knots (numKnots > 0), periodic, tangent legs, fitType 1 through or
    2 within fitTol, fitArgB a pole limit for fitType 2 (0 none; over it the curve is still
-   returned with status 10), fitArgC not read. fitResult (may be null): largest distance of a
-   point from the curve at its parameter, and that point's index. Status 5 for n < 2, a fitType
-   other than 1 or 2, or a null tangent flagged as given; 1 when the spline library fails; 6
-   when memory runs out. */
+   returned with status 10). `startTan` and `endTan` are read only when their flag is nonzero
+   and may be null; `fitArgC` is not read and may be null. fitResult (may be null): largest
+   distance of a point from the curve at its parameter, and that point's index. Status 5 for
+   n < 2, a fitType other than 1 or 2, or a null tangent flagged as given; 1 when the spline
+   library fails; 6 when memory runs out. */
 QV_API void QVGBspCurveFitRat2d(const GPosition2d points[], int n, const double* pars,
                                 unsigned char order, int numKnots, const double* knots,
                                 int periodic, int inpStTan, const GVector2d* startTan,
@@ -116,10 +117,11 @@ QV_API void QVGBspCurveFitRat2d(const GPosition2d points[], int n, const double*
 /* Data reduction: the curve's interior knots removed while the result stays within `tolerance`
    (<= 0: the spline library's fit tolerance) of it at every parameter, into a record with fresh
    arrays. The end points stay; a condition of 2 also keeps that end's leg, so its tangent (the
-   vector given must not be zero). With wantEnds the result's end points go to firstOut and
-   secondOut. deviation and removed (may be null) receive the largest distance between the two
-   curves and the number of knots removed; `flags` and `context` are not read. Status 1 when the
-   spline library fails. */
+   vector given must not be zero). `startVector` and `endVector` are read only for a condition
+   of 2 and may be null. With wantEnds the result's end points go to firstOut and secondOut.
+   deviation and removed (may be null) receive the largest distance between the two curves and
+   the number of knots removed; `flags` and `context` are not read and `context` may be null.
+   Status 1 when the spline library fails. */
 QV_API void QVCurveDataReduction2d(const GBspCurve2d* curve, int startCondition, int endCondition,
                                    const GVector2d* startVector, const GVector2d* endVector,
                                    int wantEnds, double tolerance, double* deviation, int* removed,
@@ -132,7 +134,9 @@ QV_API void QVCurveDataReduction2d(const GBspCurve2d* curve, int startCondition,
    knots from index 1 as parameters); otherwise each span cut into equal parameter steps, as many
    as a bound of its second derivative needs, the span ends included. *points and *params (params
    may be null: not wanted) are new arrays (QVAlloc; release with QVFree) of *count entries.
-   Status 49 for a rational curve with a weight that is not positive, 7 when sampling fails. */
+   Status 49 for a rational curve with a weight that is not positive, 7 when sampling fails or
+   would take more than 2^20 points (a tolerance far below the curve's size; the two display
+   functions below likewise). */
 QV_API void QVGBspCurveChtPts2d(const GBspCurve2d* curve, double tolerance, int* count,
                                 GPosition2d** points, double** params, int* status) QV_NOEXCEPT;
 /* The steps of each span for display at `tolerance` (the fit tolerance of the spline library set

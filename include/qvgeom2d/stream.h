@@ -8,22 +8,25 @@
    next; a typed curve carries its own one-byte type tag. The functions below say each layout.
 
    Stream access: every item moves with one Read or Write call of exactly its width; an array
-   moves in one call, except that a reader takes an array above 64 KiB in several calls, claiming
-   memory only as its bytes arrive (a block that doubles), so that a short stream fails before
-   memory is claimed for data it does not hold; such an array is attached once complete. A call
-   that returns nonzero, or does fewer bytes than asked, gives status 4 and the function stops.
-   A writer that fails leaves the items written so far in the stream.
+   moves in one call (a fit curve's arrays: one call an element), except that a reader takes an
+   array above 64 KiB in several calls, claiming memory only as its bytes arrive (a block that
+   doubles), so that a short stream fails before memory is claimed for data it does not hold;
+   such an array is attached once complete. A call that returns nonzero, or does fewer bytes than
+   asked, gives status 4 and the function stops. A writer that fails leaves the items written so
+   far in the stream.
 
    Readers take whatever bytes arrive: a count above what any real record holds (16777216 points
    or poles, 1048576 curves of a complex string or loops of a boundaries record), a B-spline whose
-   counts disagree (numKnots other than numPoles + order, order 0, for numPoles > 0), and a typed
-   curve nested in more than 64 others (through complex strings and associated curves) give
-   status 4 before anything is allocated from them. A zero count allocates nothing (the array
-   pointer stays null). A reader first sets null the pointers it may allocate (and a complex
-   string's or boundaries record's count to 0); on failure it stops where it is and releases
-   nothing of the record it fills: what it allocated stays attached, every pointer not yet filled
-   is null, member arrays are zero-filled and their count is the number of members in the array,
-   so the record's own free function (QVGBspCurveFreeMem2d, QVLineStringFreePoints2d,
+   counts disagree (numKnots other than numPoles + order, order 0, for numPoles > 0), a fit
+   curve's numKnots that is negative or above numPoints + 2 order + 2 (more knots than any curve
+   fitted to its points has), and a typed curve nested in more than 64 others (through complex
+   strings and associated curves) give status 4 before anything is allocated from them. A zero
+   count allocates nothing (the array pointer stays null). A reader first sets null the pointers
+   it may allocate (and a complex string's or boundaries record's count to 0); on failure it
+   stops where it is and releases nothing of the record it fills: what it allocated stays
+   attached, every pointer not yet filled is null, member arrays are zero-filled and their count
+   is the number of members in the array, so the record's own free function
+   (QVGBspCurveFreeMem2d, QVLineStringFreePoints2d, QVFitCurveFreeMem2d,
    QVGComplexStringFreeMem2d, QVGBoundariesFreeMem2d, QVGTypedCurveFreeMem2d) releases
    everything. The one exception is a B-spline's associated curve, which QVGBspCurveFreeMem2d
    leaves in place: the B-spline reader releases it itself on failure (pCurve null); after a
@@ -46,6 +49,7 @@
 #include <qvgeom2d/bspline.h>
 #include <qvgeom2d/complex.h>
 #include <qvgeom2d/ellipse.h>
+#include <qvgeom2d/fitcurve.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/linestring.h>
 #include <qvgeom2d/rectangle.h>
@@ -154,12 +158,27 @@ QV_API void QVGBspCurveWriteToStream2d(IStream* stream, const GBspCurve2d* curve
 QV_API void QVGBspCurveReadFromStream2d(IStream* stream, GBspCurve2d* curve,
                                         int* status) QV_NOEXCEPT;
 
+/* ---- fit curves ------------------------------------------------------------------------------ */
+/* numPoints (unsigned 4 bytes), the points (16 each), fitType (1); for fitType 0 the record ends
+   there. Otherwise: order (1), fitTol (8, only for fitType 2), closedForm (1), inpStTan (4),
+   startTan (16, only when inpStTan is nonzero), inpEndTan (4), endTan (16, only when inpEndTan is
+   nonzero), the parameters flag (1 byte: 1 when pars is set), the parameters (8 each, numPoints
+   of them, only when the flag is nonzero), the knots flag (1 byte: 1 when pKnots is set), then
+   only when that flag is nonzero numKnots (signed 4 bytes) and the knots (8 each). Every point,
+   parameter and knot moves in a call of its own. The reader takes any nonzero flag as set; the
+   fields a record does not hold keep their values, except numKnots, which is 0 unless knots are
+   read (a knots flag with a count of 0 reads as no knots). The writer refuses a record with
+   knots whose numKnots is negative or above numPoints + 2 order + 2. */
+QV_API void QVGFitCurveWriteToStream2d(IStream* stream, const GFitCurve2d* fit,
+                                       int* status) QV_NOEXCEPT;
+QV_API void QVGFitCurveReadFromStream2d(IStream* stream, GFitCurve2d* fit, int* status) QV_NOEXCEPT;
+
 /* ---- typed curves, complex strings, boundaries ----------------------------------------------- */
 /* The type tag (1 byte), then the record of that kind: 103 line, 104 line string, 105 rectangle,
-   112 complex string, 115 ellipse, 116 arc, 127 B-spline curve. Any other tag gives status 5: the
-   writer has written the tag byte; the reader has set `type` and allocated nothing. The reader
-   gives the curve a fresh payload (zero-filled, large enough for a record of any kind), attached
-   before the kind's reader fills it. A null payload is refused by the writer. */
+   112 complex string, 115 ellipse, 116 arc, 127 B-spline curve, 145 fit curve. Any other tag gives
+   status 5: the writer has written the tag byte; the reader has set `type` and allocated nothing.
+   The reader gives the curve a fresh payload (zero-filled, large enough for a record of any kind),
+   attached before the kind's reader fills it. A null payload is refused by the writer. */
 QV_API void QVGTypedCurveWriteToStream2d(IStream* stream, const GTypedCurve2d* typedCurve,
                                          int* status) QV_NOEXCEPT;
 QV_API void QVGTypedCurveReadFromStream2d(IStream* stream, GTypedCurve2d* typedCurve,

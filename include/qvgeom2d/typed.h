@@ -19,7 +19,8 @@
 #include <qvgeom2d/base.h>
 QV_BEGIN_C_DECLS
 
-struct GBspCurve2d; /* qvgeom2d/bspline.h */
+struct GBspCurve2d;      /* qvgeom2d/bspline.h */
+struct GComplexString2d; /* qvgeom2d/complex.h */
 
 typedef struct GTypedCurve2d {
   void* pCurve;       /* the record of the kind named by type; null when empty */
@@ -43,12 +44,12 @@ typedef struct GPoint2d {
 QV_API void QVGTypedCurve2dAllocMem(unsigned char type, int count, int order, int rational,
                                     GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
 /* A fresh payload with the model's tag and inner arrays sized like the model's (104 points,
-   112 members shaped like the model's members, 127 poles, knots and weights). Status 6 when
-   memory runs out. */
+   112 members shaped like the model's members, 127 poles, knots and weights, 151 a series of
+   the model's segment count and coefficient sizes). Status 6 when memory runs out. */
 QV_API void QVTypedCurve2dAllocWithCurve(const GTypedCurve2d* model, GTypedCurve2d* typedCurve,
                                          int* status) QV_NOEXCEPT;
 /* Like QVTypedCurve2dAllocWithCurve into the payload typedCurve already holds (status 5
-   without one): the tag is copied and, for 104, 112 and 127, the inner arrays allocated like
+   without one): the tag is copied and, for 104, 112, 127 and 151, the inner arrays allocated like
    the model's. */
 QV_API void QVTypedCurveAllocTypedCurve2d(const GTypedCurve2d* model, GTypedCurve2d* typedCurve,
                                           int* status) QV_NOEXCEPT;
@@ -57,18 +58,19 @@ QV_API void QVGTypedCurveFreeMem2d(GTypedCurve2d* typedCurve, int* status) QV_NO
 /* QVGTypedCurveFreeMem2d, then QVFree of the typed-curve record itself (one from QVAlloc).
    `typedCurve` may be null (nothing to release). */
 QV_API void QVGTypedCurveFreeAll2d(GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
-/* Releases only the inner arrays (104, 112, 127); the payload and pCurve stay. */
+/* Releases only the inner arrays (104, 112, 127, 150, 151); the payload and pCurve stay. */
 QV_API void QVTypedCurveFreeFields2d(GTypedCurve2d* typedCurve, int* status) QV_NOEXCEPT;
 
 /* ---- validation ------------------------------------------------------------------------------ */
-/* The kind's validation of the payload. A null pCurve ("GTypedCurve2d: zero pointer") and an
-   unknown tag ("GTypedCurve2d: type is invalid") make the verdict 0 with status 0. */
+/* The kind's validation of the payload (150: QVGModelCompositeSeriesValid_2 with code 0). A
+   null pCurve ("GTypedCurve2d: zero pointer") and an unknown tag or one without a validation,
+   such as 151 ("GTypedCurve2d: type is invalid"), make the verdict 0 with status 0. */
 QV_API void QVGTypedCurveValid2d(const GTypedCurve2d* typedCurve, int* valid,
                                  int* status) QV_NOEXCEPT;
 
 /* ---- copies ---------------------------------------------------------------------------------- */
 /* Into the target's existing payload, whose arrays are sized like the source's: 103, 104, 105,
-   112, 115, 116, 127. The target's tag is set first. */
+   112, 115, 116, 127, 151. The target's tag is set first. */
 QV_API void QVTypedCurveCopy2d(const GTypedCurve2d* source, GTypedCurve2d* target,
                                int* status) QV_NOEXCEPT;
 /* QVTypedCurve2dAllocWithCurve, then the kind's copy, for 103, 104, 105, 112, 115, 116, 127.
@@ -151,7 +153,7 @@ QV_API void QVGTypedCurveGetPositionFromParameter2d(const GTypedCurve2d* typedCu
                                                     double parameter, GPosition2d* position,
                                                     int* status) QV_NOEXCEPT;
 /* The curve's start and end points: 103, 104, 105 (both the anchor corner), 112, 115 (both the
-   point at parameter 0), 116, 127. */
+   point at parameter 0), 116, 127, 150 and 151 (their first and last segments' ends). */
 QV_API void QVGetGTypedCurve2dEndPts(const GTypedCurve2d* typedCurve, GPosition2d* start,
                                      GPosition2d* end, int* status) QV_NOEXCEPT;
 /* Position and the first and second derivatives with respect to the kind's parameter
@@ -229,7 +231,7 @@ QV_API void QVTypedCurveParInRange2d(const GTypedCurve2d* typedCurve, double par
                                      int* status) QV_NOEXCEPT;
 
 /* ---- boxes, middle points, points and distances along the curve ---------------------------- */
-/* The kind's range box: 103, 104, 105, 112, 115, 116, 127; another tag gives status 5. */
+/* The kind's range box: 103, 104, 105, 112, 115, 116, 127, 151; another tag gives status 5. */
 QV_API void QVTypedCurveRangeBox2d(const GTypedCurve2d* typedCurve, GBox2d* box,
                                    int* status) QV_NOEXCEPT;
 /* The box holding both curves' boxes, as its low and high corners. */
@@ -276,6 +278,145 @@ QV_API void QVTypedCurveCrossSeam2d(const GTypedCurve2d* typedCurve, double star
    tag gives status 5. */
 QV_API void QVTypedCurveReverse2d(const GTypedCurve2d* source, GTypedCurve2d* target,
                                   int* status) QV_NOEXCEPT;
+
+/* Results. The extensions, QVTypedCurveSplit2d, QVTypedCurveSplitAct2d and
+   QVTypedCurveShuffle2d make their results: the result's pCurve is overwritten (set null
+   first) and on success holds a fresh payload; release it with QVGTypedCurveFreeMem2d. On any
+   failure nothing they made is left in a result. QVTypedCurvePartOfCurve2d and
+   QVTypedCurvePartialDelete2d write into the caller's typed curves: into the payload one holds
+   (a block of the largest record's size, as the library's payloads are; the arrays of the
+   record it held, by its tag, are released first) or, without one, into a fresh payload.
+   Curves come back as the kind the operation names (an arc extended becomes its ellipse;
+   parts of ellipses are arcs, of rectangles line strings). Parameters are the kind's own, as
+   the evaluation above takes them, angles of ellipses and arcs first brought into [0, 2 pi];
+   k below is the curve's parameter tolerance (QVTypedCurveGetKnotTolerance2d) and d the
+   distance tolerance. */
+
+/* The curve continued by `distance` at its start (atStart nonzero) or end. A closed curve, or
+   |distance| < d, gives an unchanged copy; a negative distance means twice the approximate
+   length. 103: the parameter range grows by the distance; 104: the end point moves out along
+   its end segment (past repeated points); 116: the arc's whole ellipse (tag 115); 127: the
+   B-spline extension of `mode` (0 or 1 straight, 2 along the circle of curvature, 3 the end
+   polynomial carried on; QVBspCurveExtendByDist2d). Status 5 for an open curve of another
+   kind and a NaN distance. */
+QV_API void QVTypedCurveExtendByDist2d(const GTypedCurve2d* source, double distance, int mode,
+                                       int atStart, GTypedCurve2d* result, int* status) QV_NOEXCEPT;
+/* Both ends continued: a closed curve is copied; a line grows by 1000 times its parameter
+   length at each end (2001 times as long); an arc becomes its ellipse; 104 and 127 are
+   extended at the start and then at the end as QVTypedCurveExtendByDist2d (a negative
+   distance: twice the approximate length). When the end cannot be continued (status 4, 5 or
+   14 from its extension) the result is the curve extended at its start, with status 0; a
+   failure for want of memory or of the spline library is reported. */
+QV_API void QVTypedCurveExtendByInfOrDist2d(const GTypedCurve2d* source, int mode, double distance,
+                                            GTypedCurve2d* result, int* status) QV_NOEXCEPT;
+/* The start (atStart nonzero) or end brought to the point: 103 to the point's foot
+   (QVLineExtendToPoint2d), 104 the end point along its end segment to the point's distance
+   from its neighbour, 116 to the point's angle (QVArcExtendToPoint2d), 127 with mode 3 the end
+   segment carried on to the point's projection (QVBspCurveExtendToPoint2d), with another mode
+   the curve extended by twice its length in that mode and cut at the point's parameter on it.
+   A point within d of an end gives an unchanged copy. Status 5 when the curve's ends lie
+   within d of each other (closed curves) and for other kinds. */
+QV_API void QVTypedCurveExtendToPoint2d(const GTypedCurve2d* source, int mode, int atStart,
+                                        const GPosition2d* point, GTypedCurve2d* result,
+                                        int* status) QV_NOEXCEPT;
+/* The curve continued along itself to a point on its own continuation: 103 and 116 as
+   QVTypedCurveExtendToPoint2d, the moved end within d of the point; 104, 127 (and 112, which
+   then gives status 8) through the exchange record: continued by the spline library's end
+   polynomial by five times the end's distance to the point and cut at the point's projection
+   when that lies within d, else carried on to the point by one segment ending there. Status 5
+   for a closed curve or a kind without an exchange form; 4 when the end does not reach the
+   point, or when post-validation finds the result invalid (it is released). */
+QV_API void QVTypedCurveExtendToPointOnElement2d(const GTypedCurve2d* source, int atStart,
+                                                 const GPosition2d* point, GTypedCurve2d* result,
+                                                 int* status) QV_NOEXCEPT;
+/* The start (atEnd 0) or end of the curve moved to the point, in the target (a copy of the
+   source first when they differ; its payload sized like the source's, as QVTypedCurveCopy2d
+   wants). 103: the line through the end that stays and the point; 104: the first or last
+   point; 127: the first or last pole (an unclamped end clamped first); 105: the anchor corner,
+   whichever end; 112: the first or last member, by its kind; 116: a point on the arc's
+   ellipse moves the end's angle there, another point becomes the end pole of the arc's
+   B-spline form, recognised as an arc again (status of the recognition when that form has
+   several spans). Status 5 for 115 and every other tag, the target unchanged. */
+QV_API void QVTypedCurveModifyEndPoint2d(const GTypedCurve2d* source, GPosition2d newPoint,
+                                         int atEnd, GTypedCurve2d* target, int* status) QV_NOEXCEPT;
+/* The part from `start` to `end` that holds `mid`: on an open curve the part between them; on
+   a closed one the side `mid` lies on, a part over the seam made of the piece from the higher
+   parameter to the range end followed by the piece from the range start to the lower one
+   (104, 105 as line strings, 127 merged, 112 members in that order). Ellipses and arcs give an
+   arc of their ellipse with the seam conventions; B-spline results have knots on [0, 1].
+   Equal start and end on a closed curve (within k) are the whole turn from there. Status 5
+   for a part shorter than k, parameters outside the range, and tags other than 103, 104, 105,
+   112, 115, 116, 127; 8 when pieces over the seam cannot be joined. */
+QV_API void QVTypedCurvePartOfCurve2d(const GTypedCurve2d* source, double start, double mid,
+                                      double end, GTypedCurve2d* result, int* status) QV_NOEXCEPT;
+/* Removes the part from `start` to `end` that holds `mid` (as QVTypedCurvePartOfCurve2d) into
+   `deleted`, and writes what stays into remaining1 and remaining2, *numRemaining of them: on a
+   closed curve the rest in one piece (none when the deleted part is all of it; equal start and
+   end delete the whole curve); on an open curve the piece before the deleted part and the one
+   after it, where they are longer than k (start and end taken in the curve's sense). Status 5
+   on a closed curve for `mid` within k of `start` or `end`, on an open one for start within k
+   of end, and for the tags QVTypedCurvePartOfCurve2d refuses. */
+QV_API void QVTypedCurvePartialDelete2d(const GTypedCurve2d* source, double start, double mid,
+                                        double end, int* numRemaining, GTypedCurve2d* remaining1,
+                                        GTypedCurve2d* remaining2, GTypedCurve2d* deleted,
+                                        int* status) QV_NOEXCEPT;
+/* The curve cut at a parameter into `first` (up to it) and `second` (from it). Within k of the
+   range start `second` is a copy of the whole curve and `first` stays empty; within k of the
+   end the other way round. 103: two lines; 104, 105: line strings; 115, 116: arcs (an
+   ellipse's first piece from its range start, its second to its range end); 112: chains, the
+   member the parameter falls in cut at its own parameter (a side left without members stays
+   empty); 127: QVGBspCurveSplitInTwo2d. Status 5 for a parameter outside the range by more
+   than k or NaN, and for other tags. */
+QV_API void QVTypedCurveSplit2d(const GTypedCurve2d* source, double parameter, GTypedCurve2d* first,
+                                GTypedCurve2d* second, int* status) QV_NOEXCEPT;
+/* The part between two parameters (in either order; the result runs in the curve's sense): an
+   arc for 116; for 115 the arc from `from` to `to` in the ellipse's sense, over its seam when
+   the order asks for it (a whole turn is a copy of the ellipse); a line for 103, a line
+   string for 104 and 105, a chain for 112, a B-spline for 127 (QVGBspCurveSplitAct2d). Status
+   5 for parameters outside the range or within k of each other; 8 for other tags. */
+QV_API void QVTypedCurveSplitAct2d(const GTypedCurve2d* source, double from, double to,
+                                   GTypedCurve2d* result, int* status) QV_NOEXCEPT;
+/* The same closed curve starting at the parameter (the seam moved there): 104 from a vertex
+   within d of it, or from a new point on its segment (one point more); 112 the members
+   rotated, the one holding the parameter inside it cut there; 115 for a circle at any
+   parameter, for a true ellipse at its seam or the far vertex (pi within d / major radius);
+   127 by the spline library's part of the whole turn from the parameter. At the seam an
+   unchanged copy. Status 5 for an open curve, a parameter off the range, a nested complex
+   string member, another parameter of a true ellipse and other tags. */
+QV_API void QVTypedCurveShuffle2d(const GTypedCurve2d* source, double parameter,
+                                  GTypedCurve2d* result, int* status) QV_NOEXCEPT;
+/* The curve's exact B-spline form into `curve` (cleared first, fresh arrays; release with
+   QVGBspCurveFreeMem2d): 103, 104, 115, 116 by their conversions, 127 a copy, 105 the order-2
+   curve through its corners and the first again (knots 0, 0, the corners' distances along the
+   outline over the perimeter, 1, 1), 112 its members' forms merged. Status 5 for other tags;
+   on failure the record holds no arrays. */
+QV_API void QVTypedCurveToBspCurve2d(const GTypedCurve2d* source, struct GBspCurve2d* curve,
+                                     int* status) QV_NOEXCEPT;
+
+/* ---- linking ----------------------------------------------------------------------------- */
+/* Groups the n curves into chains whose consecutive members meet end to end within d (each
+   member possibly reversed). A chain starts with the first unused curve forwards and grows at
+   its end by the unused curve of lowest index with an end within d of it (its start there:
+   forwards, else reversed), then at its start the same way; a chain whose ends meet is closed
+   and grows no more. A candidate whose far end lies within d of the end of a member already
+   in the chain (a branch), and any further curve meeting a closed chain's joint, make the chain
+   ambiguous: status 15, and linking goes on. Per chain in turn: its size in chainSizes, its
+   members' indices in chain order in `order` and their reversal flags in `reversed` (the
+   arrays of the next chain follow directly), 1 in `closed` when closed; *numChains chains.
+   End points are matched through a sort of their quantised coordinates, not pairwise. Tags
+   103, 104, 105, 112, 115, 116, 127; another gives status 5, as does a curve without a
+   payload, a negative n or an end point that is not finite. */
+QV_API void QVGTypedCurvesLink2d(int n, const GTypedCurve2d curves[], int* numChains,
+                                 int chainSizes[], int order[], int reversed[], int closed[],
+                                 int* status) QV_NOEXCEPT;
+/* The curves linked into one chain (QVGTypedCurvesLink2d): when they form exactly one chain
+   without ambiguity, `chain` receives copies of them in chain order (reversed ones reversed;
+   a reversed complex string member gives status 5), its form and scope computed, and
+   *linked = 1; release it with QVGComplexStringFreeMem2d. Several chains leave *linked 0 and
+   the chain untouched, with status 0; an ambiguous link gives status 15. Status 6 when memory
+   runs out (nothing is left in the chain). */
+QV_API void QVLinkTypedCurves2d(int n, const GTypedCurve2d curves[], int* linked,
+                                struct GComplexString2d* chain, int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 

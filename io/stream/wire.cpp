@@ -36,13 +36,21 @@ bool In::bytes(void* data, std::size_t count) noexcept {
   return frame_.ok();
 }
 
-bool In::grow(void** slot, uint32_t count, std::size_t size) noexcept {
+bool In::fill(void* data, std::size_t count, std::size_t size, bool each) noexcept {
+  auto* at = static_cast<unsigned char*>(data);
+  if (!each) return bytes(at, count * size);
+  for (std::size_t i = 0; i < count; ++i)
+    if (!bytes(at + i * size, size)) return false;
+  return true;
+}
+
+bool In::grow(void** slot, uint32_t count, std::size_t size, bool each) noexcept {
   // The block is the reader's until every byte has arrived.
   uint32_t held = first_block(count, size), filled = 0;
   Owned<unsigned char> block(static_cast<unsigned char*>(QVAlloc(static_cast<int>(held * size))));
   if (!frame_.allocated(block.get())) return false;
   for (;;) {
-    if (!bytes(block.get() + filled * size, (held - filled) * size)) return false;
+    if (!fill(block.get() + filled * size, held - filled, size, each)) return false;
     filled = held;
     if (filled == count) break;
     held = next_block(held, count);

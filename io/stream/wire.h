@@ -24,12 +24,21 @@ static_assert(std::endian::native == std::endian::little, "the stream layout is 
 static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8);
 static_assert(sizeof(GPosition2d) == 16 && sizeof(GLine2d) == 48);
 
-// Counts no real record reaches. Points of a line string and poles of a B-spline: 2^24 (256 MiB
-// of positions); curves of a complex string and loops of a boundaries record: 2^20.
+// Counts no real record reaches. Points of a line string or a fit curve and poles of a B-spline:
+// 2^24 (256 MiB of positions); curves of a complex string and loops of a boundaries record: 2^20.
 inline constexpr uint32_t kMaxPoints = 1u << 24;
 inline constexpr uint32_t kMaxMembers = 1u << 20;
 // The order is one byte; a B-spline of n > 0 poles has n + order knots, order >= 1.
 inline constexpr uint32_t kMaxOrder = 255;
+// A fit curve's knots are the whole knot vector of a curve fitted to its points, which has at
+// most max(numPoints + 2, order) poles (periodic: numPoints + order - 2) and order knots more
+// than poles: at most numPoints + 2 order + 2 knots.
+[[nodiscard]] constexpr bool fit_knots_plausible(uint32_t points, unsigned order,
+                                                 int32_t knots) noexcept {
+  return points <= kMaxPoints && knots >= 0 &&
+         static_cast<uint32_t>(knots) <= points + 2 * order + 2;
+}
+
 // Typed curves open at once, through complex strings and associated curves.
 inline constexpr int kMaxNesting = 64;
 // Arrays up to this size are allocated whole and moved in one call; a reader takes a larger
@@ -83,6 +92,13 @@ class Out {
   bool array(const T* data, uint32_t count) noexcept {
     return count == 0 || bytes(data, static_cast<std::size_t>(count) * sizeof(T));
   }
+  // The same array, one call an element.
+  template <class T>
+  bool elements(const T* data, uint32_t count) noexcept {
+    for (uint32_t i = 0; i < count; ++i)
+      if (!value(data[i])) return false;
+    return true;
+  }
 
  private:
   Frame& frame_;
@@ -113,24 +129,17 @@ class In {
 
   // A fresh, zero-filled array of `count` elements attached at *slot and filled from the stream
   // (nothing for 0: *slot stays null). Up to kWholeArrayBytes the array is allocated at once,
-  // attached, then read in one call, so a short read leaves it attached and partly filled. A
-  // larger one is read into a block that doubles as its bytes arrive and is attached once
-  // complete; a short read releases that block and leaves *slot null.
+  // attached, then read, so a short read leaves it attached and partly filled. A larger one is
+  // read into a block that doubles as its bytes arrive and is attached once complete; a short
+  // read releases that block and leaves *slot null. `array` moves the bytes in one call (a
+  // larger array: one call a block), `elements` in one call an element.
   template <class T>
   bool array(T** slot, uint32_t count) noexcept {
-    static_assert(std::is_trivially_copyable_v<T>);
-    *slot = nullptr;
-    if (count == 0) return true;
-    const long long total = checked_bytes(count, sizeof(T));
-    if (total < 0) {
-      frame_.fail(QV_E_NO_MEMORY);
-      return false;
-    }
-    if (static_cast<std::size_t>(total) <= kWholeArrayBytes) {
-      *slot = static_cast<T*>(QVCalloc(static_cast<int>(count), sizeof(T)));
-      return frame_.allocated(*slot) && bytes(*slot, static_cast<std::size_t>(total));
-    }
-    return grow(reinterpret_cast<void**>(slot), count, sizeof(T));
+    return take(slot, count, false);
+  }
+  template <class T>
+  bool elements(T** slot, uint32_t count) noexcept {
+    return take(slot, count, true);
   }
 
   // `count` records of T, each filled by `fill(T&)` (an exported reader; false when it failed),
@@ -164,7 +173,26 @@ class In {
   }
 
  private:
-  bool grow(void** slot, uint32_t count, std::size_t size) noexcept;
+  template <class T>
+  bool take(T** slot, uint32_t count, bool each) noexcept {
+    static_assert(std::is_trivially_copyable_v<T>);
+    *slot = nullptr;
+    if (count == 0) return true;
+    const long long total = checked_bytes(count, sizeof(T));
+    if (total < 0) {
+      frame_.fail(QV_E_NO_MEMORY);
+      return false;
+    }
+    if (static_cast<std::size_t>(total) <= kWholeArrayBytes) {
+      *slot = static_cast<T*>(QVCalloc(static_cast<int>(count), sizeof(T)));
+      return frame_.allocated(*slot) && fill(*slot, count, sizeof(T), each);
+    }
+    return grow(reinterpret_cast<void**>(slot), count, sizeof(T), each);
+  }
+  // `count` elements of `size` bytes into `data`: in one call, or with `each` one call an
+  // element.
+  bool fill(void* data, std::size_t count, std::size_t size, bool each) noexcept;
+  bool grow(void** slot, uint32_t count, std::size_t size, bool each) noexcept;
   static uint32_t first_block(uint32_t count, std::size_t size) noexcept {
     const auto fit = static_cast<uint32_t>(kWholeArrayBytes / size);
     return count < fit ? count : fit;

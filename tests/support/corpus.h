@@ -5,12 +5,16 @@
 //
 // Property tests walk `corpus()`: every sample must come back from a reversal twice, a
 // transformation and its inverse, the exchange record and the typed evaluation as it went in.
+// The composite series, which only the typed operations that name their tags take (copies,
+// release, validation, end points, range boxes), are in `series_corpus()`; a walk over every
+// tag takes both.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <kelbra/record.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -61,6 +65,7 @@ struct BspCurve {
   BspCurve& operator=(const BspCurve&) = delete;
   ~BspCurve() {
     int s = QV_OK;
+    if (curve.pCurve) QVGTypedCurveFreeAll2d(curve.pCurve, &s);  // the record owns it
     QVGBspCurveFreeMem2d(&curve, &s);
   }
 };
@@ -270,6 +275,10 @@ inline std::vector<Sample> corpus() {
                  false});
   out.push_back({"rational quarter circle",
                  bspline(3, {{2, 0}, {2, 2}, {0, 2}}, {0, 0, 0, 1, 1, 1}, {1, h, 1}), false});
+  out.push_back({"closed cubic B-spline",
+                 bspline(4, {{0, 0}, {2, -1}, {4, 1}, {3, 3}, {1, 3}, {-1, 1}, {0, 0}},
+                         {0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4}),
+                 true});
   {
     std::vector<TypedCurve> m;
     m.push_back(line({0, 0}, {2, 0}));
@@ -277,6 +286,113 @@ inline std::vector<Sample> corpus() {
     m.push_back(line_string({{3, 1}, {3, 3}, {4, 4}}));
     m.push_back(bspline(4, {{4, 4}, {5, 5}, {6, 3}, {7, 4}}, {0, 0, 0, 0, 1, 1, 1, 1}));
     out.push_back({"chain of four kinds", chain(std::move(m)), false});
+  }
+  {  // a loop: along the x axis, round the right half of a circle, back over a line string
+    std::vector<TypedCurve> m;
+    m.push_back(line({0, 0}, {3, 0}));
+    m.push_back(arc({3, 1}, {1, 0}, 1.0, 1.5 * std::numbers::pi, 0.5 * std::numbers::pi));
+    m.push_back(line_string({{3, 2}, {0, 2}, {0, 0}}));
+    TypedCurve loop = chain(std::move(m));
+    int s = -1;
+    QVGComplexString2dSetForm(&loop.as<GComplexString2d>(), &s);
+    EXPECT_EQ(s, QV_OK);
+    out.push_back({"closed chain", std::move(loop), true});
+  }
+  return out;
+}
+
+// ---- composite series ----------------------------------------------------------------------
+
+// The segments of a series: per segment its degree, code and coefficient rows (the constant row
+// first), over the breakpoints `knots`.
+struct SeriesSegments {
+  std::vector<int> degree;
+  std::vector<int> irat;
+  std::vector<std::vector<double>> coefficients;
+  std::vector<double> knots;
+};
+
+template <class Record>
+inline void fill_series(Record& r, const SeriesSegments& g) {
+  for (std::size_t i = 0; i < g.degree.size(); ++i) {
+    r.degree[i] = g.degree[i];
+    r.irat[i] = g.irat[i];
+    r.ibase[i] = 1;
+    std::copy(g.coefficients[i].begin(), g.coefficients[i].end(), r.curveSeries[i]);
+  }
+  std::copy(g.knots.begin(), g.knots.end(), r.knots);
+  r.start_end_parameters[0] = g.knots.front();
+  r.start_end_parameters[1] = g.knots.back();
+}
+
+// Storage rows and row width of the segments, with `width(code)` values a row.
+template <class Width>
+inline std::pair<int, int> series_sizes(const SeriesSegments& g, int dimension, Width width) {
+  int rows = 1, widest = dimension;
+  for (std::size_t i = 0; i < g.degree.size(); ++i) {
+    rows = std::max(rows, g.degree[i] + 1);
+    widest = std::max(widest, width(g.irat[i]));
+  }
+  return {rows, widest};
+}
+
+inline TypedCurve model_series(int dimension, const SeriesSegments& g) {
+  TypedCurve c = make_typed(QV_TAG_MODEL_SERIES);
+  auto& r = c.as<GModelCompositeSeries>();
+  const auto [rows, width] = series_sizes(g, dimension, [&](int code) { return dimension + code; });
+  int s = -1;
+  QVGModelCompositeSeriesAlloc(dimension, static_cast<int>(g.degree.size()), rows, width, &r, &s);
+  EXPECT_EQ(s, QV_OK);
+  if (s == QV_OK) fill_series(r, g);
+  return c;
+}
+
+inline TypedCurve par_series(const SeriesSegments& g) {
+  TypedCurve c = make_typed(QV_TAG_PAR_SERIES);
+  auto& r = c.as<GParCompositeSeries>();
+  const auto [rows, width] =
+      series_sizes(g, 2, [](int code) { return code == 0 ? 2 : (code == 3 ? 4 : 3); });
+  int s = -1;
+  QVGParCompositeSeriesAlloc(static_cast<int>(g.degree.size()), rows, width, &r, &s);
+  EXPECT_EQ(s, QV_OK);
+  if (s == QV_OK) fill_series(r, g);
+  return c;
+}
+
+// A parametric series made from a typed curve by the library's conversion.
+inline TypedCurve par_series_of(const GTypedCurve2d& curve) {
+  TypedCurve c = make_typed(QV_TAG_PAR_SERIES);
+  int s = -1;
+  QVGTypedCurve2dToGParCompositeSeries(&curve, &c.as<GParCompositeSeries>(), &s);
+  EXPECT_EQ(s, QV_OK) << "series of tag " << int(curve.type);
+  return c;
+}
+
+inline std::vector<Sample> series_corpus() {
+  // A line from (0, 0) to (1, 1), then the quarter circle about (0, 1) from (1, 1) to (0, 2):
+  // (0, 1) + (1 - t^2, 2t) / (1 + t^2), t = (u + 1) / 2, homogeneous.
+  const std::vector<double> line2 = {0.5, 0.5, 0.5, 0.5};
+  const std::vector<double> quarter2 = {0.75, 2.25, 1.25, -0.5, 1.5, 0.5, -0.25, 0.25, 0.25};
+  // The same in space, the line rising to z = 1 and the quarter at height 1.
+  const std::vector<double> line3 = {0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+  const std::vector<double> quarter3 = {0.75, 2.25, 1.25,  1.25, -0.5, 1.5,
+                                        0.5,  0.5,  -0.25, 0.25, 0.25, 0.25};
+  std::vector<Sample> out;
+  out.push_back({"model series in the plane",
+                 model_series(2, {{1, 2}, {0, 1}, {line2, quarter2}, {0, 1, 2.5}}), false});
+  out.push_back({"model series in space",
+                 model_series(3, {{1, 2}, {0, 1}, {line3, quarter3}, {0, 1, 2.5}}), false});
+  out.push_back({"parametric series with a third coordinate",
+                 par_series({{1, 2}, {0, 3}, {line2, quarter3}, {0, 1, 2.5}}), false});
+  {
+    const TypedCurve cubic = bspline(4, {{0, 0}, {1, 2}, {3, 3}, {4, 1}, {6, 0}, {7, 2}},
+                                     {0, 0, 0, 0, 1, 2.5, 3, 3, 3, 3});
+    out.push_back({"parametric series of a cubic B-spline", par_series_of(*cubic.get()), false});
+  }
+  {
+    const double h = std::sqrt(0.5);
+    const TypedCurve circle = bspline(3, {{2, 0}, {2, 2}, {0, 2}}, {0, 0, 0, 1, 1, 1}, {1, h, 1});
+    out.push_back({"parametric series of a rational quarter", par_series_of(*circle.get()), false});
   }
   return out;
 }

@@ -34,19 +34,25 @@ MODERATE_COUNT = 4096
 # Count-like names: an int that says how many elements an array holds or how many bytes or
 # records to allocate. Every other int is index-like (an index, a flag, a mode, an order...).
 COUNT_NAME = re.compile(
-    r"^(n|num[A-Z]\w*|count|\w+Count|size|bytes|elementSize|capacity|nDer|nDeriv)$")
+    r"^(n|num[A-Z]\w*|nSegment|count|\w+Count|size|bytes|elementSize|capacity|nDer|nDeriv)$")
 
 # Base (valid) values of ints by name; the first match wins; default 1.
 INT_BASE = [
     (r"^numKnots$", 10),
+    (r"^nSegment$", 3),  # the spans of the corpus cubic, the segments of its series
     (r"^(n|num[A-Z]\w*|count|\w+Count)$", 6),
-    (r"^(size|bytes|elementSize|capacity)$", 64),
+    (r"^(size|bytes|elementSize)$", 64),
+    (r"^capacity$", MODERATE_COUNT),  # the room of the caller's arrays: what the corpus gives
+    (r"^newDegree$", 4),
     (r"^(nDer|nDeriv)$", 2),
     (r"^(order)$", 4),
     (r"^(degree)$", 3),
-    (r"^(dim|dimCode)$", 2),
+    (r"^(dim|dimCode|dimension)$", 2),
+    (r"^sizeA$", 4),  # series storage: rows for a cubic's segments
+    (r"^sizeB$", 3),  # and a row of x, y and a weight
     (r"^(takeMemory|periodic|rational|infinite|reserved|level|request|i|majorAxisGiven|"
-     r"startGiven|endGiven|payloadGiven)$", 0),
+     r"fitArgA|fitArgB|inpStTan|inpEndTan|byPoint|startGiven|endGiven|payloadGiven|irat|format)$",
+     0),
     (r"^(step)$", 16),
     (r"^(splineCode|status)$", 5),
 ]
@@ -54,6 +60,7 @@ INT_BASE = [
 # Base values of bytes (unsigned char) by name; default 1.
 BYTE_BASE = [
     (r"^order$", 4),
+    (r"^newOrder$", 5),
     (r"^tag$", 103),  # QV_TAG_LINE
     (r"^type$", 127),  # QV_TAG_BSPLINE: a payload with arrays for count poles of order
 ]
@@ -68,14 +75,15 @@ REAL_BASE = [
     (r"^sweep$", 1.0),
     (r"^ratio$", 0.5),
     (r"^(t2|tThrough)$", 1.4),
+    (r"^u2$", 2.5),
     (r"^tFirst$", 0.6),
     (r"^tSecond$", 2.5),
     (r"^(towardPar|tToward)$", 2.5),
-    (r"^(t|u|t0|t1|value|par|startPar|tStart|start)$", 0.6),
+    (r"^(t|u|u1|t0|t1|value|par|startPar|tStart|start)$", 0.6),
     (r"^(end)$", 2.0),
     (r"^distance$", 1.0),
     (r"^length$", 5.0),
-    (r"^(radius|majorRadius)$", 10.0),
+    (r"^(radius|radius[12]|majorRadius)$", 10.0),
     (r"^width$", 4.0),
     (r"^height$", 2.0),
     (r"^majorLength$", 20.0),
@@ -211,7 +219,10 @@ def canonical_type(decl, where):
     else:
         raise GenError(f"{where}: parameter '{decl}': arrays of more than two dimensions or "
                        "of pointers are not swept; add a rule to gen_sweep.py")
-    return name, ctype, bool(dims)
+    # A list declared as an array (`const T* x[]`) may have a kind of its own, spelled `T*[]`
+    # in kinds.def: the same C type as a slot `T** x`, another kind of argument.
+    array_key = base + "".join(stars) + "[]" if len(dims) == 1 else None
+    return name, ctype, bool(dims), array_key
 
 
 CONDITION = re.compile(r"^(when|with|for|if|unless|while|where|once|only)\b", re.I)
@@ -224,13 +235,19 @@ def optional_names(doc, params):
     ':' or parenthesis): "`foot` and `distance` may be null", "`curve` is not read and may be
     null". A conditional one ("`points` may be null when numPoints is 0", "With compact 0,
     numOut may be null") leaves the parameter required: the base call does not meet the
-    condition, or optional.txt says otherwise."""
+    condition, or optional.txt says otherwise. A parenthesis holding just "may be null" is said of
+    the words before it: "fitResult (may be null) receives ..."."""
     text = re.sub(r"/\*|\*/|//", " ", doc)
     text = " ".join(text.split())
     found = set()
     for m in re.finditer(r"\bmay be null\b", text, re.I):
         start = max(text.rfind(c, 0, m.start()) for c in ".;:()")
         clause = text[start + 1:m.start()].strip()
+        if not clause and start >= 0 and text[start] == "(":
+            # "`fitResult` (may be null) receives ...": the words before the parenthesis.
+            end = start
+            start = max(text.rfind(c, 0, end) for c in ".;:()")
+            clause = text[start + 1:end].strip()
         after = text[m.end():].lstrip(" ,")
         if CONDITION.match(clause) or CONDITION.match(after):
             continue
@@ -267,8 +284,10 @@ def parse_header(path, rel, macro, library, kinds):
                                    "its extra arguments are, and add their kind")
                 varargs = VARARGS[name]
                 continue
-            pname, ctype, declared_array = canonical_type(p, where)
+            pname, ctype, declared_array, array_key = canonical_type(p, where)
             key = squash(ctype)
+            if array_key and squash(array_key) in kinds:
+                key = squash(array_key)
             if key not in kinds:
                 raise GenError(
                     f"{where}: parameter '{pname}' has type '{ctype}', which the sweep cannot "
@@ -362,7 +381,7 @@ def emit(functions, out_path):
                   "byte": "Byte", "value": "Value", "hook": "Hook", "record": "Pointer",
                   "array": "Pointer", "array_slot": "Slot", "record_slot": "Slot",
                   "varargs": "VarArgs"}
-    for fn in functions:
+    for index, fn in enumerate(functions):
         name = fn["name"]
         fixed = [p for p in fn["params"] if p["cls"] != "varargs"]
         var = [p for p in fn["params"] if p["cls"] == "varargs"]
@@ -383,9 +402,10 @@ def emit(functions, out_path):
                 f"    {{{c_string(p['name'])}, Kind::{p['kind']}, Role::{role_names[p['role']]}, "
                 f"{'true' if p['optional'] else 'false'}, {p['base_int']}, "
                 f"{p['base_real']!r}, {p['moderate']}, {'true' if p['int_max'] else 'false'}, "
-                f"{'true' if p.get('elements') else 'false'}}},")
+                f"{'true' if p.get('elements') else 'false'}, {index}}},")
         if not fn["params"]:
-            lines.append('    {"", Kind::Int, Role::None, false, 0, 0.0, 0, false, false},')
+            lines.append('    {"", Kind::Int, Role::None, false, 0, 0.0, 0, false, false, '
+                         f'{index}}},')
         lines.append("};")
         lines.append("")
     lines.append("}  // namespace")

@@ -52,6 +52,7 @@ struct Param {
   int moderate;        // the moderately large count passed to a count
   bool int_max;        // INT_MAX may be passed
   bool elements;       // a record declared as an array (`model[]`): a list a count may bound
+  int function;        // the function's entry in kFunctions (a factory may look at the others)
 };
 
 // One argument as the thunk receives it.
@@ -86,14 +87,17 @@ enum class Make : unsigned char {
   NaN,            // every double of it NaN
   InnerNull,      // a record whose arrays (or payload) are null while its count says otherwise
   CountNegative,  // a record whose signed count is -1
-  SlotNull        // a slot that holds a null pointer
+  SlotNull,       // a slot that holds a null pointer
+  CutShort        // a stream that ends halfway through the record it should hold
 };
 
 // Number of valid alternatives of a parameter (1 for most: by its kind, and for a 4x4 matrix by
 // its name) and the label of alternative `alt`.
 int alternatives(const Param& param) noexcept;
 const char* alternative_name(const Param& param, int alt) noexcept;
-// Parameters of one group take the same alternative in a call (a source and its target).
+// Parameters of one group take the same alternative in a call (a source and its target); the
+// group runs through the most alternatives any of its parameters has, and a parameter with fewer
+// takes the alternative modulo its own count.
 int alternative_group(const Param& param) noexcept;
 // Whether a factory can build `how` for the parameter on alternative `alt` (the broken forms of
 // most kinds exist for the first alternative only; typed curves break each kind of payload).
@@ -153,12 +157,13 @@ struct Canon<T* volatile> {
 };
 
 // Whether a declared parameter type is the C type of a kind (the generated table checks every
-// parameter with it, so the generator and the compiler agree on each type).
+// parameter with it, so the generator and the compiler agree on each type). A kind spelled as
+// an array (`T*[]`, a list declared as one) has the C type of its pointer.
 template <class T>
 constexpr bool is_kind(Kind kind) {
   using C = typename Canon<T>::type;
 #define SWEEP_KIND(k, type, cls) \
-  if (kind == Kind::k) return std::is_same_v<C, type>;
+  if (kind == Kind::k) return std::is_same_v<C, std::decay_t<type>>;
 #include "tests/sweep/kinds.def"
 #undef SWEEP_KIND
   return false;

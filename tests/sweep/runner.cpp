@@ -93,10 +93,14 @@ std::vector<Variant> variants_of(const Function& f) {
   for (int i = 0; i < f.num_params; ++i) {
     const Param& p = f.params[i];
     const int group = alternative_group(p);
-    if (alternatives(p) < 2 ||
-        std::any_of(groups.begin(), groups.end(), [&](const Group& g) { return g.group == group; }))
-      continue;
-    groups.push_back({group, alternatives(p), p.name, &p});
+    if (alternatives(p) < 2) continue;
+    // The group runs through the most alternatives of its parameters, named by that one.
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const Group& g) { return g.group == group; });
+    if (it == groups.end())
+      groups.push_back({group, alternatives(p), p.name, &p});
+    else if (alternatives(p) > it->count)
+      *it = {group, alternatives(p), p.name, &p};
   }
   std::vector<int> pick(groups.size(), 0);
   for (;;) {
@@ -156,6 +160,11 @@ std::vector<Variant> variants_of(const Function& f) {
           values = {0, 255};
         } else if (p.kind == Kind::Short) {
           values = {-1, 0, SHRT_MIN, SHRT_MAX, 4096};
+        } else if (p.kind == Kind::SizeT) {
+          // A size: the huge ones (SIZE_MAX passed as -1) where nothing bounds it.
+          values = {0};
+          if (p.int_max) values.insert(values.end(), {INT_MAX, -1});
+          values.push_back(p.moderate);
         } else if (p.kind == Kind::UInt) {
           // No negative unsigned: its huge values stand for it, where nothing bounds it.
           values = {0};
@@ -167,7 +176,10 @@ std::vector<Variant> variants_of(const Function& f) {
           values.push_back(p.role == Role::Count ? p.moderate : 4096);
         }
         for (long long x : values)
-          if (x != p.base_int) add(Variant::Type::Int, i, name + "=" + format_int(x)).integer = x;
+          if (x != p.base_int)
+            add(Variant::Type::Int, i,
+                name + "=" + (p.kind == Kind::SizeT && x == -1 ? "SIZE_MAX" : format_int(x)))
+                .integer = x;
         break;
       }
       case Role::Hook:
@@ -182,6 +194,7 @@ std::vector<Variant> variants_of(const Function& f) {
         build(Make::InnerNull, name + ".arrays=null");
         build(Make::CountNegative, name + ".count=-1");
         build(Make::SlotNull, "*" + name + "=null");
+        build(Make::CutShort, name + " cut short");
         break;
     }
   }
@@ -197,7 +210,7 @@ int run_variant(const Function& f, const Variant& v) noexcept {
     const bool changed = v.param == i;
     int alt = 0;
     for (const auto& [group, a] : v.alts)
-      if (group == alternative_group(p)) alt = a;
+      if (group == alternative_group(p)) alt = a % std::max(1, alternatives(p));
     const Make how = (changed && v.type == Variant::Type::Build) ? v.how : Make::Valid;
     Arg& a = args[i];
     switch (p.role) {
@@ -513,6 +526,10 @@ int run(int argc, char** argv) {
         std::printf("%s %s(%s)\n", kFunctions[f].header, kFunctions[f].name, v.label.c_str());
     return 0;
   }
+  // The debug dump off: records the sweep dumps (QVPrintGeom2d, invalid records) are not
+  // written to the working directory or the temporary directory.
+  int dump_status = -1;
+  QVSetDebugDumpPath("", &dump_status);
   if (!prepare_corpus()) return 1;
 
   std::vector<Worker> workers(static_cast<size_t>(o.jobs));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
@@ -49,7 +50,12 @@ std::vector<Op> operations() {
                    [f](GTypedCurve2d* c) { return with_status([&](int* s) { f(c, s); }); },
                    std::move(special)});
   };
-  add("copy", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  std::set<int> with_par_series = curves, with_series = curves;
+  with_par_series.insert(QV_TAG_PAR_SERIES);
+  with_series.insert({QV_TAG_MODEL_SERIES, QV_TAG_PAR_SERIES});
+  std::set<int> fitted_or_par_series = fitted;
+  fitted_or_par_series.insert(QV_TAG_PAR_SERIES);
+  add("copy", with_par_series, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GTypedCurve2d target{};
     int a = 0;
     QVTypedCurve2dAllocWithCurve(c, &target, &a);
@@ -94,7 +100,7 @@ std::vector<Op> operations() {
     double t;
     QVGTypedCurveGetParameterFromPosition2d(c, &p, &t, s);
   });
-  add("end points", curves, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("end points", with_series, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GPosition2d a, b;
     QVGetGTypedCurve2dEndPts(c, &a, &b, s);
   });
@@ -152,7 +158,7 @@ std::vector<Op> operations() {
     int in;
     QVTypedCurveParInRange2d(c, 0.5, 1e-6, range, &in, s);
   });
-  add("range box", fitted, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+  add("range box", fitted_or_par_series, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
     GBox2d b;
     QVTypedCurveRangeBox2d(c, &b, s);
   });
@@ -189,6 +195,98 @@ std::vector<Op> operations() {
     QVTypedCurveReverse2d(c, &target, s);
     QVGTypedCurveFreeMem2d(&target, &a);
   });
+  add("print", curves, QV_E_FAILED, [](GTypedCurve2d* c, int* s) {
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    QVPrint_GTypedCurve2d(f, c, 1, s);
+    std::fclose(f);
+  });
+  // ---- editing: every result made is released again ----
+  const std::set<int> edited = {103, 104, 105, 112, 115, 116, 127};
+  auto ratio = [](GTypedCurve2d* c, double r) {
+    double s = 0, e = 0, t = 0;
+    int st = 0;
+    QVTypedCurveGetParameterRange2d(c, &s, &e, &st);
+    QVTypedCurveGetParameterFromRatio2d(c, s, e, r, &t, &st);
+    return t;
+  };
+  auto release = [](std::initializer_list<GTypedCurve2d*> made) {
+    int a = 0;
+    for (GTypedCurve2d* c : made) QVGTypedCurveFreeMem2d(c, &a);
+  };
+  add("split", edited, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{}, b{};
+    QVTypedCurveSplit2d(c, ratio(c, 0.5), &a, &b, s);
+    release({&a, &b});
+  });
+  add("split between", edited, QV_E_BAD_TYPE, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{};
+    QVTypedCurveSplitAct2d(c, ratio(c, 0.25), ratio(c, 0.75), &a, s);
+    release({&a});
+  });
+  add("part", edited, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{};
+    QVTypedCurvePartOfCurve2d(c, ratio(c, 0.25), ratio(c, 0.5), ratio(c, 0.75), &a, s);
+    release({&a});
+  });
+  add("partial delete", edited, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{}, b{}, gone{};
+    int n = 0;
+    QVTypedCurvePartialDelete2d(c, ratio(c, 0.25), ratio(c, 0.5), ratio(c, 0.75), &n, &a, &b, &gone,
+                                s);
+    release({&a, &b, &gone});
+  });
+  // The corpus's first line string, chain and B-spline are open: no seam to move.
+  add("shuffle", {115}, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{};
+    QVTypedCurveShuffle2d(c, ratio(c, 0.5), &a, s);
+    release({&a});
+  });
+  add("to B-spline", edited, QV_E_INVALID_ARG, [](GTypedCurve2d* c, int* s) {
+    GBspCurve2d b{};
+    QVTypedCurveToBspCurve2d(c, &b, s);
+    int a = 0;
+    QVGBspCurveFreeMem2d(&b, &a);
+  });
+  // Closed kinds come back as copies; an open chain and the open fit curve have no extension.
+  add("extend by a distance", {103, 104, 105, 115, 116, 127}, QV_E_INVALID_ARG,
+      [=](GTypedCurve2d* c, int* s) {
+        GTypedCurve2d a{};
+        QVTypedCurveExtendByDist2d(c, 0.5, 3, 1, &a, s);
+        release({&a});
+      });
+  add("extend both ends", {103, 104, 105, 115, 116, 127}, QV_E_INVALID_ARG,
+      [=](GTypedCurve2d* c, int* s) {
+        GTypedCurve2d a{};
+        QVTypedCurveExtendByInfOrDist2d(c, 3, 0.5, &a, s);
+        release({&a});
+      });
+  add("extend to a point", {103, 104, 116, 127}, QV_E_INVALID_ARG, [=](GTypedCurve2d* c, int* s) {
+    GTypedCurve2d a{};
+    const GPosition2d p{20, 20};
+    QVTypedCurveExtendToPoint2d(c, 3, 0, &p, &a, s);
+    release({&a});
+  });
+  add("extend along itself", {104, 127}, QV_E_INVALID_ARG,
+      [=](GTypedCurve2d* c, int* s) {
+        GTypedCurve2d a{};
+        const GPosition2d p{20, 20};
+        QVTypedCurveExtendToPointOnElement2d(c, 0, &p, &a, s);
+        release({&a});
+      },
+      {{103, QV_E_NO_SOLUTION}, {116, QV_E_NO_SOLUTION}, {112, QV_E_BAD_TYPE}});
+  add("modify an end point", {103, 104, 105, 112, 116, 127}, QV_E_INVALID_ARG,
+      [=](GTypedCurve2d* c, int* s) {
+        GTypedCurve2d a{};
+        int st = 0;
+        QVGTypedCurveCopyWithAlloc2d(c, &a, &st);
+        if (st != QV_OK) {  // a kind that has no copy: the call on the curve itself
+          release({&a});
+          return QVTypedCurveModifyEndPoint2d(c, {-3, -3}, 1, c, s);
+        }
+        QVTypedCurveModifyEndPoint2d(&a, {-3, -3}, 1, &a, s);
+        release({&a});
+      });
   return ops;
 }
 
@@ -197,6 +295,7 @@ std::vector<Op> operations() {
 TEST(TypedTable, EveryTagEitherWorksOrIsRefusedWithTheOperationsStatus) {
   qv::test::ToleranceScope tol(1e-6, 1e-12);
   std::vector<qv::test::Sample> samples = qv::test::corpus();
+  for (qv::test::Sample& s : qv::test::series_corpus()) samples.push_back(std::move(s));
   std::map<int, GTypedCurve2d*> sample_of;  // one curve of every kind the corpus has
   for (qv::test::Sample& s : samples) sample_of.emplace(s.curve->type, s.curve.get());
   // A fit curve through four points (the corpus leaves it out: it has no exchange form).

@@ -1,6 +1,6 @@
-// qvgeom info | draw, and the file behind `demo --save`: typed curves in the binary stream
-// layout, read one after another until the end of the file. A damaged file is named with the
-// byte where its reading failed.
+// qvgeom info | dump, and the files behind `demo --save` and `demo --dump`: typed curves in the
+// binary stream layout, read one after another until the end of the file, and text dumps. A
+// damaged stream file is named with the byte where its reading failed.
 #include "tools/qvgeom/curve_file.h"
 
 #include <cerrno>
@@ -20,19 +20,23 @@ namespace {
 constexpr const char* kInfoUsage =
     "usage: qvgeom info FILE\n"
     "\n"
-    "Reads a file of typed curves in the library's binary stream layout (one record\n"
-    "after another until the end, as `qvgeom demo --save` writes them) and prints\n"
-    "each record's byte offset, kind and size, its parameter range and end points,\n"
-    "and what its kind holds (points, members, order and poles, associated curve).\n"
-    "A damaged file is named with the byte where reading failed.\n";
+    "Reads a file of curves and prints each record's place, kind and size, its\n"
+    "parameter range and end points, and what its kind holds (points, members, order\n"
+    "and poles, associated curve). FILE is either a file of typed curves in the\n"
+    "library's binary stream layout (one record after another until the end, as\n"
+    "`qvgeom demo --save` writes them) or a text dump (as `qvgeom demo --dump`, the\n"
+    "debug dump and the validation log write them), told apart by its first bytes.\n"
+    "A damaged file is named with the byte or the line where reading failed.\n";
 
-constexpr const char* kDrawUsage =
-    "usage: qvgeom draw FILE [--svg OUT]\n"
+constexpr const char* kDumpUsage =
+    "usage: qvgeom dump FILE [--exchange]\n"
     "\n"
-    "Reads a file of typed curves as `qvgeom info` does and draws every curve into an\n"
-    "SVG picture, each in its own colour with its number and kind in the legend.\n"
+    "Prints every record of a file of curves (binary stream file or text dump) in\n"
+    "the library's text layout, an empty line after each: the text a host's debug\n"
+    "dump holds, to read, edit and read back.\n"
     "\n"
-    "  --svg OUT   where to write the picture (default curves.svg)\n";
+    "  --exchange   add each curve's exchange block (the spline library's text of its\n"
+    "               B-spline form)\n";
 
 // The file stream, counting the bytes it moved and where the last call began: on a failure the
 // offset of the item that could not be read.
@@ -59,43 +63,10 @@ std::string cat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-const char* kind_name(unsigned char tag) {
-  switch (tag) {
-    case QV_TAG_LINE:
-      return "line";
-    case QV_TAG_LINE_STRING:
-      return "line string";
-    case QV_TAG_RECTANGLE:
-      return "rectangle";
-    case QV_TAG_COMPLEX_STRING:
-      return "complex string";
-    case QV_TAG_ELLIPSE:
-      return "ellipse";
-    case QV_TAG_ARC:
-      return "arc";
-    case QV_TAG_BSPLINE:
-      return "B-spline curve";
-    case QV_TAG_FIT_CURVE:
-      return "fit curve";
-    default:
-      return "unknown kind";
-  }
-}
-
-struct Record {
-  GTypedCurve2d curve;
-  long long offset;
-  long long bytes;
-};
-
-// Reads every record of the file into `curves`; on a damaged file says where and returns
+// Reads every record of a stream file into `curves`; on a damaged file says where and returns
 // kExitInput.
-int read_file(const char* path, CurveList* curves, std::vector<Record>* records) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) {
-    say("cannot open %s: %s", path, std::strerror(errno));
-    return kExitInput;
-  }
+int read_stream_file(const char* path, std::FILE* f, CurveList* curves,
+                     std::vector<Record>* records) {
   CountingFile counter;
   int status = 0;
   QVStreamOnFile(f, &counter.file, &status);
@@ -116,7 +87,9 @@ int read_file(const char* path, CurveList* curves, std::vector<Record>* records)
     QVGTypedCurveReadFromStream2d(&s, &curve, &status);
     if (status == QV_OK) {
       curves->adopt(curve);
-      records->push_back({curve, start, counter.offset - start});
+      records->push_back({curve, start, counter.offset - start, false,
+                          cat({"#", std::to_string(number), " ", kind_name(curve.type), " at byte ",
+                               std::to_string(start)})});
       continue;
     }
     int ignored = 0;
@@ -143,7 +116,6 @@ int read_file(const char* path, CurveList* curves, std::vector<Record>* records)
     }
     break;
   }
-  std::fclose(f);
   return code;
 }
 
@@ -175,6 +147,50 @@ std::string measure_text(const GTypedCurve2d& c) {
   return cat({len, ", box ", point_text(box.low), " to ", point_text(box.high)});
 }
 
+std::string fit_text(const GFitCurve2d& f) {
+  std::string text = std::to_string(f.numPoints) + " points";
+  switch (f.fitType) {
+    case QV_FIT_POINTS:
+      return text + ", the polyline through them";
+    case QV_FIT_THROUGH:
+      text += ", fitted through them";
+      break;
+    case QV_FIT_WITHIN:
+      text += cat({", fitted within ", number(f.fitTol)});
+      break;
+    default:
+      return cat({text, ", unknown fit type ", std::to_string(f.fitType)});
+  }
+  static const char* const kForms[] = {"open", "closed", "closed and periodic"};
+  text += cat({", order ", std::to_string(f.order), ", ",
+               f.closedForm < 3 ? kForms[f.closedForm] : "unknown closed form"});
+  if (f.inpStTan) text += ", start tangent";
+  if (f.inpEndTan) text += ", end tangent";
+  if (f.pars) text += cat({", ", std::to_string(f.numPoints), " parameters"});
+  if (f.pKnots) text += cat({", ", std::to_string(f.numKnots), " knots"});
+  return text;
+}
+
+// The fit curve's description and what it fits to: "...; its B-spline: 5 poles, length 4.2".
+std::string fit_summary(const GFitCurve2d& f) {
+  GBspCurve2d spline{};
+  int status = 0;
+  QVFitCurveToBspCurve2d(&f, &spline, 0, 0, nullptr, nullptr, &status);
+  std::string text = fit_text(f);
+  if (status != QV_OK) {
+    text += cat({"; no B-spline fits them (", QVStatusText(status), ")"});
+  } else {
+    const GTypedCurve2d typed{&spline, QV_TAG_BSPLINE};
+    double length = 0;
+    QVTypedCurveLength2d(&typed, &length, &status);
+    text += cat({"; its B-spline: ", std::to_string(spline.numPoles), " poles"});
+    if (status == QV_OK) text += cat({", length ", number(length)});
+  }
+  int ignored = 0;
+  QVGBspCurveFreeMem2d(&spline, &ignored);
+  return text;
+}
+
 // What the kind holds, in a few words.
 std::string contents(const GTypedCurve2d& c) {
   switch (c.type) {
@@ -203,41 +219,68 @@ std::string contents(const GTypedCurve2d& c) {
       if (b.pCurve) text.append(", associated ").append(kind_name(b.pCurve->type));
       return text;
     }
+    case QV_TAG_FIT_CURVE:
+      return fit_summary(*static_cast<const GFitCurve2d*>(c.pCurve));
     default:
       return "";
   }
 }
 
-// Points of the curve to draw: a line string through its points, a complex string member by
-// member, any other kind sampled over its parameter range.
-void sample(const GTypedCurve2d& c, std::vector<std::vector<GPosition2d>>* pieces) {
-  if (c.type == QV_TAG_LINE_STRING) {
-    const auto& ls = *static_cast<const GLineString2d*>(c.pCurve);
-    if (ls.numPoints > 0 && ls.pPoints) pieces->emplace_back(ls.pPoints, ls.pPoints + ls.numPoints);
-    return;
-  }
-  if (c.type == QV_TAG_COMPLEX_STRING) {
-    const auto& cs = *static_cast<const GComplexString2d*>(c.pCurve);
-    for (uint32_t i = 0; i < cs.numCurves; ++i) sample(cs.pCurves[i], pieces);
-    return;
-  }
-  double start = 0, end = 0;
-  int status = 0;
-  QVTypedCurveGetParameterRange2d(&c, &start, &end, &status);
-  if (status != QV_OK || !std::isfinite(start) || !std::isfinite(end)) return;
-  constexpr int kSamples = 256;
-  std::vector<GPosition2d> points;
-  for (int i = 0; i <= kSamples; ++i) {
-    GPosition2d p;
-    QVGTypedCurveGetPositionFromParameter2d(&c, start + (end - start) * i / kSamples, &p, &status);
-    if (status == QV_OK && std::isfinite(p.x) && std::isfinite(p.y)) points.push_back(p);
-  }
-  if (!points.empty()) pieces->push_back(std::move(points));
-}
-
 bool is_help(const char* arg) { return !std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"); }
 
 }  // namespace
+
+const char* kind_name(unsigned char tag) {
+  switch (tag) {
+    case QV_TAG_LINE:
+      return "line";
+    case QV_TAG_LINE_STRING:
+      return "line string";
+    case QV_TAG_RECTANGLE:
+      return "rectangle";
+    case QV_TAG_COMPLEX_STRING:
+      return "complex string";
+    case QV_TAG_ELLIPSE:
+      return "ellipse";
+    case QV_TAG_ARC:
+      return "arc";
+    case QV_TAG_BSPLINE:
+      return "B-spline curve";
+    case QV_TAG_POINT:
+      return "point";
+    case QV_TAG_FIT_CURVE:
+      return "fit curve";
+    default:
+      return "unknown kind";
+  }
+}
+
+bool is_text(std::FILE* file) {
+  const long at = std::ftell(file);
+  unsigned char head[512];
+  const std::size_t n = std::fread(head, 1, sizeof head, file);
+  std::clearerr(file);
+  std::fseek(file, at, SEEK_SET);
+  if (n == 0) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char c = head[i];
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
+    if (c == 0x7f) return false;
+  }
+  return true;
+}
+
+int read_curve_file(const char* path, CurveList* curves, std::vector<Record>* records) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    say("cannot open %s: %s", path, std::strerror(errno));
+    return kExitInput;
+  }
+  const int code = is_text(f) ? read_text_dump(path, f, curves, records)
+                              : read_stream_file(path, f, curves, records);
+  std::fclose(f);
+  return code;
+}
 
 CurveList::~CurveList() {
   for (GTypedCurve2d& c : curves_) {
@@ -286,6 +329,67 @@ int save_curves(const std::string& path, const CurveList& curves) {
   return code;
 }
 
+int save_dump(const std::string& path, const CurveList& curves, bool exchange) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    say("cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return kExitInput;
+  }
+  int status = 0;
+  int number = 0;
+  for (const GTypedCurve2d& c : curves.curves()) {
+    ++number;
+    QVPrint_GTypedCurve2d(f, &c, exchange ? 1 : 0, &status);
+    if (status != QV_OK || std::fputs("\n", f) < 0) break;
+  }
+  const bool write_failed = std::ferror(f) != 0;
+  if ((std::fclose(f) != 0 || write_failed) && status == QV_OK) status = QV_E_NO_SOLUTION;
+  if (status == QV_E_NO_SOLUTION) {
+    say("cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return kExitInput;
+  }
+  if (status != QV_OK) {
+    say("curve %d cannot be printed: %s", number, QVStatusText(status));
+    return kExitGeometry;
+  }
+  return kExitOk;
+}
+
+int command_dump(int argc, char** argv) {
+  const char* path = nullptr;
+  bool exchange = false;
+  for (int i = 0; i < argc; ++i) {
+    if (is_help(argv[i])) {
+      std::fputs(kDumpUsage, stdout);
+      print_rules(stdout, false);
+      return kExitOk;
+    }
+    if (!std::strcmp(argv[i], "--exchange")) {
+      exchange = true;
+      continue;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != '\0')
+      return usage_error(kDumpUsage, "unknown option '%s'", argv[i]);
+    if (path) return usage_error(kDumpUsage, "more than one file: '%s' and '%s'", path, argv[i]);
+    path = argv[i];
+  }
+  if (!path) return usage_error(kDumpUsage, "dump needs a file");
+  CurveList curves;
+  std::vector<Record> records;
+  if (const int code = read_curve_file(path, &curves, &records); code != kExitOk) return code;
+  int status = 0;
+  for (const Record& r : records) {
+    QVPrint_GTypedCurve2d(stdout, &r.curve, exchange ? 1 : 0, &status);
+    std::fputs("\n", stdout);
+    if (status != QV_OK) {
+      std::fflush(stdout);
+      say("%s: %s cannot be printed: %s", path, r.label.c_str(), QVStatusText(status));
+      return kExitGeometry;
+    }
+  }
+  return kExitOk;
+}
+
 int command_info(int argc, char** argv) {
   if (argc == 1 && is_help(argv[0])) {
     std::fputs(kInfoUsage, stdout);
@@ -298,74 +402,30 @@ int command_info(int argc, char** argv) {
     return usage_error(kInfoUsage, "unknown option '%s'", argv[0]);
   CurveList curves;
   std::vector<Record> records;
-  const int code = read_file(argv[0], &curves, &records);
-  if (code != kExitOk) return code;  // the message names the record and byte; no results
+  const int code = read_curve_file(argv[0], &curves, &records);
+  if (code != kExitOk) return code;  // the message names the record and place; no results
+  const char* unit = !records.empty() && records[0].text ? "line" : "byte";
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Record& r = records[i];
-    std::printf("#%zu at byte %lld: %s (tag %d), %lld bytes\n", i + 1, r.offset,
-                kind_name(r.curve.type), r.curve.type, r.bytes);
+    std::printf("#%zu at %s %lld: %s (tag %d), %lld %s%s\n", i + 1, unit, r.at,
+                kind_name(r.curve.type), r.curve.type, r.size, unit, r.size == 1 ? "" : "s");
+    if (r.curve.type == QV_TAG_POINT) {  // a typed geometry's point has no extent
+      std::printf("  at %s\n",
+                  point_text(static_cast<const GPoint2d*>(r.curve.pCurve)->position).c_str());
+      continue;
+    }
     const std::string what = contents(r.curve);
     if (!what.empty()) std::printf("  %s\n", what.c_str());
     std::printf("  %s\n  %s\n  %s\n", measure_text(r.curve).c_str(), range_text(r.curve).c_str(),
                 ends_text(r.curve).c_str());
   }
-  const long long total = records.empty() ? 0 : records.back().offset + records.back().bytes;
+  if (!records.empty() && records[0].text) {
+    std::printf("%zu record%s\n", records.size(), records.size() == 1 ? "" : "s");
+    return kExitOk;
+  }
+  const long long total = records.empty() ? 0 : records.back().at + records.back().size;
   std::printf("%zu record%s, %lld bytes\n", records.size(), records.size() == 1 ? "" : "s", total);
   return kExitOk;
-}
-
-int command_draw(int argc, char** argv) {
-  const char* path = nullptr;
-  std::string svg_path = "curves.svg";
-  for (int i = 0; i < argc; ++i) {
-    if (is_help(argv[i])) {
-      std::fputs(kDrawUsage, stdout);
-      print_rules(stdout, false);
-      return kExitOk;
-    }
-    if (!std::strcmp(argv[i], "--svg")) {
-      if (i + 1 >= argc) return usage_error(kDrawUsage, "--svg needs a file name");
-      svg_path = argv[++i];
-      continue;
-    }
-    if (argv[i][0] == '-' && argv[i][1] != '\0')
-      return usage_error(kDrawUsage, "unknown option '%s'", argv[i]);
-    if (path) return usage_error(kDrawUsage, "more than one file: '%s' and '%s'", path, argv[i]);
-    path = argv[i];
-  }
-  if (!path) return usage_error(kDrawUsage, "draw needs a file");
-  CurveList curves;
-  std::vector<Record> records;
-  const int code = read_file(path, &curves, &records);
-  if (code != kExitOk) return code;
-  if (records.empty()) {
-    say("%s holds no curves to draw", path);
-    return kExitGeometry;
-  }
-  static const char* const kColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#d62728",
-                                         "#9467bd", "#8c564b", "#e377c2", "#17becf"};
-  Svg svg;
-  svg.panel(cat({path, ": ", std::to_string(records.size()), " curves"}));
-  int drawn = 0;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    std::vector<std::vector<GPosition2d>> pieces;
-    sample(records[i].curve, &pieces);
-    const std::string legend =
-        cat({"#", std::to_string(i + 1), " ", kind_name(records[i].curve.type)});
-    for (const auto& piece : pieces) {
-      // Past eight curves the colours come round again, dashed.
-      svg.curve(piece, {kColours[i % 8], (i / 8) % 2 == 1}, legend, false,
-                pieces.size() == 1 ? 0.5 : 0);
-      ++drawn;
-    }
-  }
-  svg.caption(cat({"qvgeom draw ", path, ": points the library evaluated on each curve"}));
-  if (!svg.write(svg_path)) {
-    say("cannot write %s: %s", svg_path.c_str(), std::strerror(errno));
-    return kExitInput;
-  }
-  std::printf("%zu curves drawn into %s\n", records.size(), svg_path.c_str());
-  return drawn > 0 ? kExitOk : kExitGeometry;
 }
 
 }  // namespace qvgeom

@@ -30,7 +30,8 @@ std::string text(const char* format, ...) {
   return buffer;
 }
 
-int run_demo(const std::string& svg_path, const std::string& save_path) {
+int run_demo(const std::string& svg_path, const std::string& save_path,
+             const std::string& dump_path) {
   // A picture that cannot be written is refused before anything is computed.
   if (std::FILE* f = std::fopen(svg_path.c_str(), "w")) {
     std::fclose(f);
@@ -42,8 +43,8 @@ int run_demo(const std::string& svg_path, const std::string& save_path) {
   std::fprintf(d.out, "qvgeom demo: curves built, measured and drawn by qvgeom2d %s\n\n",
                QVGEOM2D_VERSION);
   using Section = void (*)(Demo&);
-  for (Section section :
-       {demo_lines, demo_bspline, demo_arcs, demo_polylines, demo_conversions, demo_chains})
+  for (Section section : {demo_lines, demo_bspline, demo_arcs, demo_polylines, demo_conversions,
+                          demo_chains, demo_edit})
     section(d);
   d.svg.caption(
       text("qvgeom demo, qvgeom2d %s: every curve drawn through points the library "
@@ -57,6 +58,11 @@ int run_demo(const std::string& svg_path, const std::string& save_path) {
   if (!save_path.empty()) {
     if (const int code = save_curves(save_path, d.kept); code != kExitOk) return code;
     std::fprintf(d.out, "%zu curves written to %s\n", d.kept.curves().size(), save_path.c_str());
+  }
+  if (!dump_path.empty()) {
+    if (const int code = save_dump(dump_path, d.kept, true); code != kExitOk) return code;
+    std::fprintf(d.out, "%zu curves dumped as text to %s\n", d.kept.curves().size(),
+                 dump_path.c_str());
   }
   return d.failures == 0 ? kExitOk : kExitGeometry;
 }

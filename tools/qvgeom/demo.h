@@ -45,9 +45,12 @@ void demo_arcs(Demo& d);
 void demo_polylines(Demo& d);
 void demo_conversions(Demo& d);
 void demo_chains(Demo& d);
+void demo_edit(Demo& d);
 
 // Runs every section and, when `save_path` is not empty, writes the curves the sections built
-// there as a file of typed curves; returns the process exit code.
-int run_demo(const std::string& svg_path, const std::string& save_path);
+// there as a file of typed curves, and when `dump_path` is not empty, as a text dump; returns
+// the process exit code.
+int run_demo(const std::string& svg_path, const std::string& save_path,
+             const std::string& dump_path);
 
 }  // namespace qvgeom

@@ -19,10 +19,11 @@ constexpr const char* kUsage =
     "Two-dimensional curve geometry from the shell.\n"
     "\n"
     "commands:\n"
-    "  demo [--svg FILE] [--save FILE]\n"
+    "  demo [--svg FILE] [--save FILE] [--dump FILE]\n"
     "                      build, measure and draw the built-in example curves;\n"
     "                      prints a summary and writes the picture (default demo.svg)\n"
-    "                      and, with --save, the curves as a stream file\n"
+    "                      and, with --save, the curves as a stream file, with --dump\n"
+    "                      as a text dump\n"
     "  arc X1 Y1 X2 Y2 X3 Y3 [--bspline]\n"
     "                      the circular arc through three points: centre, radius,\n"
     "                      sweep, length, box; its exact B-spline form\n"
@@ -32,10 +33,12 @@ constexpr const char* kUsage =
     "  bspline [--order K] [--samples N] [--nearest X Y] [FILE]\n"
     "                      the B-spline with those points as control points: range,\n"
     "                      length, box, sampled points, nearest points\n"
-    "  info FILE           each record of a stream file of typed curves: kind, size,\n"
-    "                      range, end points\n"
-    "  draw FILE [--svg OUT]\n"
-    "                      the curves of a stream file drawn into an SVG picture\n"
+    "  info FILE           each record of a file of curves (a stream file of typed\n"
+    "                      curves or a text dump): kind, size, range, end points\n"
+    "  draw FILE [--svg OUT] [--poles]\n"
+    "                      the curves of a file of curves drawn into an SVG picture\n"
+    "  dump FILE [--exchange]\n"
+    "                      the records of a file of curves printed as text\n"
     "  fit [--tolerance T] [--svg FILE] [FILE]\n"
     "                      a cubic through (or within T of) the points: poles, knots,\n"
     "                      largest deviation; the picture of points, curve and polygon\n"
@@ -48,7 +51,7 @@ constexpr const char* kUsage =
     "  --version           the library version\n";
 
 constexpr const char* kDemoUsage =
-    "usage: qvgeom demo [--svg FILE] [--save FILE]\n"
+    "usage: qvgeom demo [--svg FILE] [--save FILE] [--dump FILE]\n"
     "\n"
     "Builds the built-in example curves with the library, prints what it measured\n"
     "(lengths, angles, centres, boxes) and draws every curve into an SVG picture:\n"
@@ -57,10 +60,13 @@ constexpr const char* kDemoUsage =
     "\n"
     "  --svg FILE   where to write the picture (default demo.svg)\n"
     "  --save FILE  also write the curves as a file of typed curves in the binary\n"
-    "               stream layout (read it with `qvgeom info` and `qvgeom draw`)\n";
+    "               stream layout (read it with `qvgeom info` and `qvgeom draw`)\n"
+    "  --dump FILE  also write the curves as a text dump, each typed curve in the\n"
+    "               library's text layout with its exchange block (read it with\n"
+    "               `qvgeom info` and `qvgeom draw`, edit it, read it back)\n";
 
 int demo(int argc, char** argv) {
-  std::string svg = "demo.svg", save;
+  std::string svg = "demo.svg", save, dump;
   for (int i = 0; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::fputs(kDemoUsage, stdout);
@@ -77,9 +83,14 @@ int demo(int argc, char** argv) {
       save = argv[++i];
       continue;
     }
+    if (!std::strcmp(argv[i], "--dump")) {
+      if (i + 1 >= argc) return qvgeom::usage_error(kDemoUsage, "--dump needs a file name");
+      dump = argv[++i];
+      continue;
+    }
     return qvgeom::usage_error(kDemoUsage, "unknown option '%s'", argv[i]);
   }
-  return qvgeom::run_demo(svg, save);
+  return qvgeom::run_demo(svg, save, dump);
 }
 
 }  // namespace
@@ -104,5 +115,6 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "draw")) return qvgeom::command_draw(argc - 2, argv + 2);
   if (!std::strcmp(command, "fit")) return qvgeom::command_fit(argc - 2, argv + 2);
   if (!std::strcmp(command, "intersect")) return qvgeom::command_intersect(argc - 2, argv + 2);
+  if (!std::strcmp(command, "dump")) return qvgeom::command_dump(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);
 }

@@ -13,14 +13,14 @@ namespace {
 
 // The figure: panels in a grid, each a plot area with its axes above a legend.
 constexpr int kColumns = 3;
-constexpr double kMargin = 20;       // around the figure
-constexpr double kGap = 18;          // between panels
-constexpr double kPanelWidth = 400;  // a panel's frame
-constexpr double kPlotLeft = 50;     // plot area within the frame: room for the y tick labels
-constexpr double kPlotTop = 34;      // room for the title
-constexpr double kPlotWidth = 334;
+constexpr double kMargin = 20;      // around the figure
+constexpr double kGap = 18;         // between panels
+constexpr double kPlotLeft = 50;    // plot area within the frame: room for the y tick labels
+constexpr double kPlotRight = 16;   // frame beyond the plot area
+constexpr double kPlotTop = 34;     // room for the title
+constexpr double kPlotWidth = 334;  // the plot area of a panel unless given
 constexpr double kPlotHeight = 290;
-constexpr double kLegendTop = kPlotTop + kPlotHeight + 30;  // below the x tick labels
+constexpr double kLegendGap = 30;  // below the x tick labels
 constexpr double kLegendRow = 17;
 constexpr double kFont = 11;         // labels, legend
 constexpr double kTickFont = 9.5;    // tick labels
@@ -119,6 +119,17 @@ std::string stroke_attributes(const Pen& pen) {
                   "\" stroke-linejoin=\"round\" stroke-linecap=\"round\"";
   if (pen.dashed) a += " stroke-dasharray=\"5 3\"";
   return a;
+}
+
+// Gives the element written from `start` on (one empty element, "<name .../>\n") a title, the
+// text a viewer shows when the pointer rests on it.
+void entitle(std::string& out, std::size_t start, const std::string& title) {
+  if (title.empty() || out.size() < start + 4 || out.compare(out.size() - 3, 3, "/>\n") != 0)
+    return;
+  const std::size_t name_end = out.find(' ', start);
+  const std::string name = out.substr(start + 1, name_end - start - 1);
+  out.resize(out.size() - 3);
+  out += "><title>" + escape(title) + "</title></" + name + ">\n";
 }
 
 // The arrowhead at `tip`, pointing away from `from`: its three corners.
@@ -228,11 +239,15 @@ double text_width(const std::string& text, double size) {
 }
 
 Svg::Panel& Svg::current() {
-  if (panels_.empty()) panels_.push_back({});
+  if (panels_.empty()) panel("");
   return panels_.back();
 }
 
-void Svg::panel(std::string title) { panels_.push_back({std::move(title), {}, {}, {}}); }
+void Svg::panel(std::string title) { panel(std::move(title), kPlotWidth, kPlotHeight); }
+
+void Svg::panel(std::string title, double plot_width, double plot_height) {
+  panels_.push_back({std::move(title), {}, {}, {}, plot_width, plot_height});
+}
 
 void Svg::enter(const std::string& text, const Sample& sample) {
   if (text.empty()) return;
@@ -251,9 +266,9 @@ void Svg::enter(const std::string& text, const Sample& sample) {
 }
 
 void Svg::curve(const std::vector<GPosition2d>& points, const Pen& pen, const std::string& legend,
-                bool closed, double arrow) {
+                bool closed, double arrow, const std::string& title) {
   if (points.empty()) return;
-  current().shapes.push_back({Shape::line, points, pen, Mark::dot, closed, arrow});
+  current().shapes.push_back({Shape::line, points, pen, Mark::dot, closed, arrow, title});
   enter(legend, {false, pen, Mark::dot, arrow > 0});
 }
 
@@ -261,14 +276,20 @@ void Svg::box(const GBox2d& b, const Pen& pen, const std::string& legend) {
   curve({b.low, {b.high.x, b.low.y}, b.high, {b.low.x, b.high.y}}, pen, legend, true);
 }
 
-void Svg::mark(GPosition2d at, Mark kind, const std::string& colour, const std::string& legend) {
-  current().shapes.push_back({Shape::point, {at}, {colour}, kind, false, 0});
+void Svg::mark(GPosition2d at, Mark kind, const std::string& colour, const std::string& legend,
+               const std::string& title) {
+  current().shapes.push_back({Shape::point, {at}, {colour}, kind, false, 0, title});
   enter(legend, {true, {colour}, kind, false});
 }
 
 void Svg::label(GPosition2d at, const std::string& text) { current().labels.push_back({at, text}); }
 
+double Svg::frame_width(const Panel& p) { return kPlotLeft + p.plot_width + kPlotRight; }
+
+double Svg::legend_top(const Panel& p) { return kPlotTop + p.plot_height + kLegendGap; }
+
 void Svg::write_panel(std::string& out, const Panel& p, double ox, double oy, double height) {
+  const double plot_w = p.plot_width, plot_h = p.plot_height;
   const double plot_x = ox + kPlotLeft, plot_y = oy + kPlotTop;
   // World box of everything drawn, padded, at one scale in x and y.
   double lo_x = std::numeric_limits<double>::infinity(), lo_y = lo_x, hi_x = -lo_x, hi_y = -lo_x;
@@ -282,24 +303,23 @@ void Svg::write_panel(std::string& out, const Panel& p, double ox, double oy, do
   if (!(hi_x >= lo_x)) lo_x = lo_y = 0, hi_x = hi_y = 1;
   const double pad = 0.07 * std::max({hi_x - lo_x, hi_y - lo_y, 1e-9});
   const double span_x = hi_x - lo_x + 2 * pad, span_y = hi_y - lo_y + 2 * pad;
-  const double scale = std::min(kPlotWidth / span_x, kPlotHeight / span_y);
+  const double scale = std::min(plot_w / span_x, plot_h / span_y);
   const double cx = 0.5 * (lo_x + hi_x), cy = 0.5 * (lo_y + hi_y);
   auto to_screen = [&](GPosition2d q) -> Screen {
-    return {plot_x + 0.5 * kPlotWidth + (q.x - cx) * scale,
-            plot_y + 0.5 * kPlotHeight - (q.y - cy) * scale};
+    return {plot_x + 0.5 * plot_w + (q.x - cx) * scale, plot_y + 0.5 * plot_h - (q.y - cy) * scale};
   };
-  const Rect plot{plot_x, plot_y, plot_x + kPlotWidth, plot_y + kPlotHeight};
+  const Rect plot{plot_x, plot_y, plot_x + plot_w, plot_y + plot_h};
 
   out += "<g class=\"panel\">\n<rect class=\"frame\" x=\"" + px(ox) + "\" y=\"" + px(oy) +
-         "\" width=\"" + px(kPanelWidth) + "\" height=\"" + px(height) +
+         "\" width=\"" + px(frame_width(p)) + "\" height=\"" + px(height) +
          "\" fill=\"white\" stroke=\"#d0d0d0\" rx=\"4\"/>\n";
   out += "<text x=\"" + px(ox + 12) + "\" y=\"" + px(oy + 21) +
          "\" font-size=\"13\" font-weight=\"bold\" fill=\"#222\">" + escape(p.title) + "</text>\n";
 
   // Axes: a light grid at the ticks, the frame, tick marks and their values.
   const double step = tick_step(scale, 36);
-  const double view_x0 = cx - 0.5 * kPlotWidth / scale, view_x1 = cx + 0.5 * kPlotWidth / scale;
-  const double view_y0 = cy - 0.5 * kPlotHeight / scale, view_y1 = cy + 0.5 * kPlotHeight / scale;
+  const double view_x0 = cx - 0.5 * plot_w / scale, view_x1 = cx + 0.5 * plot_w / scale;
+  const double view_y0 = cy - 0.5 * plot_h / scale, view_y1 = cy + 0.5 * plot_h / scale;
   out += "<g class=\"axes\" font-size=\"" + px(kTickFont) + "\" fill=\"#666\">\n";
   for (double t = std::ceil(view_x0 / step) * step; t <= view_x1; t += step) {
     const double x = to_screen({t, 0}).x;
@@ -318,7 +338,7 @@ void Svg::write_panel(std::string& out, const Panel& p, double ox, double oy, do
            "\" text-anchor=\"end\">" + tick_text(t, step) + "</text>\n";
   }
   out += "<rect class=\"plot-area\" x=\"" + px(plot.x0) + "\" y=\"" + px(plot.y0) + "\" width=\"" +
-         px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) + "\" fill=\"none\" stroke=\"#999\"/>\n";
+         px(plot_w) + "\" height=\"" + px(plot_h) + "\" fill=\"none\" stroke=\"#999\"/>\n";
   out += "<text x=\"" + px(plot.x1) + "\" y=\"" + px(plot.y1 + 26) +
          "\" text-anchor=\"end\" font-style=\"italic\">x</text>\n";
   out += "<text x=\"" + px(plot.x0 - 30) + "\" y=\"" + px(plot.y0 + 4) +
@@ -333,10 +353,12 @@ void Svg::write_panel(std::string& out, const Panel& p, double ox, double oy, do
     if (s.kind != Shape::line) continue;
     std::vector<Screen> pts;
     for (const GPosition2d& q : s.points) pts.push_back(to_screen(q));
+    const std::size_t start = out.size();
     out +=
         std::string(s.closed ? "<polygon" : "<polyline") + stroke_attributes(s.pen) + " points=\"";
     for (const Screen& q : pts) out += px(q.x) + "," + px(q.y) + " ";
     out += "\"/>\n";
+    entitle(out, start, s.title);
     for (std::size_t i = 1; i < pts.size(); ++i) segments.push_back({pts[i - 1], pts[i]});
     if (s.closed && pts.size() > 2) segments.push_back({pts.back(), pts.front()});
     if (s.arrow > 0 && pts.size() > 1) {
@@ -360,7 +382,9 @@ void Svg::write_panel(std::string& out, const Panel& p, double ox, double oy, do
   for (const Shape& s : p.shapes) {
     if (s.kind != Shape::point) continue;
     const Screen at = to_screen(s.points[0]);
+    const std::size_t start = out.size();
     write_mark(out, s.mark, s.pen.colour, at);
+    entitle(out, start, s.title);
     taken.push_back(
         {at.x - kMarkRadius, at.y - kMarkRadius, at.x + kMarkRadius, at.y + kMarkRadius});
   }
@@ -415,7 +439,7 @@ void Svg::write_panel(std::string& out, const Panel& p, double ox, double oy, do
 
   // The legend: a sample of every pen and mark, then what it shows.
   out += "<g class=\"legend\" font-size=\"" + px(kFont) + "\">\n";
-  double y = oy + kLegendTop;
+  double y = oy + legend_top(p);
   for (const Entry& e : p.legend) {
     double x = plot_x - 30;
     const double mid = y + kLegendRow * 0.5;
@@ -447,14 +471,17 @@ bool Svg::write(const std::string& path) const {
   const int n = static_cast<int>(panels_.size());
   const int rows = (n + kColumns - 1) / kColumns;
   const int cols = std::min(std::max(n, 1), kColumns);
-  // Each row of panels as tall as its longest legend.
+  // Each row of panels as tall as its longest legend; every column as wide as the widest panel.
   std::vector<double> row_height(static_cast<std::size_t>(std::max(rows, 1)), 0.0);
+  double column = frame_width({"", {}, {}, {}, kPlotWidth, kPlotHeight});
+  for (const Panel& p : panels_) column = std::max(column, frame_width(p));
   for (int i = 0; i < n; ++i) {
-    const double h = kLegendTop + kLegendRow * static_cast<double>(panels_[i].legend.size()) + 10;
+    const double h =
+        legend_top(panels_[i]) + kLegendRow * static_cast<double>(panels_[i].legend.size()) + 10;
     row_height[static_cast<std::size_t>(i / kColumns)] =
         std::max(row_height[static_cast<std::size_t>(i / kColumns)], h);
   }
-  const double width = 2 * kMargin + cols * kPanelWidth + (cols - 1) * kGap;
+  const double width = 2 * kMargin + cols * column + (cols - 1) * kGap;
   double height = 2 * kMargin + 24;
   for (double h : row_height) height += h + kGap;
 
@@ -470,7 +497,7 @@ bool Svg::write(const std::string& path) const {
     for (int c = 0; c < kColumns; ++c) {
       const int i = r * kColumns + c;
       if (i >= n) break;
-      write_panel(out, panels_[static_cast<std::size_t>(i)], kMargin + c * (kPanelWidth + kGap), oy,
+      write_panel(out, panels_[static_cast<std::size_t>(i)], kMargin + c * (column + kGap), oy,
                   row_height[static_cast<std::size_t>(r)]);
     }
     oy += row_height[static_cast<std::size_t>(r)] + kGap;

@@ -22,15 +22,19 @@ struct Pen {
 
 class Svg {
  public:
-  // Starts a new panel; later shapes go into it.
+  // Starts a new panel; later shapes go into it. The plot area is 334 by 290 pixels unless
+  // given.
   void panel(std::string title);
+  void panel(std::string title, double plot_width, double plot_height);
   // A curve through the points. `legend` is the text of its legend entry: shapes given the
   // same text share one entry, whose sample shows each of their pens and marks. An `arrow`
   // above 0 puts an arrowhead (the curve's direction) at that fraction of its drawn length.
+  // A `title` is shown when the pointer rests on the shape (an SVG <title>).
   void curve(const std::vector<GPosition2d>& points, const Pen& pen, const std::string& legend,
-             bool closed = false, double arrow = 0);
+             bool closed = false, double arrow = 0, const std::string& title = "");
   void box(const GBox2d& box, const Pen& pen, const std::string& legend);
-  void mark(GPosition2d at, Mark kind, const std::string& colour, const std::string& legend);
+  void mark(GPosition2d at, Mark kind, const std::string& colour, const std::string& legend,
+            const std::string& title = "");
   // Names a point: the text is set in free space near it.
   void label(GPosition2d at, const std::string& text);
   void caption(std::string text) { caption_ = std::move(text); }
@@ -45,6 +49,7 @@ class Svg {
     Mark mark = Mark::dot;
     bool closed = false;
     double arrow = 0;
+    std::string title;
   };
   // One item of a legend entry's sample: a stroke (with its arrowhead) or a mark.
   struct Sample {
@@ -66,9 +71,13 @@ class Svg {
     std::vector<Shape> shapes;
     std::vector<Entry> legend;
     std::vector<Label> labels;
+    double plot_width;
+    double plot_height;
   };
   Panel& current();
   void enter(const std::string& text, const Sample& sample);
+  static double frame_width(const Panel& p);
+  static double legend_top(const Panel& p);
   static void write_panel(std::string& out, const Panel& p, double ox, double oy, double height);
   std::vector<Panel> panels_;
   std::string caption_;

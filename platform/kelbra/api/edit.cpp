@@ -128,7 +128,7 @@ KB_API void KbCurveRaiseDegree(int* rc, TAVbsp_curve* curve, int newDegree, int 
   kelbra::CurveView view;
   *rc = kelbra::api::view_of(curve, &view);
   if (*rc != KB_OK) return;
-  if (newDegree + 1 > kelbra::kMaxOrder) {
+  if (newDegree >= kelbra::kMaxOrder) {  // order newDegree + 1 above the limit
     *rc = KB_E_ORDER;
     return;
   }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/kelbra/api/join_records.h"
 #include "platform/kelbra/api/record_view.h"
 #include "platform/kelbra/api/work_buffer.h"
 
@@ -148,6 +149,13 @@ KB_API void KbCurveIsDegenerate(int* rc, const TAVbsp_curve* curve, int* degener
 
 KB_API void KbCurveJoinList(int* rc, int count, const TAVbsp_curve* const* records,
                             TAVbsp_curve** result) noexcept {
+  kelbra::api::join_records(rc, count, records, KbGetTolerance(1), result);
+}
+
+}  // extern "C"
+
+void kelbra::api::join_records(int* rc, int count, const TAVbsp_curve* const* records,
+                               double gap_tol, TAVbsp_curve** result) noexcept {
   int local = KB_OK;
   rc = sink(rc, local);
   if (count < 1 || !records || !result) {
@@ -179,8 +187,7 @@ KB_API void KbCurveJoinList(int* rc, int count, const TAVbsp_curve* const* recor
   KbCurveAlloc(layout.order, static_cast<int>(layout.num_poles), layout.rational ? 1 : 0, 0, &out,
                rc);
   if (*rc != KB_OK) return;
-  const double tol = KbGetTolerance(1);
-  *rc = kelbra::join_curves(members, tol, layout, out->poles, out->weights, out->knots);
+  *rc = kelbra::join_curves(members, gap_tol, layout, out->poles, out->weights, out->knots);
   if (*rc != KB_OK) {
     int ignored = KB_OK;
     KbCurveFree(out, &ignored);
@@ -196,8 +203,6 @@ KB_API void KbCurveJoinList(int* rc, int count, const TAVbsp_curve* const* recor
     a[static_cast<std::size_t>(c)] = out->poles[c] / wa;
     b[static_cast<std::size_t>(c)] = out->poles[last + static_cast<std::size_t>(c)] / wb;
   }
-  out->closed = distance3(a.data(), b.data()) <= tol ? 1 : 0;
+  out->closed = distance3(a.data(), b.data()) <= KbGetTolerance(1) ? 1 : 0;
   *result = out;
 }
-
-}  // extern "C"

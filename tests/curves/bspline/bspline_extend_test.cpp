@@ -92,6 +92,33 @@ TEST(BspCurveExtend, ByArcFollowsTheCircleOfCurvatureOrGoesStraight) {
   EXPECT_POS_NEAR(b, (GPosition2d{3, 0}), 1e-14);
 }
 
+// The arc is at most three quarters of a turn either way, however long the distance: a huge one
+// (of either sign) ends three quarters of a turn on (or back) along the circle.
+TEST(BspCurveExtend, ByArcTurnsAtMostThreeQuarters) {
+  SplineData d;  // a quarter circle of radius 2 about (1, 1), ending at (1, 3)
+  d.order = 3;
+  d.poles = {{3, 1}, {3, 3}, {1, 3}};
+  d.knots = {0, 0, 0, 1, 1, 1};
+  d.weights = {1, std::sqrt(0.5), 1};
+  GBspCurve2d c = d.record();
+  struct Case {
+    double distance;
+    GPosition2d end;
+  };
+  const Case cases[] = {{1e300, {3, 1}}, {20.0, {3, 1}}, {-1e300, {-1, 1}}, {-20.0, {-1, 1}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.distance);
+    OwnedSpline r;
+    int s = -1;
+    QVBspCurveExtendByArc2d(&c, 0, k.distance, r.get(), &s);
+    ASSERT_EQ(s, QV_OK);
+    GPosition2d a, b;
+    QVGBspCurveGetEndPoints2d(r.get(), &a, &b, &s);
+    EXPECT_POS_NEAR(a, (GPosition2d{3, 1}), 1e-12);
+    EXPECT_POS_NEAR(b, k.end, 1e-10);
+  }
+}
+
 TEST(BspCurveExtend, ByDistanceModesAndClosedCurves) {
   SplineData d = quadratic();
   GBspCurve2d c = d.record();

@@ -215,12 +215,18 @@ TEST(FitBspline, DataReductionStaysWithinTheTolerance) {
   }
 }
 
-TEST(FitBspline, CharacteristicPointsKeepChordsWithinTheTolerance) {
+// Two quarter circles of radius 2 about (1, 1), from (3, 1) to (-1, 1), as two rational spans.
+SplineData half_circle() {
   SplineData d;
   d.order = 3;
   d.poles = {{3, 1}, {3, 3}, {1, 3}, {-1, 3}, {-1, 1}};
   d.knots = {0, 0, 0, 1, 1, 2, 2, 2};
   d.weights = {1, std::sqrt(0.5), 1, std::sqrt(0.5), 1};
+  return d;
+}
+
+TEST(FitBspline, CharacteristicPointsKeepChordsWithinTheTolerance) {
+  SplineData d = half_circle();
   GBspCurve2d c = d.record();
   for (const double tol : {1e-2, 1e-4}) {
     SCOPED_TRACE(tol);
@@ -255,6 +261,32 @@ TEST(FitBspline, CharacteristicPointsKeepChordsWithinTheTolerance) {
   QVGBspCurveChtPts2d(&c, 1e-3, &count, &points, nullptr, &s);
   EXPECT_EQ(s, QV_E_BAD_WEIGHT);
   EXPECT_EQ(points, nullptr);
+}
+
+// A tolerance far below the curve's size would ask for millions of samples a span: refused with
+// status 7 before anything is allocated or evaluated, by the three sampling functions.
+TEST(FitBspline, CharacteristicPointsRefuseATinyTolerance) {
+  SplineData d = half_circle();
+  GBspCurve2d c = d.record();
+  for (const double tol : {1e-300, 1e-30}) {
+    SCOPED_TRACE(tol);
+    int count = -1, s = -1;
+    GPosition2d* points = nullptr;
+    double* params = nullptr;
+    QVGBspCurveChtPts2d(&c, tol, &count, &points, &params, &s);
+    EXPECT_EQ(s, QV_E_OVERFLOW);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(points, nullptr);
+    EXPECT_EQ(params, nullptr);
+    int spans = -1, total = -1;
+    int* counts = nullptr;
+    QVCvInfoChtPtsDisp2d(&c, tol, &spans, &counts, &total, &s);
+    EXPECT_EQ(s, QV_E_OVERFLOW);
+    EXPECT_EQ(counts, nullptr);
+    QVCvChtPtsDisp2d(&c, tol, &count, &points, &s);
+    EXPECT_EQ(s, QV_E_OVERFLOW);
+    EXPECT_EQ(points, nullptr);
+  }
 }
 
 TEST(FitBspline, CircleFit) {

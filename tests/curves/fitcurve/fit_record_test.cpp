@@ -206,4 +206,68 @@ TEST(FitCurveTyped, TheRowThroughTypedOperations) {
   EXPECT_EQ(copy.pCurve, nullptr);
 }
 
+// A point count above INT32_MAX (a negative count stored in the unsigned field) cannot back an
+// array: every operation that would walk the points refuses it with status 5, directly and
+// through the typed-curve row, and the parameter tolerance falls back to its default.
+TEST(FitCurveRecord, PointCountAboveInt32MaxIsRefused) {
+  OwnedFit src(kSquareish, {0, 1, 2, 3, 4}, {0, 0, 0, 0, 2, 4, 4, 4, 4});
+  OwnedFit target(kSquareish, {0, 1, 2, 3, 4}, {0, 0, 0, 0, 2, 4, 4, 4, 4});
+  GFitCurve2d huge = *src.get();
+  huge.numPoints = UINT32_MAX;
+  GTransf2d identity;
+  OvTransfIdentity(&identity);
+  GBox2d box{};
+  struct Case {
+    const char* name;
+    int (*call)(GFitCurve2d*, GFitCurve2d*, const GTransf2d*, GBox2d*);
+  };
+  const Case cases[] = {
+      {"copy",
+       [](GFitCurve2d* h, GFitCurve2d* t, const GTransf2d*, GBox2d*) {
+         int s = -1;
+         QVFitCurveCopy2d(h, t, &s);
+         return s;
+       }},
+      {"reverse",
+       [](GFitCurve2d* h, GFitCurve2d* t, const GTransf2d*, GBox2d*) {
+         int s = -1;
+         QVFitCurveReverse2d(h, t, &s);
+         return s;
+       }},
+      {"transform",
+       [](GFitCurve2d* h, GFitCurve2d* t, const GTransf2d* m, GBox2d*) {
+         int s = -1;
+         QVFitCurveTransform2d(h, m, t, &s);
+         return s;
+       }},
+      {"range box",
+       [](GFitCurve2d* h, GFitCurve2d*, const GTransf2d*, GBox2d* b) {
+         int s = -1;
+         QVFitCurveRangeBox2d(h, b, &s);
+         return s;
+       }},
+      {"typed closedness",
+       [](GFitCurve2d* h, GFitCurve2d*, const GTransf2d*, GBox2d*) {
+         GTypedCurve2d typed{h, QV_TAG_FIT_CURVE};
+         int s = -1, closed = -1;
+         QVTypedCurveIsClosed2d(&typed, &closed, &s);
+         return s;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.call(&huge, target.get(), &identity, &box), QV_E_INVALID_ARG);
+  }
+  // The target is untouched.
+  EXPECT_EQ(target->numPoints, 5u);
+  EXPECT_POS_NEAR(target->pPoints[1], kSquareish[1], 0.0);
+  // The knot tolerance of the typed row: the distance tolerance over 0.001, as without points.
+  GTypedCurve2d typed{&huge, QV_TAG_FIT_CURVE};
+  double tolerance = 0.0;
+  int s = -1;
+  QVTypedCurveGetKnotTolerance2d(&typed, &tolerance, &s);
+  EXPECT_EQ(s, QV_OK);
+  EXPECT_DOUBLE_EQ(tolerance, static_cast<double>(OvGetDistTol()) / 0.001);
+}
+
 }  // namespace

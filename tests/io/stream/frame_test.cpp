@@ -48,6 +48,8 @@ const Entry kEntries[] = {
     {"QVGCSWTS2d", writer<GComplexString2d, QVGComplexStringWriteToStream2d>, QV_E_INVALID_ARG},
     {"QVGElRFS2d", reader<GEllipse2d, QVGEllipseReadFromStream2d>, QV_E_INVALID_ARG},
     {"QVGElWTS2d", writer<GEllipse2d, QVGEllipseWriteToStream2d>, QV_E_INVALID_ARG},
+    {"QVGFCRFS2d", reader<GFitCurve2d, QVGFitCurveReadFromStream2d>, QV_E_INVALID_ARG},
+    {"QVGFCWTS2d", writer<GFitCurve2d, QVGFitCurveWriteToStream2d>, QV_E_INVALID_ARG},
     {"QVGLnRFS2d", reader<GLine2d, QVGLineReadFromStream2d>, QV_E_INVALID_ARG},
     {"QVGLnWTS2d", writer<GLine2d, QVGLineWriteToStream2d>, QV_E_INVALID_ARG},
     {"QVGLSRFS2d", reader<GLineString2d, QVGLineStringReadFromStream2d>, QV_E_INVALID_ARG},
@@ -91,7 +93,7 @@ TEST(StreamFrame, NullArgumentsAreRefusedUnderTheTraceName) {
     }
     EXPECT_TRUE(s.calls.empty()) << "the stream was used by a refused call";
   }
-  EXPECT_EQ(std::size(kEntries), 30u);
+  EXPECT_EQ(std::size(kEntries), 32u);
 }
 
 // Composite layouts call the simple ones: each nested call reports under its own name, and the
@@ -135,7 +137,31 @@ TEST(StreamFrame, NestedCallsRunTheirOwnFrames) {
     const qv::test::Bytes bytes = qv::test::written(QVGBspCurveWriteToStream2d, c);
     qv::test::HookRecorder hooks;
     qv::test::BspCurve back;
-    EXPECT_EQ(qv::test::read_from(QVGBspCurveReadFromStream2d, bytes, &back.c), QV_OK);
+    EXPECT_EQ(qv::test::read_from(QVGBspCurveReadFromStream2d, bytes, &back.curve), QV_OK);
     EXPECT_EQ(hooks.traces(), (Names{"QVGLnRFS2d", "QVGTCRFS2d", "QVGBCvRFS2d"}));
+  }
+  {
+    // A fit curve as a B-spline's associated curve, written and read through the typed calls.
+    GPosition2d poles[2] = {{0, 0}, {1, 1}};
+    double knots[4] = {0, 0, 1, 1};
+    GFitCurve2d fit{};
+    fit.numPoints = 2;
+    fit.pPoints = poles;
+    fit.fitType = QV_FIT_THROUGH;
+    fit.order = 2;
+    GTypedCurve2d assoc{&fit, QV_TAG_FIT_CURVE};
+    const GBspCurve2d c{poles, nullptr, knots, -1, 2, 4, 0, &assoc, 2, 0, 0, 0};
+    qv::test::Bytes bytes;
+    {
+      qv::test::HookRecorder hooks;
+      bytes = qv::test::written(QVGBspCurveWriteToStream2d, c);
+      EXPECT_EQ(hooks.traces(), (Names{"QVGFCWTS2d", "QVGTCWTS2d", "QVGBCvWTS2d"}));
+    }
+    qv::test::HookRecorder hooks;
+    qv::test::BspCurve back;
+    EXPECT_EQ(qv::test::read_from(QVGBspCurveReadFromStream2d, bytes, &back.curve), QV_OK);
+    EXPECT_EQ(hooks.traces(), (Names{"QVGFCRFS2d", "QVGTCRFS2d", "QVGBCvRFS2d"}));
+    ASSERT_NE(back.curve.pCurve, nullptr);
+    EXPECT_EQ(back.curve.pCurve->type, QV_TAG_FIT_CURVE);
   }
 }

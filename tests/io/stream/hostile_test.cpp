@@ -70,6 +70,23 @@ ReadAndFree line_string() {
   };
 }
 
+ReadAndFree fit_curve() {
+  return [](IStream* s) {
+    GFitCurve2d c{};
+    c.pPoints = reinterpret_cast<GPosition2d*>(&c);  // stale: the reader sets them null first
+    c.pars = c.pKnots = reinterpret_cast<double*>(&c);
+    c.numKnots = 3;
+    int status = -1, freed = -1;
+    QVGFitCurveReadFromStream2d(s, &c, &status);
+    if (!c.pKnots) {
+      EXPECT_EQ(c.numKnots, 0) << "a count without its knots";
+    }
+    QVFitCurveFreeMem2d(&c, &freed);
+    EXPECT_EQ(freed, QV_OK);
+    return status;
+  };
+}
+
 ReadAndFree complex_string() {
   return [](IStream* s) {
     GComplexString2d c{reinterpret_cast<GTypedCurve2d*>(&c), 7, 0, 0};  // stale
@@ -90,6 +107,23 @@ ReadAndFree boundaries() {
     EXPECT_EQ(freed, QV_OK);
     return status;
   };
+}
+
+// A fitted fit curve of two points of order 4 with parameters, up to its knots flag (set).
+Expect fit_head() {
+  return std::move(Expect()
+                       .u32(2)
+                       .xy(0, 0)
+                       .xy(1, 1)
+                       .u8(QV_FIT_THROUGH)
+                       .u8(4)
+                       .u8(0)
+                       .i32(0)
+                       .i32(0)
+                       .u8(1)
+                       .f64(0)
+                       .f64(1)
+                       .u8(1));
 }
 
 struct Case {
@@ -119,6 +153,10 @@ std::vector<Case> every_kind() {
         cases.push_back({s.name,
                          written(QVGComplexStringWriteToStream2d, s.curve.as<GComplexString2d>()),
                          complex_string()});
+        break;
+      case QV_TAG_FIT_CURVE:
+        cases.push_back(
+            {s.name, written(QVGFitCurveWriteToStream2d, s.curve.as<GFitCurve2d>()), fit_curve()});
         break;
       default:
         break;
@@ -207,14 +245,34 @@ TEST(StreamHostile, TruncatedArraysStayAttachedForTheFree) {
   s.data = Bytes(bytes.begin(), bytes.begin() + static_cast<long>(into_knots));
   IStream is = s.stream();
   int status = -1;
-  QVGBspCurveReadFromStream2d(&is, &r.c, &status);
+  QVGBspCurveReadFromStream2d(&is, &r.curve, &status);
   EXPECT_EQ(status, QV_E_NO_SOLUTION);
-  ASSERT_NE(r.c.pPoles, nullptr);
-  ASSERT_NE(r.c.pWeights, nullptr);
-  ASSERT_NE(r.c.pKnots, nullptr);
-  EXPECT_EQ(r.c.pPoles[2].x, 2);
-  EXPECT_EQ(r.c.pWeights[1], 0.5);
-  EXPECT_EQ(r.c.numKnots, 6u);
+  ASSERT_NE(r.curve.pPoles, nullptr);
+  ASSERT_NE(r.curve.pWeights, nullptr);
+  ASSERT_NE(r.curve.pKnots, nullptr);
+  EXPECT_EQ(r.curve.pPoles[2].x, 2);
+  EXPECT_EQ(r.curve.pWeights[1], 0.5);
+  EXPECT_EQ(r.curve.numKnots, 6u);
+
+  // A fit curve cut inside its parameters: the points complete, the parameters attached, no
+  // knots yet (and their count 0).
+  const Bytes fit = fit_head().i32(6).bytes(Bytes(48, 0));
+  qv::test::FitCurve f;
+  EXPECT_EQ(read_from(QVGFitCurveReadFromStream2d,
+                      Bytes(fit.begin(), fit.begin() + 4 + 32 + 11 + 9), &f.c),
+            QV_E_NO_SOLUTION);
+  ASSERT_NE(f.c.pPoints, nullptr);
+  EXPECT_EQ(f.c.pPoints[1].y, 1);
+  ASSERT_NE(f.c.pars, nullptr);
+  EXPECT_EQ(f.c.pars[0], 0);
+  EXPECT_EQ(f.c.pKnots, nullptr);
+  EXPECT_EQ(f.c.numKnots, 0);
+  // ... and inside its knots: the knots attached with their count.
+  qv::test::FitCurve k;
+  EXPECT_EQ(read_from(QVGFitCurveReadFromStream2d, Bytes(fit.begin(), fit.end() - 1), &k.c),
+            QV_E_NO_SOLUTION);
+  ASSERT_NE(k.c.pKnots, nullptr);
+  EXPECT_EQ(k.c.numKnots, 6);
 
   qv::test::LineString l;
   const Bytes three = Expect().u32(3).u8(1).u8(1).bytes(Bytes(40, 0));
@@ -251,6 +309,15 @@ TEST(StreamHostile, CountsThatOverflowOrContradict) {
       {"one member past the cap", Expect().u32((1u << 20) + 1).u8(0).u8(0).bytes(tail),
        complex_string(), 0},
       {"2^32 - 1 loops", Expect().u32(0xFFFFFFFFu).bytes(tail), boundaries(), 0},
+      {"fit-curve points whose byte size wraps", Expect().u32(0x10000001u).bytes(tail), fit_curve(),
+       0},
+      {"2^32 - 1 fit-curve points", Expect().u32(0xFFFFFFFFu).bytes(tail), fit_curve(), 0},
+      {"one fit-curve point past the cap", Expect().u32((1u << 24) + 1).bytes(tail), fit_curve(),
+       0},
+      {"a negative knot count", fit_head().i32(-1).bytes(tail), fit_curve(), 2},
+      {"knot count 2^31 - 1", fit_head().i32(0x7FFFFFFF).bytes(tail), fit_curve(), 2},
+      {"more knots than a fit of the points has", fit_head().i32(2 + 2 * 4 + 3).bytes(tail),
+       fit_curve(), 2},
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,9 +362,9 @@ TEST(StreamHostile, KnotCountMustMatchTheOrder) {
   for (const C& c : cases) {
     SCOPED_TRACE(c.name);
     qv::test::BspCurve r;
-    EXPECT_EQ(read_from(QVGBspCurveReadFromStream2d, c.bytes, &r.c), c.status);
+    EXPECT_EQ(read_from(QVGBspCurveReadFromStream2d, c.bytes, &r.curve), c.status);
     if (c.status != QV_OK) {
-      EXPECT_NE(r.c.pKnots, nullptr);
+      EXPECT_NE(r.curve.pKnots, nullptr);
     }
   }
   // The writer refuses what the reader would refuse, before writing a byte.
@@ -319,10 +386,56 @@ TEST(StreamHostile, KnotCountMustMatchTheOrder) {
   EXPECT_TRUE(written(QVGBoundariesWriteToStream2d, no_loops, QV_E_INVALID_ARG).empty());
 }
 
+// A fit curve's knot count is checked against its points and order: numPoints + 2 order + 2
+// knots read back, one more is refused before the knots are allocated; the writer refuses what
+// the reader would refuse, and writes a points-only record whatever its knot fields hold.
+TEST(StreamHostile, FitCurveKnotCountsWithinWhatAFitHas) {
+  const auto with_knots = [](int32_t count) {
+    Expect e = fit_head();
+    e.i32(count);
+    for (int32_t i = 0; i < count; ++i) e.f64(i);
+    return e;
+  };
+  qv::test::FitCurve most;
+  EXPECT_EQ(read_from(QVGFitCurveReadFromStream2d, with_knots(12), &most.c), QV_OK);
+  EXPECT_EQ(most.c.numKnots, 12);
+  qv::test::FitCurve over;
+  EXPECT_EQ(read_from(QVGFitCurveReadFromStream2d, with_knots(13), &over.c), QV_E_NO_SOLUTION);
+  EXPECT_EQ(over.c.pKnots, nullptr);
+  EXPECT_EQ(over.c.numKnots, 0);
+  EXPECT_NE(over.c.pars, nullptr);  // what came before stays for the free
+
+  GPosition2d points[2] = {{0, 0}, {1, 1}};
+  double knots[13] = {};
+  GFitCurve2d f{};
+  f.numPoints = 2;
+  f.pPoints = points;
+  f.fitType = QV_FIT_THROUGH;
+  f.order = 4;
+  f.pKnots = knots;
+  for (const int32_t count : {-1, 13, INT32_MIN}) {
+    SCOPED_TRACE(count);
+    f.numKnots = count;
+    EXPECT_TRUE(written(QVGFitCurveWriteToStream2d, f, QV_E_INVALID_ARG).empty());
+  }
+  f.numKnots = 12;
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, f).size(),
+            4u + 32 + 1 + 1 + 1 + 4 + 4 + 1 + 1 + 4 + 96);
+  f.numKnots = -1;
+  f.fitType = QV_FIT_POINTS;  // the knots are no part of the record
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, f).size(), 4u + 32 + 1);
+  const GFitCurve2d no_points{2, nullptr, 0, 0, 0, 0, 0, {}, 0, {}, nullptr, 0, nullptr};
+  EXPECT_TRUE(written(QVGFitCurveWriteToStream2d, no_points, QV_E_INVALID_ARG).empty());
+  GFitCurve2d too_many{};
+  too_many.numPoints = (1u << 24) + 1;
+  too_many.pPoints = points;
+  EXPECT_TRUE(written(QVGFitCurveWriteToStream2d, too_many, QV_E_INVALID_ARG).empty());
+}
+
 // Tags without a stream layout: the reader keeps the tag, allocates nothing and says 5; the
 // writer has written the tag byte and says 5.
 TEST(StreamHostile, UnknownTagsInBothDirections) {
-  for (const unsigned tag : {0u, 1u, 102u, 125u, 140u, 145u, 150u, 151u, 200u, 255u}) {
+  for (const unsigned tag : {0u, 1u, 102u, 125u, 140u, 146u, 150u, 151u, 200u, 255u}) {
     SCOPED_TRACE(tag);
     const int live = KbTestLiveBlocks();
     GTypedCurve2d c{};
@@ -455,6 +568,23 @@ TEST(StreamHostile, ALargeArrayCutShortHoldsNoMemory) {
     EXPECT_EQ(read_from(QVGLineStringReadFromStream2d, e.get(), &l.c), QV_E_NO_SOLUTION);
     EXPECT_EQ(l.c.pPoints, nullptr);
     EXPECT_EQ(l.c.numPoints, static_cast<int32_t>(n));
+    EXPECT_EQ(KbTestLiveBlocks(), live);
+  }
+  // The same for a fit curve's points, which arrive one call a point.
+  {
+    ScriptedStream s;
+    Expect f;
+    f.u32(n);
+    for (uint32_t i = 0; i < 5000; ++i) f.xy(i, i);
+    s.data = f.get();
+    IStream is = s.stream();
+    qv::test::FitCurve c;
+    int status = -1;
+    QVGFitCurveReadFromStream2d(&is, &c.c, &status);
+    EXPECT_EQ(status, QV_E_NO_SOLUTION);
+    EXPECT_EQ(c.c.pPoints, nullptr);
+    EXPECT_EQ(c.c.numPoints, n);
+    EXPECT_EQ(s.calls.size(), 1u + 5000 + 1);  // the count, the points there, the one missing
     EXPECT_EQ(KbTestLiveBlocks(), live);
   }
   // The count at the cap with a few bytes behind it claims at most the first piece.

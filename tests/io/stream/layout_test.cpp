@@ -10,6 +10,7 @@
 using qv::test::Bytes;
 using qv::test::Expect;
 using qv::test::read_from;
+using qv::test::ScriptedStream;
 using qv::test::write_calls;
 using qv::test::written;
 
@@ -170,27 +171,27 @@ TEST(StreamLayout, BSplineCurves) {
 
   // Read back: the associated curve is a typed curve holding a fresh arc.
   qv::test::BspCurve back;
-  ASSERT_EQ(read_from(QVGBspCurveReadFromStream2d, with_arc, &back.c), QV_OK);
-  EXPECT_EQ(back.c.numPoles, 3u);
-  EXPECT_EQ(back.c.numKnots, 6u);
-  EXPECT_EQ(back.c.rational, 1);
-  EXPECT_EQ(back.c.pWeights[1], 0.5);
-  EXPECT_EQ(back.c.pKnots[3], 1);
-  EXPECT_EQ(back.c.length, 2.75);
-  EXPECT_EQ(back.c.order, 3);
-  EXPECT_EQ(back.c.properties, 2);
-  ASSERT_NE(back.c.pCurve, nullptr);
-  EXPECT_EQ(back.c.pCurve->type, QV_TAG_ARC);
-  const auto& a = *static_cast<const GArc2d*>(back.c.pCurve->pCurve);
+  ASSERT_EQ(read_from(QVGBspCurveReadFromStream2d, with_arc, &back.curve), QV_OK);
+  EXPECT_EQ(back.curve.numPoles, 3u);
+  EXPECT_EQ(back.curve.numKnots, 6u);
+  EXPECT_EQ(back.curve.rational, 1);
+  EXPECT_EQ(back.curve.pWeights[1], 0.5);
+  EXPECT_EQ(back.curve.pKnots[3], 1);
+  EXPECT_EQ(back.curve.length, 2.75);
+  EXPECT_EQ(back.curve.order, 3);
+  EXPECT_EQ(back.curve.properties, 2);
+  ASSERT_NE(back.curve.pCurve, nullptr);
+  EXPECT_EQ(back.curve.pCurve->type, QV_TAG_ARC);
+  const auto& a = *static_cast<const GArc2d*>(back.curve.pCurve->pCurve);
   EXPECT_EQ(a.startAngle, 3.0);
   EXPECT_EQ(a.ellipse.center.y, 1);
 
   // Polynomial: a null weights array after reading.
   qv::test::BspCurve poly;
-  ASSERT_EQ(read_from(QVGBspCurveReadFromStream2d, polynomial, &poly.c), QV_OK);
-  EXPECT_EQ(poly.c.pWeights, nullptr);
-  EXPECT_EQ(poly.c.pCurve, nullptr);
-  EXPECT_EQ(poly.c.pPoles[1].x, 1);
+  ASSERT_EQ(read_from(QVGBspCurveReadFromStream2d, polynomial, &poly.curve), QV_OK);
+  EXPECT_EQ(poly.curve.pWeights, nullptr);
+  EXPECT_EQ(poly.curve.pCurve, nullptr);
+  EXPECT_EQ(poly.curve.pPoles[1].x, 1);
 }
 
 // Typed curves: the tag, then the kind's record. Complex strings: count, form, scope, members;
@@ -238,4 +239,206 @@ TEST(StreamLayout, TypedCurvesComplexStringsAndBoundaries) {
   EXPECT_EQ(back.c.pBoundaries[1].numCurves, 0u);
   EXPECT_EQ(back.c.pBoundaries[1].pCurves, nullptr);
   EXPECT_EQ(back.c.pBoundaries[1].scope, 3);
+}
+
+// Fit curves: points only (fit type 0) end after the fit type, whatever the other fields hold;
+// a fitted record has no tolerance through the points (1) and one within a tolerance (2); the
+// flags stand ahead of the tangents, parameters and knots; every element is a call of its own.
+TEST(StreamLayout, FitCurves) {
+  using W = std::vector<uint32_t>;
+  GPosition2d points[3] = {{0, 0}, {1, 2}, {3, 2}};
+  double pars[3] = {0, 0.4, 1};
+  double knots[7] = {0, 0, 0, 0.5, 1, 1, 1};
+  GFitCurve2d f{};
+  f.numPoints = 3;
+  f.pPoints = points;
+  f.fitType = QV_FIT_POINTS;
+  f.order = 3;
+  f.fitTol = 0.5;
+  f.closedForm = 1;
+  f.inpStTan = 1;
+  f.startTan = {1, 0};
+  f.endTan = {7, 7};
+  f.pars = pars;
+  f.numKnots = 7;
+  f.pKnots = knots;
+  const Expect head = std::move(Expect().u32(3).xy(0, 0).xy(1, 2).xy(3, 2));
+  const Expect par_bytes = std::move(Expect().u8(1).f64(0).f64(0.4).f64(1));
+  const Expect knot_bytes =
+      std::move(Expect().u8(1).i32(7).f64(0).f64(0).f64(0).f64(0.5).f64(1).f64(1).f64(1));
+
+  const Bytes points_only = Expect().bytes(head).u8(0);
+  EXPECT_EQ(points_only.size(), 4u + 16 * 3 + 1);
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, f), points_only);
+  EXPECT_EQ(write_calls(QVGFitCurveWriteToStream2d, f), (W{4, 16, 16, 16, 1}));
+
+  f.fitType = QV_FIT_THROUGH;
+  const Bytes through = Expect()
+                            .bytes(head)
+                            .u8(1)
+                            .u8(3)  // order; no tolerance
+                            .u8(1)
+                            .i32(1)
+                            .xy(1, 0)
+                            .i32(0)  // no end tangent follows
+                            .bytes(par_bytes)
+                            .bytes(knot_bytes);
+  EXPECT_EQ(through.size(), 53u + 1 + 1 + 4 + 16 + 4 + 1 + 24 + 1 + 4 + 56);
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, f), through);
+  EXPECT_EQ(write_calls(QVGFitCurveWriteToStream2d, f),
+            (W{4, 16, 16, 16, 1, 1, 1, 4, 16, 4, 1, 8, 8, 8, 1, 4, 8, 8, 8, 8, 8, 8, 8}));
+
+  f.fitType = QV_FIT_WITHIN;
+  const Bytes within = Expect()
+                           .bytes(head)
+                           .u8(2)
+                           .u8(3)
+                           .f64(0.5)  // the tolerance follows the order
+                           .u8(1)
+                           .i32(1)
+                           .xy(1, 0)
+                           .i32(0)
+                           .bytes(par_bytes)
+                           .bytes(knot_bytes);
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, f), within);
+
+  // Both tangents, neither parameters nor knots: both flags 0 and nothing after them (numKnots
+  // without its array is not written).
+  f.inpEndTan = 1;
+  f.pars = nullptr;
+  f.pKnots = nullptr;
+  const Bytes bare =
+      Expect().bytes(head).u8(2).u8(3).f64(0.5).u8(1).i32(1).xy(1, 0).i32(1).xy(7, 7).u8(0).u8(0);
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, f), bare);
+  EXPECT_EQ(write_calls(QVGFitCurveWriteToStream2d, f),
+            (W{4, 16, 16, 16, 1, 1, 8, 1, 4, 16, 4, 16, 1, 1}));
+
+  // As a typed curve: tag 145, then the record.
+  GTypedCurve2d typed{&f, QV_TAG_FIT_CURVE};
+  EXPECT_EQ(written(QVGTypedCurveWriteToStream2d, typed), Expect().u8(145).bytes(bare).get());
+
+  // The hand-built bytes read back, one call an element; the fields a record does not hold keep
+  // what the caller had in them.
+  {
+    ScriptedStream s;
+    s.data = through;
+    IStream is = s.stream();
+    qv::test::FitCurve r;
+    r.c.fitTol = -3;
+    r.c.endTan = {5, 6};
+    int status = -1;
+    QVGFitCurveReadFromStream2d(&is, &r.c, &status);
+    ASSERT_EQ(status, QV_OK);
+    EXPECT_EQ(s.position, through.size());
+    EXPECT_EQ(s.calls,
+              (W{4, 16, 16, 16, 1, 1, 1, 4, 16, 4, 1, 8, 8, 8, 1, 4, 8, 8, 8, 8, 8, 8, 8}));
+    ASSERT_EQ(r.c.numPoints, 3u);
+    EXPECT_EQ(r.c.pPoints[1].y, 2);
+    EXPECT_EQ(r.c.fitType, QV_FIT_THROUGH);
+    EXPECT_EQ(r.c.order, 3);
+    EXPECT_EQ(r.c.closedForm, 1);
+    EXPECT_EQ(r.c.inpStTan, 1);
+    EXPECT_EQ(r.c.startTan.x, 1);
+    EXPECT_EQ(r.c.inpEndTan, 0);
+    EXPECT_EQ(r.c.fitTol, -3);
+    EXPECT_EQ(r.c.endTan.y, 6);
+    ASSERT_NE(r.c.pars, nullptr);
+    EXPECT_EQ(r.c.pars[1], 0.4);
+    ASSERT_EQ(r.c.numKnots, 7);
+    EXPECT_EQ(r.c.pKnots[3], 0.5);
+  }
+  {
+    qv::test::FitCurve r;
+    ASSERT_EQ(read_from(QVGFitCurveReadFromStream2d, within, &r.c), QV_OK);
+    EXPECT_EQ(r.c.fitTol, 0.5);
+    qv::test::FitCurve b;
+    ASSERT_EQ(read_from(QVGFitCurveReadFromStream2d, bare, &b.c), QV_OK);
+    EXPECT_EQ(b.c.endTan.x, 7);
+    EXPECT_EQ(b.c.pars, nullptr);
+    EXPECT_EQ(b.c.pKnots, nullptr);
+    EXPECT_EQ(b.c.numKnots, 0);
+  }
+  // Points only: nothing after the fit type is read, and the record holds no knots.
+  {
+    std::size_t consumed = 0;
+    qv::test::FitCurve r;
+    r.c.order = 9;
+    r.c.numKnots = 12;
+    ASSERT_EQ(read_from(QVGFitCurveReadFromStream2d, Expect().bytes(points_only).u8(0xEE), &r.c,
+                        &consumed),
+              QV_OK);
+    EXPECT_EQ(consumed, points_only.size());
+    EXPECT_EQ(r.c.order, 9);
+    EXPECT_EQ(r.c.numKnots, 0);
+    EXPECT_EQ(r.c.pars, nullptr);
+  }
+}
+
+// Any nonzero flag or tangent word says present; a knots flag over a count of 0 reads as no
+// knots. The writer computes its flags from the pointers: knots whose count is 0 still write
+// flag 1 and the count.
+TEST(StreamLayout, FitCurveFlagsAsTheReaderTakesThem) {
+  const Expect head = std::move(Expect().u32(2).xy(0, 0).xy(1, 1).u8(1).u8(2).u8(0));
+  const Bytes loud = Expect()
+                         .bytes(head)
+                         .i32(-2)
+                         .xy(3, 4)
+                         .i32(0x100)
+                         .xy(5, 6)
+                         .u8(7)
+                         .f64(0)
+                         .f64(1)
+                         .u8(255)
+                         .i32(4)
+                         .f64(0)
+                         .f64(0)
+                         .f64(1)
+                         .f64(1);
+  qv::test::FitCurve r;
+  ASSERT_EQ(read_from(QVGFitCurveReadFromStream2d, loud, &r.c), QV_OK);
+  EXPECT_EQ(r.c.inpStTan, -2);
+  EXPECT_EQ(r.c.startTan.y, 4);
+  EXPECT_EQ(r.c.inpEndTan, 0x100);
+  EXPECT_EQ(r.c.endTan.x, 5);
+  ASSERT_NE(r.c.pars, nullptr);
+  EXPECT_EQ(r.c.pars[1], 1);
+  ASSERT_EQ(r.c.numKnots, 4);
+  EXPECT_EQ(r.c.pKnots[2], 1);
+  // Written back, the flags are 1 (the tangent words stay as they are).
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, r.c), Expect()
+                                                          .bytes(head)
+                                                          .i32(-2)
+                                                          .xy(3, 4)
+                                                          .i32(0x100)
+                                                          .xy(5, 6)
+                                                          .u8(1)
+                                                          .f64(0)
+                                                          .f64(1)
+                                                          .u8(1)
+                                                          .i32(4)
+                                                          .f64(0)
+                                                          .f64(0)
+                                                          .f64(1)
+                                                          .f64(1)
+                                                          .get());
+
+  const Bytes empty_knots = Expect().bytes(head).i32(0).i32(0).u8(0).u8(1).i32(0);
+  const int live = KbTestLiveBlocks();
+  qv::test::FitCurve e;
+  ASSERT_EQ(read_from(QVGFitCurveReadFromStream2d, empty_knots, &e.c), QV_OK);
+  EXPECT_EQ(e.c.pKnots, nullptr);
+  EXPECT_EQ(e.c.numKnots, 0);
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, e.c),
+            Expect().bytes(head).i32(0).i32(0).u8(0).u8(0).get());
+  double one = 0;
+  e.c.pKnots = &one;  // an array with a count of 0
+  EXPECT_EQ(written(QVGFitCurveWriteToStream2d, e.c), empty_knots);
+  e.c.pKnots = nullptr;
+  qv::test::FitCurve none;
+  ASSERT_EQ(read_from(QVGFitCurveReadFromStream2d,
+                      Expect().u32(0).u8(1).u8(4).u8(0).i32(0).i32(0).u8(1).u8(0), &none.c),
+            QV_OK);
+  EXPECT_EQ(none.c.pPoints, nullptr);
+  EXPECT_EQ(none.c.pars, nullptr);          // a parameters flag over no points allocates nothing
+  EXPECT_EQ(KbTestLiveBlocks(), live + 1);  // the points of `e`
 }

@@ -33,10 +33,12 @@ TEST(StreamRoundTrip, EveryKindIsTheSameCurve) {
     const TypedCurve back = round_trip(*sample.curve.get());
     ASSERT_EQ(back->type, sample.curve->type);
     ASSERT_NE(back->pCurve, nullptr);
-    const bool has_shape = !sample.name.starts_with("empty") &&
-                           sample.name != "nested complex strings" &&
-                           sample.name != "B-spline without poles";
-    if (has_shape) {
+    const bool has_shape =
+        !sample.name.starts_with("empty") && sample.name != "nested complex strings" &&
+        sample.name != "B-spline without poles" && sample.name != "chain holding a fit curve";
+    if (back->type == QV_TAG_FIT_CURVE) {
+      EXPECT_TRUE(qv::test::same_fit(sample.curve.as<GFitCurve2d>(), back.as<GFitCurve2d>()));
+    } else if (has_shape) {
       EXPECT_TRUE(qv::test::same_curve(*sample.curve.get(), *back.get(), 0.0));
     }
   }
@@ -67,6 +69,48 @@ TEST(StreamRoundTrip, NestedRecordsAreFreshRecords) {
   FAIL() << "no sample with an associated chain";
 }
 
+// A fit curve read back is the same data for a fit: it fits to the same B-spline as the one
+// written; as a B-spline's associated curve or a chain's member it comes back in a record of
+// its own.
+TEST(StreamRoundTrip, FitCurvesFitTheSameCurveAgain) {
+  const auto fitted = [](const GFitCurve2d& f) {
+    // A cleared B-spline payload: the fit gives it arrays of its own.
+    TypedCurve c(GTypedCurve2d{QVCalloc(1, sizeof(GBspCurve2d)), QV_TAG_BSPLINE});
+    int status = -1;
+    QVFitCurveToBspCurve2d(&f, &c.as<GBspCurve2d>(), 0, 0, nullptr, nullptr, &status);
+    EXPECT_EQ(status, QV_OK);
+    return c;
+  };
+  for (qv::test::Sample& sample : qv::test::fit_samples()) {
+    SCOPED_TRACE(sample.name);
+    const TypedCurve back = round_trip(*sample.curve.get());
+    const GFitCurve2d& f = back.as<GFitCurve2d>();
+    EXPECT_NE(f.pPoints, sample.curve.as<GFitCurve2d>().pPoints);
+    const TypedCurve a = fitted(sample.curve.as<GFitCurve2d>()), b = fitted(f);
+    EXPECT_TRUE(qv::test::same_curve(*a.get(), *b.get(), 0.0));
+  }
+  for (qv::test::Sample& sample : qv::test::stream_samples()) {
+    const GTypedCurve2d* source = nullptr;
+    const TypedCurve back = round_trip(*sample.curve.get());
+    const GTypedCurve2d* read = nullptr;
+    if (sample.name == "B-spline with its fit curve") {
+      source = sample.curve.as<GBspCurve2d>().pCurve;
+      read = back.as<GBspCurve2d>().pCurve;
+    } else if (sample.name == "chain holding a fit curve") {
+      source = &sample.curve.as<GComplexString2d>().pCurves[1];
+      read = &back.as<GComplexString2d>().pCurves[1];
+    } else {
+      continue;
+    }
+    SCOPED_TRACE(sample.name);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->type, QV_TAG_FIT_CURVE);
+    EXPECT_NE(read->pCurve, source->pCurve);
+    EXPECT_TRUE(qv::test::same_fit(*static_cast<const GFitCurve2d*>(source->pCurve),
+                                   *static_cast<const GFitCurve2d*>(read->pCurve)));
+  }
+}
+
 // Empty records: nothing allocated for a zero count, and they read back empty.
 TEST(StreamRoundTrip, ZeroCountsAllocateNothing) {
   const Bytes ls = written(QVGLineStringWriteToStream2d, GLineString2d{nullptr, 0, 1, 0});
@@ -84,15 +128,29 @@ TEST(StreamRoundTrip, ZeroCountsAllocateNothing) {
   const Bytes eb = written(QVGBspCurveWriteToStream2d, empty);
   EXPECT_EQ(eb.size(), 4u + 4 + 4 + 8 + 1 + 4);
   qv::test::BspCurve b;
-  EXPECT_EQ(read_from(QVGBspCurveReadFromStream2d, eb, &b.c), QV_OK);
-  EXPECT_EQ(b.c.pPoles, nullptr);
-  EXPECT_EQ(b.c.pKnots, nullptr);
-  EXPECT_EQ(b.c.length, -1.0);
+  EXPECT_EQ(read_from(QVGBspCurveReadFromStream2d, eb, &b.curve), QV_OK);
+  EXPECT_EQ(b.curve.pPoles, nullptr);
+  EXPECT_EQ(b.curve.pKnots, nullptr);
+  EXPECT_EQ(b.curve.length, -1.0);
   EXPECT_EQ(KbTestLiveBlocks(), live);
   GComplexString2d cs{};
   EXPECT_EQ(read_from(QVGComplexStringReadFromStream2d, qv::test::Expect().u32(0).u8(0).u8(0), &cs),
             QV_OK);
   EXPECT_EQ(cs.pCurves, nullptr);
+  EXPECT_EQ(KbTestLiveBlocks(), live);
+  // A fit curve without points, fitted, with both flags set over empty arrays.
+  GFitCurve2d empty_fit{};
+  empty_fit.fitType = QV_FIT_THROUGH;
+  double unused = 0;
+  empty_fit.pars = &unused;
+  empty_fit.pKnots = &unused;
+  const Bytes fb = written(QVGFitCurveWriteToStream2d, empty_fit);
+  EXPECT_EQ(fb.size(), 4u + 1 + 1 + 1 + 4 + 4 + 1 + 1 + 4);
+  qv::test::FitCurve f;
+  EXPECT_EQ(read_from(QVGFitCurveReadFromStream2d, fb, &f.c), QV_OK);
+  EXPECT_EQ(f.c.pPoints, nullptr);
+  EXPECT_EQ(f.c.pars, nullptr);
+  EXPECT_EQ(f.c.pKnots, nullptr);
   EXPECT_EQ(KbTestLiveBlocks(), live);
 }
 
@@ -140,6 +198,35 @@ TEST(StreamRoundTrip, LargeArraysAndLongChains) {
   ASSERT_EQ(read_from(QVGComplexStringReadFromStream2d, csb, cback.get()), QV_OK);
   ASSERT_EQ(cback->numCurves, 5000u);
   EXPECT_EQ(static_cast<const GLine2d*>(cback->pCurves[4999].pCurve)->rootPoint.x, 4999);
+}
+
+// A fit curve of 100000 points with their parameters: past the size read whole, one call an
+// element, and back complete.
+TEST(StreamRoundTrip, LargeFitCurve) {
+  const uint32_t n = 100000;
+  std::vector<GPosition2d> pts(n);
+  std::vector<double> pars(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    pts[i] = {double(i), std::cos(double(i))};
+    pars[i] = i / double(n - 1);
+  }
+  GFitCurve2d f{};
+  f.numPoints = n;
+  f.pPoints = pts.data();
+  f.fitType = QV_FIT_THROUGH;
+  f.order = 4;
+  f.pars = pars.data();
+  const Bytes bytes = written(QVGFitCurveWriteToStream2d, f);
+  EXPECT_EQ(bytes.size(), 4 + 16 * n + 1 + 1 + 1 + 4 + 4 + 1 + 8 * n + 1);
+  qv::test::ScriptedStream s;
+  s.data = bytes;
+  IStream is = s.stream();
+  qv::test::FitCurve back;
+  int status = -1;
+  QVGFitCurveReadFromStream2d(&is, &back.c, &status);
+  ASSERT_EQ(status, QV_OK);
+  EXPECT_EQ(s.calls.size(), 1 + n + 6 + n + 1);
+  EXPECT_TRUE(qv::test::same_fit(f, back.c));
 }
 
 // A file of typed curves one after another, through the FILE * stream.

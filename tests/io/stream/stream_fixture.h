@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <qvgeom2d.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -127,14 +128,6 @@ int read_from(void (*reader)(IStream*, Record*, int*), const Bytes& bytes, Recor
 }
 
 // Owners of records a reader filled, released by the record's free function.
-struct BspCurve {
-  GBspCurve2d c{};
-  ~BspCurve() {
-    int s = QV_OK;
-    if (c.pCurve) QVGTypedCurveFreeAll2d(c.pCurve, &s);
-    QVGBspCurveFreeMem2d(&c, &s);
-  }
-};
 struct LineString {
   GLineString2d c{};
   ~LineString() {
@@ -149,8 +142,89 @@ struct Boundaries {
     QVGBoundariesFreeMem2d(&c, &s);
   }
 };
+struct FitCurve {
+  GFitCurve2d c{};
+  ~FitCurve() {
+    int s = QV_OK;
+    QVFitCurveFreeMem2d(&c, &s);
+  }
+};
+
+// Two fit curves agree on what their stream layout holds: the points and the fit type, and for
+// a fitted record its order, tolerance (fit type 2), closed form, the tangents given, and the
+// parameters and knots that either has.
+inline testing::AssertionResult same_fit(const GFitCurve2d& a, const GFitCurve2d& b) {
+  const auto same_doubles = [](const double* x, const double* y, std::size_t n) {
+    return n == 0 || std::memcmp(x, y, n * sizeof(double)) == 0;
+  };
+  if (a.numPoints != b.numPoints || a.fitType != b.fitType)
+    return testing::AssertionFailure() << "point count or fit type differ";
+  if (a.numPoints > 0 && std::memcmp(a.pPoints, b.pPoints, a.numPoints * sizeof(GPosition2d)))
+    return testing::AssertionFailure() << "the points differ";
+  if (a.fitType == QV_FIT_POINTS) return testing::AssertionSuccess();
+  if (a.order != b.order || a.closedForm != b.closedForm ||
+      (a.inpStTan != 0) != (b.inpStTan != 0) || (a.inpEndTan != 0) != (b.inpEndTan != 0) ||
+      (a.fitType == QV_FIT_WITHIN && a.fitTol != b.fitTol))
+    return testing::AssertionFailure() << "order, tolerance, closed form or tangent flags differ";
+  if ((a.inpStTan && std::memcmp(&a.startTan, &b.startTan, sizeof(GVector2d))) ||
+      (a.inpEndTan && std::memcmp(&a.endTan, &b.endTan, sizeof(GVector2d))))
+    return testing::AssertionFailure() << "a given tangent differs";
+  if (!a.pars != !b.pars || (a.pars && !same_doubles(a.pars, b.pars, a.numPoints)))
+    return testing::AssertionFailure() << "the parameters differ";
+  const int32_t ka = a.pKnots ? a.numKnots : 0, kb = b.pKnots ? b.numKnots : 0;
+  if (ka != kb || (ka > 0 && !same_doubles(a.pKnots, b.pKnots, static_cast<std::size_t>(ka))))
+    return testing::AssertionFailure() << "the knots differ";
+  return testing::AssertionSuccess();
+}
 
 // ---- samples: the shared corpus and the records only streams meet ----------------------------
+
+// A fit curve (tag 145) of the points, of `fit_type` and `order`, with the parameters and knots
+// given (none when empty); the caller sets the other fields.
+inline TypedCurve fit_curve(const std::vector<GPosition2d>& points, unsigned char fit_type,
+                            unsigned char order, const std::vector<double>& pars = {},
+                            const std::vector<double>& knots = {}) {
+  TypedCurve c = make_typed(QV_TAG_FIT_CURVE);
+  GFitCurve2d& f = c.as<GFitCurve2d>();
+  int s = -1;
+  QVFitCurveAlloc2d(static_cast<unsigned>(points.size()), pars.empty() ? 0 : 1,
+                    static_cast<int>(knots.size()), &f, &s);
+  EXPECT_EQ(s, QV_OK);
+  std::copy(points.begin(), points.end(), f.pPoints);
+  std::copy(pars.begin(), pars.end(), f.pars);
+  std::copy(knots.begin(), knots.end(), f.pKnots);
+  f.fitType = fit_type;
+  f.order = order;
+  return c;
+}
+
+// The fit curves the layout distinguishes: points only, through the points with a start tangent
+// and parameters, within a tolerance with an end tangent and knots.
+inline std::vector<Sample> fit_samples() {
+  std::vector<Sample> out;
+  out.push_back(
+      {"fit curve of points", fit_curve({{0, 0}, {1, 2}, {3, 2}}, QV_FIT_POINTS, 0), false});
+  {
+    TypedCurve c = fit_curve({{0, 0}, {1, 2}, {3, 2}, {4, 0}, {6, 1}}, QV_FIT_THROUGH, 4,
+                             {0, 0.2, 0.5, 0.7, 1});
+    GFitCurve2d& f = c.as<GFitCurve2d>();
+    f.inpStTan = 1;
+    f.startTan = {0.5, 1};
+    f.endTan = {9, 9};  // not given: not written
+    out.push_back({"fit curve through points", std::move(c), false});
+  }
+  {
+    // Four points and an end leg: five poles of order 3, eight knots over the chord lengths.
+    TypedCurve c = fit_curve({{0, 0}, {2, 1}, {4, 0}, {5, 2}}, QV_FIT_WITHIN, 3, {},
+                             {0, 0, 0, 3.5, 5.5, 6.75, 6.75, 6.75});
+    GFitCurve2d& f = c.as<GFitCurve2d>();
+    f.fitTol = 0.01;
+    f.inpEndTan = -1;  // any nonzero value says given
+    f.endTan = {-1, 0.5};
+    out.push_back({"fit curve within a tolerance", std::move(c), false});
+  }
+  return out;
+}
 
 // A B-spline whose associated curve is `assoc` (the B-spline's payload owns it).
 inline TypedCurve with_associated(TypedCurve spline, TypedCurve assoc) {
@@ -198,7 +272,20 @@ inline std::vector<Sample> stream_samples() {
     outer.push_back(make_typed(QV_TAG_COMPLEX_STRING));  // an empty chain as a member
     out.push_back({"nested complex strings", chain(std::move(outer)), false});
   }
+  for (Sample& s : fit_samples()) out.push_back(std::move(s));
+  out.push_back(
+      {"B-spline with its fit curve",
+       with_associated(bspline(2, {{0, 0}, {1, 2}, {3, 2}}, {0, 0, 0.5, 1, 1}),
+                       fit_curve({{0, 0}, {1, 2}, {3, 2}}, QV_FIT_THROUGH, 2, {0, 0.5, 1})),
+       false});
+  {
+    std::vector<TypedCurve> m;
+    m.push_back(line({0, 0}, {1, 0}));
+    m.push_back(fit_curve({{1, 0}, {2, 1}, {3, 0}}, QV_FIT_THROUGH, 3));
+    out.push_back({"chain holding a fit curve", chain(std::move(m)), false});
+  }
   out.push_back({"empty line string", make_typed(QV_TAG_LINE_STRING), false});
+  out.push_back({"empty fit curve", make_typed(QV_TAG_FIT_CURVE), false});
   out.push_back({"empty complex string", make_typed(QV_TAG_COMPLEX_STRING), false});
   {
     TypedCurve b = make_typed(QV_TAG_BSPLINE, 0, 4, 0);  // no poles, the order's four knots

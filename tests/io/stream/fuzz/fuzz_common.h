@@ -1,7 +1,8 @@
 // What every fuzz target of the stream readers checks on each input: the reader gives one of its
-// statuses and never crashes; a record it read whole writes back as many bytes as it took, and
-// those bytes read and write again to the same bytes; the record's own free function then leaves
-// no allocator block alive. A broken rule aborts, which libFuzzer reports as a finding.
+// statuses and never crashes; a record it read whole writes back as many bytes as it took (less
+// only the knot counts of fit curves read as having no knots, see `slack`), and those bytes read
+// and write again to the same bytes; the record's own free function then leaves no allocator
+// block alive. A broken rule aborts, which libFuzzer reports as a finding.
 #pragma once
 
 #include <qvgeom2d.h>
@@ -26,6 +27,42 @@ namespace qv::fuzz {
 inline void check_status(int status) {
   if (status != QV_OK && status != QV_E_NO_SOLUTION && status != QV_E_INVALID_ARG)
     finding("unexpected reader status");
+}
+
+// Bytes a record read whole may have taken beyond those it writes back. The one layout with two
+// spellings of the same record: a fit curve's knots flag set over a count of 0 reads as no knots,
+// which writes flag 0 without the 4-byte count. So each fitted fit curve without knots, wherever
+// it is nested, accounts for up to 4 bytes.
+template <class Record>
+std::size_t slack(const Record&) {
+  return 0;
+}
+inline std::size_t slack(const GTypedCurve2d& c);
+inline std::size_t slack(const GFitCurve2d& f) {
+  return f.fitType != QV_FIT_POINTS && !f.pKnots ? 4 : 0;
+}
+inline std::size_t slack(const GBspCurve2d& b) { return b.pCurve ? slack(*b.pCurve) : 0; }
+inline std::size_t slack(const GComplexString2d& cs) {
+  std::size_t total = 0;
+  for (uint32_t i = 0; i < cs.numCurves; ++i) total += slack(cs.pCurves[i]);
+  return total;
+}
+inline std::size_t slack(const GBoundaries2d& b) {
+  std::size_t total = 0;
+  for (uint32_t i = 0; i < b.numBoundaries; ++i) total += slack(b.pBoundaries[i]);
+  return total;
+}
+inline std::size_t slack(const GTypedCurve2d& c) {
+  switch (c.type) {
+    case QV_TAG_FIT_CURVE:
+      return slack(*static_cast<const GFitCurve2d*>(c.pCurve));
+    case QV_TAG_BSPLINE:
+      return slack(*static_cast<const GBspCurve2d*>(c.pCurve));
+    case QV_TAG_COMPLEX_STRING:
+      return slack(*static_cast<const GComplexString2d*>(c.pCurve));
+    default:
+      return 0;
+  }
 }
 
 // The operations of one record kind.
@@ -57,7 +94,9 @@ int read_one(const Kind<Record>& kind, IStream* stream, const QVMemoryStream& so
   if (status == QV_OK) {
     QVMemoryStream first{}, second{};
     write_all(kind, record, &first);
-    if (first.size != source.position - start) finding("written size differs from bytes read");
+    const std::size_t taken = source.position - start;
+    if (first.size > taken || (taken - first.size) % 4 != 0 || taken - first.size > slack(record))
+      finding("written size differs from bytes read");
     IStream again;
     int s2 = -1;
     QVStreamOnBytes(first.data, first.size, &second, &again, &s2);
@@ -104,6 +143,10 @@ inline void release_bspline(GBspCurve2d* c) {
 inline void release_line_string(GLineString2d* c) {
   int s = QV_OK;
   QVLineStringFreePoints2d(c, &s);
+}
+inline void release_fit(GFitCurve2d* c) {
+  int s = QV_OK;
+  QVFitCurveFreeMem2d(c, &s);
 }
 inline void release_complex(GComplexString2d* c) {
   int s = QV_OK;

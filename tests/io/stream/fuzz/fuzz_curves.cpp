@@ -1,4 +1,5 @@
-// Fuzz target: the readers of the elementary curves. The first byte picks the reader.
+// Fuzz target: the readers of the elementary curves and of fit curves. The first byte picks the
+// reader.
 #include "tests/io/stream/fuzz/fuzz_common.h"
 
 using namespace qv::fuzz;
@@ -6,7 +7,7 @@ using namespace qv::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   with_input(data + 1, size - 1, [&](IStream* s, const QVMemoryStream& m) {
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
       case 0:
         read_one(Kind<GLine2d>{QVGLineReadFromStream2d, QVGLineWriteToStream2d, nullptr}, s, m);
         break;
@@ -22,10 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Kind<GRectangle2d>{QVGRectangleReadFromStream2d, QVGRectangleWriteToStream2d, nullptr},
             s, m);
         break;
-      default:
+      case 4:
         read_one(Kind<GLineString2d>{QVGLineStringReadFromStream2d, QVGLineStringWriteToStream2d,
                                      release_line_string},
                  s, m);
+        break;
+      default:
+        read_one(
+            Kind<GFitCurve2d>{QVGFitCurveReadFromStream2d, QVGFitCurveWriteToStream2d, release_fit},
+            s, m);
         break;
     }
   });

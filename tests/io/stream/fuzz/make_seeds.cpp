@@ -1,5 +1,6 @@
 // Writes the seed corpus of the stream fuzz targets: valid streams of every kind, made by the
-// library's writers, one file each under DIR/<target>/ (values, curves, bspline, typed, complex).
+// library's writers, one file each under DIR/<target>/ (values, curves, bspline, typed, complex),
+// fit curves among the curves, the typed curves, a chain's members and associated curves.
 // The targets whose first byte picks the reader get that byte ahead of the record.
 #include <qvgeom2d.h>
 
@@ -72,6 +73,34 @@ int main(int argc, char** argv) {
   seed("curves", "line-string", 4, QVGLineStringWriteToStream2d, ls);
   seed("curves", "empty-line-string", 4, QVGLineStringWriteToStream2d, empty_ls);
 
+  // Fit curves: points only, through the points with a start tangent and parameters, within a
+  // tolerance with both tangents and knots, and none at all.
+  double pars[4] = {0, 0.3, 0.6, 1};
+  double fit_knots[10] = {0, 0, 0, 0, 1.5, 3, 4.5, 4.5, 4.5, 4.5};
+  GFitCurve2d fit_points{};
+  fit_points.numPoints = 4;
+  fit_points.pPoints = points;
+  GFitCurve2d fit_through = fit_points;
+  fit_through.fitType = QV_FIT_THROUGH;
+  fit_through.order = 4;
+  fit_through.inpStTan = 1;
+  fit_through.startTan = {1, 0};
+  fit_through.pars = pars;
+  GFitCurve2d fit_within = fit_through;
+  fit_within.fitType = QV_FIT_WITHIN;
+  fit_within.fitTol = 0.01;
+  fit_within.closedForm = 1;
+  fit_within.inpEndTan = 1;
+  fit_within.endTan = {0, 1};
+  fit_within.pars = nullptr;
+  fit_within.numKnots = 10;
+  fit_within.pKnots = fit_knots;
+  const GFitCurve2d fit_empty{};
+  seed("curves", "fit-points", 5, QVGFitCurveWriteToStream2d, fit_points);
+  seed("curves", "fit-through", 5, QVGFitCurveWriteToStream2d, fit_through);
+  seed("curves", "fit-within", 5, QVGFitCurveWriteToStream2d, fit_within);
+  seed("curves", "fit-empty", 5, QVGFitCurveWriteToStream2d, fit_empty);
+
   GPosition2d poles[4] = {{0, 0}, {1, 2}, {3, 3}, {4, 1}};
   double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
   double weights[4] = {1, 0.5, 0.5, 1};
@@ -85,12 +114,17 @@ int main(int argc, char** argv) {
   seed("bspline", "rational", -1, QVGBspCurveWriteToStream2d, rational);
   seed("bspline", "associated-arc", -1, QVGBspCurveWriteToStream2d, with_arc);
   seed("bspline", "empty", -1, QVGBspCurveWriteToStream2d, empty_spline);
+  GTypedCurve2d assoc_fit{&fit_through, QV_TAG_FIT_CURVE};
+  GBspCurve2d with_fit = cubic;
+  with_fit.pCurve = &assoc_fit;
+  seed("bspline", "associated-fit-curve", -1, QVGBspCurveWriteToStream2d, with_fit);
 
-  GTypedCurve2d members[4] = {{&line, QV_TAG_LINE},
+  GTypedCurve2d members[5] = {{&line, QV_TAG_LINE},
                               {&arc, QV_TAG_ARC},
                               {&ls, QV_TAG_LINE_STRING},
-                              {&cubic, QV_TAG_BSPLINE}};
-  GComplexString2d chain{members, 4, QV_FORM_OPEN, QV_SCOPE_PLANAR};
+                              {&cubic, QV_TAG_BSPLINE},
+                              {&fit_within, QV_TAG_FIT_CURVE}};
+  GComplexString2d chain{members, 5, QV_FORM_OPEN, QV_SCOPE_PLANAR};
   GTypedCurve2d nested_members[2] = {{&chain, QV_TAG_COMPLEX_STRING}, {&rect, QV_TAG_RECTANGLE}};
   GComplexString2d nested{nested_members, 2, 0, 0};
   GTypedCurve2d assoc_chain{&chain, QV_TAG_COMPLEX_STRING};
@@ -113,6 +147,10 @@ int main(int argc, char** argv) {
       {"arc", {&arc, QV_TAG_ARC}},
       {"bspline-associated-chain", {&with_chain, QV_TAG_BSPLINE}},
       {"rational-bspline", {&rational, QV_TAG_BSPLINE}},
+      {"bspline-associated-fit-curve", {&with_fit, QV_TAG_BSPLINE}},
+      {"fit-points", {&fit_points, QV_TAG_FIT_CURVE}},
+      {"fit-through", {&fit_through, QV_TAG_FIT_CURVE}},
+      {"fit-within", {&fit_within, QV_TAG_FIT_CURVE}},
       {"chain", {&chain, QV_TAG_COMPLEX_STRING}},
       {"nested-chain", {&nested, QV_TAG_COMPLEX_STRING}},
   };
