@@ -478,18 +478,18 @@ int main(int argc, char** argv) {
   auto add = [](const char* name, void (*fn)(benchmark::State&)) {
     return benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMicrosecond);
   };
-  add("ours/insert_knot", ours_insert_bench);
-  add("occt/insert_knot", occt_insert_bench);
-  add("ours/order_3_to_5", ours_raise_bench);
-  add("occt/order_3_to_5", occt_raise_bench);
-  add("ours/interpolate_1e4", ours_interpolate_bench);
-  add("occt/interpolate_1e4", occt_interpolate_bench);
-  if (scipy().seconds > 0) add("scipy/interpolate_1e4", scipy_interpolate_bench)->UseManualTime();
-  add("ours/approximate_1e4", ours_approximate_bench);
+  add("insert_knot/ours", ours_insert_bench);
+  add("insert_knot/occt", occt_insert_bench);
+  add("order_3_to_5/ours", ours_raise_bench);
+  add("order_3_to_5/occt", occt_raise_bench);
+  add("interpolate_1e4/ours", ours_interpolate_bench);
+  add("interpolate_1e4/occt", occt_interpolate_bench);
+  if (scipy().seconds > 0) add("interpolate_1e4/scipy", scipy_interpolate_bench)->UseManualTime();
+  add("approximate_1e4/ours", ours_approximate_bench);
   // Open CASCADE's approximation of 10^4 points takes minutes a call: one timed call.
-  add("occt/approximate_1e4", occt_approximate_bench)->Iterations(1);
-  add("ours/eval_many", ours_eval_many_bench)->Unit(benchmark::kMillisecond);
-  add("occt/eval_many", occt_eval_many_bench)->Unit(benchmark::kMillisecond);
+  add("approximate_1e4/occt", occt_approximate_bench)->Iterations(1);
+  add("eval_many/ours", ours_eval_many_bench)->Unit(benchmark::kMillisecond);
+  add("eval_many/occt", occt_eval_many_bench)->Unit(benchmark::kMillisecond);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
