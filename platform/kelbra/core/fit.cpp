@@ -123,12 +123,12 @@ struct Collocation {
 
 // Doubles of work for the reduced rows of an interpolation of `order` with `unknowns` free poles.
 std::size_t collocation_work(std::size_t unknowns, int order) noexcept {
-  return unknowns * (static_cast<std::size_t>(order) + 1);
+  return unknowns * static_cast<std::size_t>(order);
 }
 
 // Solves the collocation system, row by row: each row is assembled (the parameters ascend, so
-// the spans are walked), reduced by the k - 1 rows above it, and kept as its diagonal, the
-// k - 1 entries to its right and the diagonal's reciprocal; then the back substitution. Without
+// the spans are walked), reduced by the k - 1 rows above it, and kept as the diagonal's
+// reciprocal and the k - 1 entries to its right (k doubles); then the back substitution. Without
 // pivoting: the collocation matrix of B-splines is totally positive, and elimination without
 // pivoting is stable for it. Its row of point i holds the k poles of u_i's span; by the theorem
 // of Schoenberg and Whitney the system is singular unless every row holds its diagonal, and
@@ -139,7 +139,7 @@ template <int KC, int NR>
 bool solve_collocation(const Collocation& sys, double* work) noexcept {
   const int k = KC > 0 ? KC : sys.order;
   constexpr int kRow = KC > 0 ? 2 * KC - 1 : 2 * kMaxOrder - 1;
-  const std::size_t kk = static_cast<std::size_t>(k), band = kk - 1, w = kk + 1;
+  const std::size_t kk = static_cast<std::size_t>(k), band = kk - 1, w = kk;
   const std::size_t unknowns = sys.a1 - sys.a0, dim = sys.dim;
   const std::size_t used = NR > 0 ? static_cast<std::size_t>(NR) : sys.used;
   const double* u = sys.u;
@@ -173,7 +173,7 @@ bool solve_collocation(const Collocation& sys, double* work) noexcept {
     for (std::size_t t = r < band ? band - r : 0; t < band; ++t) {
       const std::size_t c = r + t - band;
       const double* uc = work + c * w;
-      const double f = row[t] * uc[kk];
+      const double f = row[t] * uc[0];
       if (f == 0.0) continue;
       for (std::size_t j = 1; j <= band; ++j) row[t + j] -= f * uc[j];
       const double* bc = x + c * dim;
@@ -182,8 +182,8 @@ bool solve_collocation(const Collocation& sys, double* work) noexcept {
     const double pivot = row[band];
     if (!(std::fabs(pivot) > 0.0) || !std::isfinite(pivot)) return false;
     double* ur = work + r * w;
-    for (std::size_t j = 0; j <= band; ++j) ur[j] = row[band + j];
-    ur[kk] = 1.0 / pivot;
+    ur[0] = 1.0 / pivot;
+    for (std::size_t j = 1; j <= band; ++j) ur[j] = row[band + j];
   }
   // Back substitution, the farthest unknowns first (the nearest one, solved last, is the one
   // each row waits for); the coordinates not solved for are zero.
@@ -198,7 +198,7 @@ bool solve_collocation(const Collocation& sys, double* work) noexcept {
       }
       double v = bc[d];
       for (std::size_t j = top; j >= 1; --j) v -= uc[j] * bc[j * dim + d];
-      bc[d] = v * uc[kk];
+      bc[d] = v * uc[0];
     }
   }
   return true;
