@@ -123,7 +123,8 @@ KB_API void KbSeriesReadHead(FILE* file, int* rc, int* dimension, int* nSegment,
    (knots nSegment + 1) and storage of sizeA rows of sizeB values a segment, given the first
    step's counts. rc KB_E_INVALID for a token out of place, a value that is no number, the end
    of the file, a segment index out of order, or a segment whose degree and code do not fit the
-   storage. The arrays are written as far as read. */
+   storage; also, before anything is read, for counts outside those the first step gives. The
+   arrays are written as far as read. */
 KB_API void KbSeriesReadBody(FILE* file, int* rc, int dimension, int nSegment, int sizeA, int sizeB,
                              int* periodic, int* degree, int* irat, int* ibase,
                              double* const* curveSeries, double* knots,

@@ -184,7 +184,10 @@ KB_API void KbSeriesReadBody(FILE* file, int* rc, int dimension, int nSegment, i
                   start_end_parameters))
     return;
   *rc = KB_E_INVALID;
-  if ((dimension != 2 && dimension != 3) || nSegment < 1 || nSegment > kMaxSegments) return;
+  // The counts the first step accepts, and no others: sizeA bounds the degrees read below.
+  if ((dimension != 2 && dimension != 3) || nSegment < 1 || nSegment > kMaxSegments || sizeA < 1 ||
+      sizeA > kelbra::kMaxOrder || sizeB < dimension || sizeB > 4)
+    return;
   if (!read_keyword_int(file, "periodic", INT_MIN, INT_MAX, periodic) ||
       !expect(file, "start_end_parameters") || !read_reals(file, start_end_parameters, 2) ||
       !expect(file, "knots") || !read_reals(file, knots, static_cast<std::size_t>(nSegment) + 1))

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -649,5 +650,41 @@ TEST(KbSeriesText, ReadersRefuseBrokenText) {
     KbSeriesReadBody(file.f, &rc, dim, n, a, b, &s.periodic, s.degree.data(), s.irat.data(),
                      s.ibase.data(), s.storage, s.knots.data(), s.se);
     EXPECT_EQ(rc, c.text == head + good_body ? KB_OK : KB_E_INVALID);
+  }
+}
+
+// The second step refuses counts the first never gives before it reads a token: a caller that
+// passes its own counts cannot make the degree's bound (sizeA - 1) wrap or a row outgrow sizeB.
+TEST(KbSeriesText, BodyRefusesCountsTheHeadNeverGives) {
+  const std::string body =
+      "periodic 0 start_end_parameters 0 1 knots 0 1 segment 0 degree 0 irat 0 ibase 1 "
+      "coefficients 1 2 EndCompositeSeries";
+  struct Case {
+    const char* name;
+    int dimension, segments, rows, width;
+  };
+  const Case cases[] = {
+      {"the counts of the text", 2, 1, 1, 2},
+      {"rows INT_MIN", 2, 1, INT_MIN, 2},
+      {"no rows", 2, 1, 0, 2},
+      {"51 rows", 2, 1, 51, 2},
+      {"rows narrower than the plane", 2, 1, 1, 1},
+      {"rows of 5 values", 2, 1, 1, 5},
+      {"dimension 1", 1, 1, 1, 2},
+      {"no segment", 2, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFile file(body);
+    Series s(2, 1, 1, 4);  // storage for any of the counts above that could pass
+    int rc = -1;
+    KbSeriesReadBody(file.f, &rc, c.dimension, c.segments, c.rows, c.width, &s.periodic,
+                     s.degree.data(), s.irat.data(), s.ibase.data(), s.storage, s.knots.data(),
+                     s.se);
+    const bool good = std::string(c.name) == "the counts of the text";
+    EXPECT_EQ(rc, good ? KB_OK : KB_E_INVALID);
+    if (!good) {
+      EXPECT_EQ(std::ftell(file.f), 0) << "nothing read";
+    }
   }
 }
