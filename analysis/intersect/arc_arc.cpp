@@ -17,6 +17,7 @@
 #include "frame/frame.h"
 #include "frame/scratch.h"
 #include "frame/tol.h"
+#include "frame/vec.h"
 
 namespace qv::isect {
 namespace {
@@ -138,7 +139,7 @@ QV_EXPORT void QVIntersectElEl2d(const GEllipse2d* ellipse1, const GEllipse2d* e
   if (circle1 && circle2) {
     const double ra = qv::ellipse::major_radius(*ellipse1);
     const double rb = qv::ellipse::major_radius(*ellipse2);
-    const double d = static_cast<double>(OvDistance(&ellipse1->center, &ellipse2->center));
+    const double d = qv::vec::distance(ellipse1->center, ellipse2->center);
     if (d - tol > ra + rb) return;
     if (d < tol && std::fabs(ra - rb) < tol) {
       *overlap = 1;

@@ -10,6 +10,7 @@
 #include "analysis/intersect/intersect_internal.h"
 #include "analysis/intersect/linestring_walk.h"
 #include "frame/tol.h"
+#include "frame/vec.h"
 
 namespace qv::isect {
 namespace {
@@ -246,7 +247,7 @@ void circular_arc_of(const GTypedCurve2d& curve, TAVbsp_curve* record, TAVcirc_a
   out->centre[0] = e->center.x;
   out->centre[1] = e->center.y;
   out->normal[2] = e->orientation != 0 ? 1.0 : -1.0;
-  out->radius = static_cast<double>(OvLength(&e->majorAxis));
+  out->radius = qv::vec::length(e->majorAxis);
   out->curve = record;
   if (curve.type == QV_TAG_ELLIPSE) {
     out->kind = 2;

@@ -45,11 +45,10 @@ int line_conic(const GLine2d& line, const GEllipse2d& ellipse, GPosition2d pts[2
     const double b = 2.0 * (wx * u.x + wy * u.y);
     const double disc = b * b - 4.0 * (wx * wx + wy * wy - r * r);
     if (!(disc > 0.0)) return 0;
-    const double roots[2] = {-(b + std::sqrt(disc)) / 2.0, -(b - std::sqrt(disc)) / 2.0};
-    for (int k = 0; k < 2; ++k) {
-      QVLineGetPositionFromParameter2d(&line, roots[k], &pts[k], frame.status());
-      if (!frame.ok()) return 0;
-    }
+    // The line's own position from parameter, on the direction normalised once.
+    const double root = std::sqrt(disc);
+    pts[0] = qv::line::at(line, u, -(b + root) / 2.0);
+    pts[1] = qv::line::at(line, u, -(b - root) / 2.0);
     return 2;
   }
   // The ellipse running counter-clockwise, in the frame of its major axis.

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/median_report.h"
+
 namespace {
 
 constexpr int kPoints = 10000;
@@ -421,52 +423,37 @@ void occt_eval_many_bench(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParams);
 }
 
-// Our time over the faster peer's, case by case, after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Our time over the faster peer's, case by case, after the usual table: the median over the
+// repetitions.
+class RatioReporter : public bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration)
-        times_[r.benchmark_name()] =
-            r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    ConsoleReporter::ReportRuns(runs);
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nOurs over the faster peer (time a call; a point for evaluation):\n");
+    if (!print_heading("a call; a point for evaluation")) return;
     std::printf("%-28s %14s %14s %14s %10s\n", "case", "ours", "Open CASCADE", "SciPy", "ratio");
-    std::map<std::string, std::map<std::string, double>> cases;
-    for (const auto& [name, seconds] : times_) {
-      std::string n = name;
-      const auto cut = n.find('/');
-      const std::string lib = n.substr(0, cut);
-      std::string rest = n.substr(cut + 1);
-      rest = rest.substr(0, rest.find('/'));
-      cases[rest][lib] = seconds;
-    }
-    for (const auto& [name, libs] : cases) {
+    for (const Case& c : cases()) {
+      const std::string& name = c.name;
       const double scale = name == "eval_many" ? 1e9 / kParams : 1e6;
       const char* unit = name == "eval_many" ? "ns" : "us";
       auto get = [&](const char* lib) {
-        const auto it = libs.find(lib);
-        return it == libs.end() ? -1.0 : it->second * scale;
+        const auto it = c.seconds.find(lib);
+        return it == c.seconds.end() ? -1.0 : it->second * scale;
       };
-      const double o = get("ours"), c = get("occt"), s = get("scipy");
-      double best = c;
+      const double o = get("ours"), occ = get("occt"), s = get("scipy");
+      double best = occ;
       if (s > 0 && (best < 0 || s < best)) best = s;
-      std::printf("%-28s %12.3f%s %12.3f%s %12.3f%s %10.3f\n", name.c_str(), o, unit, c, unit, s,
+      std::printf("%-28s %12.3f%s %12.3f%s %12.3f%s %10.3f\n", name.c_str(), o, unit, occ, unit, s,
                   unit, best > 0 ? o / best : -1.0);
     }
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = bench::with_default_repetitions(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
   Inputs& in = inputs();
   const GBspCurve2d c = in.cubic.record();
   const double a = c.pKnots[3], b = c.pKnots[c.numPoles];
@@ -491,18 +478,18 @@ int main(int argc, char** argv) {
   auto add = [](const char* name, void (*fn)(benchmark::State&)) {
     return benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMicrosecond);
   };
-  add("ours/insert_knot", ours_insert_bench);
-  add("occt/insert_knot", occt_insert_bench);
-  add("ours/order_3_to_5", ours_raise_bench);
-  add("occt/order_3_to_5", occt_raise_bench);
-  add("ours/interpolate_1e4", ours_interpolate_bench);
-  add("occt/interpolate_1e4", occt_interpolate_bench);
-  if (scipy().seconds > 0) add("scipy/interpolate_1e4", scipy_interpolate_bench)->UseManualTime();
-  add("ours/approximate_1e4", ours_approximate_bench);
+  add("insert_knot/ours", ours_insert_bench);
+  add("insert_knot/occt", occt_insert_bench);
+  add("order_3_to_5/ours", ours_raise_bench);
+  add("order_3_to_5/occt", occt_raise_bench);
+  add("interpolate_1e4/ours", ours_interpolate_bench);
+  add("interpolate_1e4/occt", occt_interpolate_bench);
+  if (scipy().seconds > 0) add("interpolate_1e4/scipy", scipy_interpolate_bench)->UseManualTime();
+  add("approximate_1e4/ours", ours_approximate_bench);
   // Open CASCADE's approximation of 10^4 points takes minutes a call: one timed call.
-  add("occt/approximate_1e4", occt_approximate_bench)->Iterations(1);
-  add("ours/eval_many", ours_eval_many_bench)->Unit(benchmark::kMillisecond);
-  add("occt/eval_many", occt_eval_many_bench)->Unit(benchmark::kMillisecond);
+  add("approximate_1e4/occt", occt_approximate_bench)->Iterations(1);
+  add("eval_many/ours", ours_eval_many_bench)->Unit(benchmark::kMillisecond);
+  add("eval_many/occt", occt_eval_many_bench)->Unit(benchmark::kMillisecond);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

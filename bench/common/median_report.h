@@ -84,7 +84,13 @@ class MedianReporter : public benchmark::ConsoleReporter {
   };
   std::vector<Case> cases() const {
     std::vector<Case> out;
-    for (const auto& [name, seconds] : medians()) {
+    for (const auto& [full, seconds] : medians()) {
+      // A manually or real-time timed benchmark's name ends in its time kind: not a library.
+      std::string name = full;
+      for (const char* kind : {"/manual_time", "/real_time"})
+        if (name.size() > std::strlen(kind) &&
+            name.compare(name.size() - std::strlen(kind), std::string::npos, kind) == 0)
+          name.erase(name.size() - std::strlen(kind));
       const auto cut = name.rfind('/');
       const std::string c = name.substr(0, cut);
       auto it = std::find_if(out.begin(), out.end(), [&c](const Case& e) { return e.name == c; });

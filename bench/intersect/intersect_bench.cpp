@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/median_report.h"
 #include "platform/kelbra/core/intersect.h"
 
 #if QV_BENCH_OCCT
@@ -380,37 +381,25 @@ void register_closed_forms() {
   });
 }
 
-// Keeps every run's time and prints, after the usual table, our times over the faster peer's.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints, after the usual table, the median times over the repetitions and our times over the
+// faster peer's.
+class RatioReporter : public bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      times_[r.benchmark_name()] =
-          r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nMicroseconds a call, and ours over the faster peer:\n");
+    if (!print_heading("microseconds a call")) return;
     std::printf("%-18s %10s %10s %10s %10s %10s  %8s %8s %8s\n", "case", "kernel", "C ABI",
                 "QVXCvCv2d", "OCCT", "SISL", "kernel/", "ABI/", "QV/");
-    std::map<std::string, std::map<std::string, double>> table;
-    for (const auto& [name, seconds] : times_) {
-      const auto cut = name.rfind('/');
-      table[name.substr(0, cut)][name.substr(cut + 1)] = seconds * 1e6;
-    }
-    for (const auto& entry : table) {
-      const std::string& name = entry.first;
-      const auto& libs_of = entry.second;  // a plain reference: lambdas may capture it
+    for (const Case& c : cases()) {
+      const std::string& name = c.name;
+      const auto& libs_of = c.seconds;  // a plain reference: lambdas may capture it
       auto get = [&](const char* l) {
         const auto it = libs_of.find(l);
-        return it == libs_of.end() ? -1.0 : it->second;
+        return it == libs_of.end() ? -1.0 : it->second * 1e6;
       };
       if (name == "closed") {
-        for (const auto& [l, us] : libs_of)
-          std::printf("closed form %-14s %10.1f ns\n", l.c_str(), us * 1e3);
+        for (const auto& [l, seconds] : libs_of)
+          std::printf("closed form %-14s %10.1f ns\n", l.c_str(), seconds * 1e9);
         continue;
       }
       const double k = get("kernel"), a = get("abi"), q = get("qvgeom"), o = get("occt"),
@@ -423,15 +412,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   best > 0 ? q / best : -1);
     }
   }
-
- private:
-  std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = bench::with_default_repetitions(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
   make_cases();
   if (!check()) {
     std::fprintf(stderr,

@@ -60,7 +60,7 @@ using qv::ellipse::minor_radius;
 }
 
 [[nodiscard]] inline double distance(const GPosition2d& a, const GPosition2d& b) noexcept {
-  return static_cast<double>(OvDistance(&a, &b));
+  return qv::vec::distance(a, b);
 }
 
 }  // namespace qv::arc

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frame/tol.h"
+#include "frame/vec.h"
 
 namespace qv::ellipse {
 
@@ -15,7 +16,7 @@ namespace qv::ellipse {
 }
 
 [[nodiscard]] inline double major_radius(const GEllipse2d& e) noexcept {
-  return static_cast<double>(OvLength(&e.majorAxis));
+  return qv::vec::length(e.majorAxis);
 }
 
 [[nodiscard]] inline double minor_radius(const GEllipse2d& e) noexcept {
@@ -50,7 +51,7 @@ namespace qv::ellipse {
 }
 
 [[nodiscard]] inline double dot(const GVector2d& a, const GVector2d& b) noexcept {
-  return static_cast<double>(OvDot(&a, &b));
+  return qv::vec::dot(a, b);
 }
 
 [[nodiscard]] inline GVector2d from_to(const GPosition2d& a, const GPosition2d& b) noexcept {

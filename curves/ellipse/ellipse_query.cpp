@@ -35,7 +35,7 @@ QV_EXPORT void QVEllipseGetParameterFromPosition2d(const GEllipse2d* ellipse,
   }
   // A circle: the angle of the position about the centre.
   const double d = qv::distance_tolerance();
-  if (static_cast<double>(OvDistance(position, &ellipse->center)) < d) {
+  if (qv::vec::distance(*position, ellipse->center) < d) {
     *t = 0.0;
     return;
   }

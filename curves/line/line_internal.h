@@ -4,13 +4,12 @@
 
 #include <qvgeom2d/line.h>
 
+#include "frame/vec.h"
+
 namespace qv::line {
 
 [[nodiscard]] inline GUnitVector2d unit(const GLine2d& line) noexcept {
-  GUnitVector2d u;
-  const GVector2d d{line.direction.x, line.direction.y};
-  OvUnitize(&d, &u);
-  return u;
+  return qv::vec::unit(GVector2d{line.direction.x, line.direction.y});
 }
 
 [[nodiscard]] inline GPosition2d at(const GLine2d& line, const GUnitVector2d& u,
@@ -22,8 +21,7 @@ namespace qv::line {
 [[nodiscard]] inline double project(const GLine2d& line, const GUnitVector2d& u,
                                     const GPosition2d& p) noexcept {
   const GVector2d w{p.x - line.rootPoint.x, p.y - line.rootPoint.y};
-  const GVector2d uv{u.x, u.y};
-  return static_cast<double>(OvDot(&w, &uv));
+  return qv::vec::dot(w, GVector2d{u.x, u.y});
 }
 
 }  // namespace qv::line

@@ -2,9 +2,10 @@
 //
 // Interpolation solves the collocation system sum_j N_j(u_i) P_j = Q_i for the free poles (the
 // end poles are the end points, a given leg fixes the pole next to its end), banded, by Gaussian
-// elimination with partial pivoting inside the band. A periodic fit's system wraps around; its
-// corner entries are taken out and put back by the Sherman-Morrison-Woodbury formula, so the
-// banded solver serves it too. Approximation solves the normal equations of the least-squares
+// elimination without pivoting, each row reduced as it is assembled, in place of the poles. A
+// periodic fit's system wraps around; its corner entries are taken out and put back by the
+// Sherman-Morrison-Woodbury formula, so a banded solver (with partial pivoting inside the band)
+// serves it too. Approximation solves the normal equations of the least-squares
 // problem on a knot vector refined where a point is farther than the tolerance.
 #include "platform/kelbra/core/fit.h"
 
@@ -25,11 +26,12 @@ namespace {
 template <class T>
 class Work {
  public:
-  Work(const Allocator& mem, std::size_t count) noexcept : mem_(mem) {
+  // Zeroed unless `zeroed` is false (an array the caller fills before reading it).
+  Work(const Allocator& mem, std::size_t count, bool zeroed = true) noexcept : mem_(mem) {
     if (count == 0) count = 1;
     if (count > (static_cast<std::size_t>(1) << 40) / sizeof(T)) return;
     data_ = static_cast<T*>(mem.get(count * sizeof(T)));
-    if (data_) std::fill(data_, data_ + count, T{});
+    if (data_ && zeroed) std::fill(data_, data_ + count, T{});
   }
   ~Work() {
     if (data_) mem_.put(data_);
@@ -106,6 +108,123 @@ class Band {
   std::size_t n_, kl_, ku_, fill_, w_;
   double* a_;
 };
+
+// The collocation system of an open interpolation: one row a point 1 .. n - 2 over the free
+// poles a0 .. a1 - 1, the fixed poles' terms moved to the right-hand sides. The right-hand
+// sides, and then the solution, are the first `used` coordinates of the free poles themselves.
+struct Collocation {
+  const double* u;
+  const double* knots;
+  const double* points;
+  double* poles;
+  std::size_t n, m, dim, used, a0, a1;
+  int order;
+};
+
+// Doubles of work for the reduced rows of an interpolation of `order` with `unknowns` free poles.
+std::size_t collocation_work(std::size_t unknowns, int order) noexcept {
+  return unknowns * static_cast<std::size_t>(order);
+}
+
+// Solves the collocation system, row by row: each row is assembled (the parameters ascend, so
+// the spans are walked), reduced by the k - 1 rows above it, and kept as the diagonal's
+// reciprocal and the k - 1 entries to its right (k doubles); then the back substitution. Without
+// pivoting: the collocation matrix of B-splines is totally positive, and elimination without
+// pivoting is stable for it. Its row of point i holds the k poles of u_i's span; by the theorem
+// of Schoenberg and Whitney the system is singular unless every row holds its diagonal, and
+// then every entry lies within k - 1 of the diagonal. KC > 0: the order is the constant KC
+// (the basis and the row loops unrolled); NR > 0: `used` is the constant NR. False when the
+// system is singular (a row without its diagonal, or a pivot that vanishes or is not finite).
+template <int KC, int NR>
+bool solve_collocation(const Collocation& sys, double* work) noexcept {
+  const int k = KC > 0 ? KC : sys.order;
+  constexpr int kRow = KC > 0 ? 2 * KC - 1 : 2 * kMaxOrder - 1;
+  const std::size_t kk = static_cast<std::size_t>(k), band = kk - 1, w = kk;
+  const std::size_t unknowns = sys.a1 - sys.a0, dim = sys.dim;
+  const std::size_t used = NR > 0 ? static_cast<std::size_t>(NR) : sys.used;
+  const double* u = sys.u;
+  const double* knots = sys.knots;
+  double* x = sys.poles + sys.a0 * dim;  // row r's right-hand sides at x + r * dim
+  std::array<double, kMaxOrder> basis;
+  // Row r: entry j - r + band is column j; entries of columns past the last stay unused.
+  std::array<double, kRow> row;
+  std::size_t s = kk - 1;
+  for (std::size_t i = 1; i + 1 < sys.n; ++i) {
+    while (s + 1 < sys.m && !(u[i] < knots[s + 1])) ++s;
+    const std::size_t r = i - 1, first = s + 1 - kk;
+    if (sys.a0 + r < first || sys.a0 + r > s) return false;
+    detail::basis_k<KC>(knots, k, s, u[i], basis.data());
+    if constexpr (KC > 0) {
+      row.fill(0.0);
+    } else {
+      std::fill_n(row.data(), 2 * band + 1, 0.0);
+    }
+    double* b = x + r * dim;
+    for (std::size_t d = 0; d < used; ++d) b[d] = sys.points[i * dim + d];
+    for (std::size_t j = 0; j < kk; ++j) {
+      const std::size_t pole = first + j;
+      if (pole < sys.a0 || pole >= sys.a1) {
+        for (std::size_t d = 0; d < used; ++d) b[d] -= basis[j] * sys.poles[pole * dim + d];
+      } else {
+        row[pole - sys.a0 + band - r] = basis[j];
+      }
+    }
+    // Reduced by the rows c = r - band .. r - 1 above, in that order.
+    for (std::size_t t = r < band ? band - r : 0; t < band; ++t) {
+      const std::size_t c = r + t - band;
+      const double* uc = work + c * w;
+      const double f = row[t] * uc[0];
+      if (f == 0.0) continue;
+      for (std::size_t j = 1; j <= band; ++j) row[t + j] -= f * uc[j];
+      const double* bc = x + c * dim;
+      for (std::size_t d = 0; d < used; ++d) b[d] -= f * bc[d];
+    }
+    const double pivot = row[band];
+    if (!(std::fabs(pivot) > 0.0) || !std::isfinite(pivot)) return false;
+    double* ur = work + r * w;
+    ur[0] = 1.0 / pivot;
+    for (std::size_t j = 1; j <= band; ++j) ur[j] = row[band + j];
+  }
+  // Back substitution, the farthest unknowns first (the nearest one, solved last, is the one
+  // each row waits for); the coordinates not solved for are zero.
+  for (std::size_t c = unknowns; c-- > 0;) {
+    const double* uc = work + c * w;
+    double* bc = x + c * dim;
+    const std::size_t top = std::min(band, unknowns - 1 - c);
+    for (std::size_t d = 0; d < dim; ++d) {
+      if (d >= used) {
+        bc[d] = 0.0;
+        continue;
+      }
+      double v = bc[d];
+      for (std::size_t j = top; j >= 1; --j) v -= uc[j] * bc[j * dim + d];
+      bc[d] = v * uc[0];
+    }
+  }
+  return true;
+}
+
+template <int KC>
+bool solve_collocation(const Collocation& sys, double* work) noexcept {
+  return sys.used == 2 ? solve_collocation<KC, 2>(sys, work) : solve_collocation<KC, 0>(sys, work);
+}
+
+bool solve_collocation(const Collocation& sys, double* work) noexcept {
+  switch (sys.order) {
+    case 2:
+      return solve_collocation<2>(sys, work);
+    case 3:
+      return solve_collocation<3>(sys, work);
+    case 4:
+      return solve_collocation<4>(sys, work);
+    case 5:
+      return solve_collocation<5>(sys, work);
+    case 6:
+      return solve_collocation<6>(sys, work);
+    default:
+      return solve_collocation<0, 0>(sys, work);
+  }
+}
 
 // Dense Gaussian elimination with partial pivoting: A (n x n, row-major) X = B (n x nrhs).
 bool dense_solve(std::size_t n, double* a, double* b, std::size_t nrhs) noexcept {
@@ -237,17 +356,6 @@ int interpolate_open(const FitInput& in, const double* u, int k, const Allocator
   const std::size_t a0 = sl ? 2 : 1, a1 = m - 1 - (el ? 1 : 0);
   if (a1 > a0) {
     const std::size_t unknowns = a1 - a0;  // equals n - 2: one equation a point 1 .. n - 2
-    std::array<double, kMaxOrder> basis;
-    // The bands of the rows: the offsets of their columns from the diagonal (the parameters
-    // ascend, so the spans are walked, here and in the assembly).
-    std::size_t kl = 0, ku = 0, s = kk - 1;
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-      while (s + 1 < m && !(u[i] < knots[s + 1])) ++s;
-      const std::size_t lo = s + 1 - kk, hi = s, row = i - 1;
-      const std::size_t c0 = std::max(lo, a0) - a0, c1 = std::min(hi, a1 - 1) - a0;
-      if (c0 < row) kl = std::max(kl, row - c0);
-      if (c1 > row) ku = std::max(ku, c1 - row);
-    }
     // Coordinates that are zero at every point (z of plane points) stay zero: not solved for.
     std::size_t used = dim;
     while (used > 1) {
@@ -256,29 +364,10 @@ int interpolate_open(const FitInput& in, const double* u, int k, const Allocator
       if (!zero) break;
       --used;
     }
-    Work<double> band(mem, Band::size(unknowns, kl, ku, false)), rhs(mem, unknowns * used);
-    if (!band.ok() || !rhs.ok()) return KB_E_NO_MEMORY;
-    Band A(unknowns, kl, ku, band.data(), false);
-    s = kk - 1;
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-      while (s + 1 < m && !(u[i] < knots[s + 1])) ++s;
-      const std::size_t row = i - 1;
-      detail::basis(knots, k, s, u[i], basis.data());
-      for (std::size_t d = 0; d < used; ++d) rhs[row * used + d] = Q[i * dim + d];
-      for (std::size_t j = 0; j < kk; ++j) {
-        const std::size_t pole = s + 1 - kk + j;
-        if (pole < a0 || pole >= a1) {
-          for (std::size_t d = 0; d < used; ++d)
-            rhs[row * used + d] -= basis[j] * P[pole * dim + d];
-        } else {
-          A.at(row, pole - a0) += basis[j];
-        }
-      }
-    }
-    if (!A.solve(rhs.data(), used)) return KB_E_FAILED;
-    for (std::size_t r = 0; r < unknowns; ++r)
-      for (std::size_t d = 0; d < dim; ++d)
-        P[(a0 + r) * dim + d] = d < used ? rhs[r * used + d] : 0.0;
+    Work<double> work(mem, collocation_work(unknowns, k), false);
+    if (!work.ok()) return KB_E_NO_MEMORY;
+    const Collocation sys{u, knots, Q, P, n, m, dim, used, a0, a1, k};
+    if (!solve_collocation(sys, work.data())) return KB_E_FAILED;
   }
   return KB_OK;
 }
@@ -401,7 +490,7 @@ std::size_t interpolation_poles(const FitInput& in) noexcept {
 int interpolate(const FitInput& in, const Allocator& mem, FitOutput* out) noexcept {
   if (!valid_input(in) || !out || !out->poles || !out->knots) return KB_E_INVALID;
   const std::size_t n = in.count, dim = static_cast<std::size_t>(in.dim);
-  Work<double> u(mem, n);
+  Work<double> u(mem, n, false);
   if (!u.ok()) return KB_E_NO_MEMORY;
   if (!parameters(in, u.data())) return KB_E_INVALID;
   if (in.periodic) {

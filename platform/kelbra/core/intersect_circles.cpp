@@ -50,7 +50,9 @@ int intersect_circles(const double c1[2], double r1, const double c2[2], double 
   if (!finite_circle(c1, r1) || !finite_circle(c2, r2) || !std::isfinite(tol) || !(tol > 0.0))
     return KB_E_INVALID;
   const double dx = c2[0] - c1[0], dy = c2[1] - c1[1];
-  const double d = std::hypot(dx, dy);
+  // The plain root while the squares neither overflow nor lose digits to underflow.
+  const double d2 = dx * dx + dy * dy;
+  const double d = d2 >= 1e-290 && d2 <= 1e290 ? std::sqrt(d2) : std::hypot(dx, dy);
   if (d <= tol && std::fabs(r1 - r2) <= tol) {
     *count = -1;
     return KB_OK;

@@ -27,39 +27,54 @@ constexpr int kMaxLevel = 120;
 constexpr double kFlatSine = 1.0 / 16.0;
 // Rational pieces above this order are never shown simple (their pole pairs grow as order^2).
 constexpr int kMaxRationalCone = 8;
-// Directions a cone holds: order - 1 for a polynomial piece, order (order - 1) / 2 for a
-// rational one.
-constexpr int kMaxDirections = std::max(kMaxOrder - 1, kMaxRationalCone*(kMaxRationalCone - 1) / 2);
 
-// A piece of one curve during the halving: its homogeneous poles, its parameter interval and
-// the span piece it was cut from.
-struct Sub {
-  const double* h;
-  double lo, hi;
-  std::size_t piece;
-};
-
-// The projected shape of a piece.
+// The projected shape of a piece: its points, box and chord, and the directions of its
+// hodograph cone with their lengths. The points and directions live in a room of doubles of
+// the piece's own (shape_room), so that a shape is made once for each piece of the halving.
 struct Shape {
   int n = 0;
-  double p[kMaxOrder][2];
-  double box[4];  // x lo, y lo, x hi, y hi
+  double (*p)[2] = nullptr;  // n points
+  double box[4];             // x lo, y lo, x hi, y hi
   double chord[2];
   double chord_len = 0.0;
   double diag = 0.0;
   bool flat = false;
   bool cone_known = false;  // directions below hold the hodograph cone
   int ndir = 0;
-  double dir[kMaxDirections][2];
+  double (*dir)[2] = nullptr;  // ndir directions
+  double* dir_len = nullptr;   // and their lengths
 };
 
-void shape_of(const Sub& s, int order, bool rational, Shape* out) noexcept {
+// The directions of a piece's cone at most (none when it is not known), and the room of its
+// shape in doubles.
+int cone_size(int order, bool rational) noexcept {
+  if (rational && order > kMaxRationalCone) return 0;
+  return rational ? order * (order - 1) / 2 : order - 1;
+}
+std::size_t shape_room(int order, bool rational) noexcept {
+  return static_cast<std::size_t>(2 * order + 3 * cone_size(order, rational));
+}
+
+// A piece of one curve during the halving: its homogeneous poles, its parameter interval, the
+// span piece it was cut from, and its shape.
+struct Sub {
+  const double* h;
+  double lo, hi;
+  std::size_t piece;
+  const Shape* shape;
+};
+
+// The shape of the piece of homogeneous poles h, its points and directions in `room`.
+void shape_of(const double* h, int order, bool rational, double* room, Shape* out) noexcept {
   out->n = order;
+  out->p = reinterpret_cast<double(*)[2]>(room);
+  out->dir = reinterpret_cast<double(*)[2]>(room + 2 * order);
+  out->dir_len = room + 2 * order + 2 * cone_size(order, rational);
   double* box = out->box;
   box[0] = box[1] = INFINITY;
   box[2] = box[3] = -INFINITY;
   for (int i = 0; i < order; ++i) {
-    const double* q = s.h + kStride * i;
+    const double* q = h + kStride * i;
     const double x = rational ? q[0] / q[2] : q[0];
     const double y = rational ? q[1] / q[2] : q[1];
     out->p[i][0] = x;
@@ -74,7 +89,7 @@ void shape_of(const Sub& s, int order, bool rational, Shape* out) noexcept {
   out->chord[1] = out->p[order - 1][1] - out->p[0][1];
   out->chord_len = hyp(out->chord[0], out->chord[1]);
   out->ndir = 0;
-  out->cone_known = !rational || order <= kMaxRationalCone;
+  out->cone_known = cone_size(order, rational) > 0 || order == 1;
   if (out->cone_known) {
     for (int i = 0; i + 1 < order; ++i)
       for (int j = i + 1; j < order; ++j) {
@@ -83,6 +98,7 @@ void shape_of(const Sub& s, int order, bool rational, Shape* out) noexcept {
         if (dx == 0.0 && dy == 0.0) continue;
         out->dir[out->ndir][0] = dx;
         out->dir[out->ndir][1] = dy;
+        out->dir_len[out->ndir] = hyp(dx, dy);
         ++out->ndir;
       }
   }
@@ -93,7 +109,7 @@ void shape_of(const Sub& s, int order, bool rational, Shape* out) noexcept {
       const double* v = out->dir[k];
       const double dot = v[0] * out->chord[0] + v[1] * out->chord[1];
       const double cross = v[0] * out->chord[1] - v[1] * out->chord[0];
-      const double len = hyp(v[0], v[1]) * out->chord_len;
+      const double len = out->dir_len[k] * out->chord_len;
       out->flat = dot > 0.0 && std::fabs(cross) <= kFlatSine * len;
     }
   }
@@ -137,12 +153,12 @@ bool cones_apart(const Shape& a, const Shape& b) noexcept {
   int sign = 0;
   for (int i = 0; i < a.ndir; ++i) {
     const double* u = a.dir[i];
-    const double lu = hyp(u[0], u[1]);
+    const double lu = a.dir_len[i];
     for (int j = 0; j < b.ndir; ++j) {
       const double* v = b.dir[j];
       const double c = u[0] * v[1] - u[1] * v[0];
       // Below this the sign is rounding: treat the directions as parallel.
-      if (!(std::fabs(c) > 1e-12 * lu * hyp(v[0], v[1]))) return false;
+      if (!(std::fabs(c) > 1e-12 * lu * b.dir_len[j])) return false;
       const int sc = c > 0.0 ? 1 : -1;
       if (sign == 0) sign = sc;
       if (sc != sign) return false;
@@ -233,31 +249,54 @@ struct Decision {
 
 class Isolator {
  public:
+  // scratch: the halves of each level (work_doubles); shapes and rooms: the shapes of those
+  // halves and of the pair's two span pieces (shape_slots, shape_doubles).
   Isolator(const Pieces& a, const Pieces& b, double tol, Buffer<MeetPoint>* points,
-           Buffer<NearBox>* near, double* scratch) noexcept
+           Buffer<NearBox>* near, double* scratch, Shape* shapes, double* rooms) noexcept
       : a_(a),
         b_(b),
         tol_(tol),
         noise_(64.0 * 2.220446049250313e-16 * std::max(a.magnitude(), b.magnitude())),
         points_(points),
         near_(near),
-        scratch_(scratch) {
-    width_ = static_cast<std::size_t>(kStride * std::max(a.order(), b.order()));
+        scratch_(scratch),
+        shapes_(shapes),
+        rooms_(rooms) {
+    width_ = half_width(a, b);
+    room_ = shape_width(a, b);
+  }
+
+  static std::size_t half_width(const Pieces& a, const Pieces& b) noexcept {
+    return static_cast<std::size_t>(kStride * std::max(a.order(), b.order()));
+  }
+  static std::size_t shape_width(const Pieces& a, const Pieces& b) noexcept {
+    return std::max(shape_room(a.order(), a.rational()), shape_room(b.order(), b.rational()));
+  }
+  static std::size_t work_doubles(const Pieces& a, const Pieces& b) noexcept {
+    return (kMaxLevel + 1) * 2 * half_width(a, b);
+  }
+  static constexpr std::size_t shape_slots() noexcept { return (kMaxLevel + 2) * 2; }
+  static std::size_t shape_doubles(const Pieces& a, const Pieces& b) noexcept {
+    return shape_slots() * shape_width(a, b);
   }
 
   [[nodiscard]] int pair(std::size_t i, std::size_t j) noexcept {
-    const Sub sa{a_.poles(i), a_.lo(i), a_.hi(i), i};
-    const Sub sb{b_.poles(j), b_.lo(j), b_.hi(j), j};
+    // The span pieces' shapes take the two slots after the levels' halves.
+    Shape* top = shapes_ + 2 * static_cast<std::size_t>(kMaxLevel + 1);
+    double* room = rooms_ + 2 * static_cast<std::size_t>(kMaxLevel + 1) * room_;
+    shape_of(a_.poles(i), a_.order(), a_.rational(), room, &top[0]);
+    shape_of(b_.poles(j), b_.order(), b_.rational(), room + room_, &top[1]);
+    const Sub sa{a_.poles(i), a_.lo(i), a_.hi(i), i, &top[0]};
+    const Sub sb{b_.poles(j), b_.lo(j), b_.hi(j), j, &top[1]};
     return process(sa, sb, 0);
   }
 
  private:
-  // Kept out of line: its two shapes must not sit in every level of the recursion's frames.
+  // Kept out of line: its locals must not sit in every level of the recursion's frames.
   [[gnu::noinline]] Decision decide(const Sub& sa, const Sub& sb, int level) const noexcept {
     Decision d;
-    Shape a, b;
-    shape_of(sa, a_.order(), a_.rational(), &a);
-    shape_of(sb, b_.order(), b_.rational(), &b);
+    const Shape& a = *sa.shape;
+    const Shape& b = *sb.shape;
     if (boxes_apart(a, b, tol_) || bands_apart(a, b, tol_) || bands_apart(b, a, tol_)) return d;
     d.chord_a = a.chord_len;
     d.chord_b = b.chord_len;
@@ -343,20 +382,27 @@ class Isolator {
     if (d.action == Action::near) {
       return near_->push(NearBox{sa.lo, sa.hi, sb.lo, sb.hi}) ? KB_OK : KB_E_NO_MEMORY;
     }
-    double* left = scratch_ + static_cast<std::size_t>(level) * 2 * width_;
+    // The halves and their shapes, made once for both pairs they go into; the other piece
+    // keeps its shape.
+    const std::size_t at = static_cast<std::size_t>(level) * 2;
+    double* left = scratch_ + at * width_;
     double* right = left + width_;
+    Shape* halves = shapes_ + at;
+    double* room = rooms_ + at * room_;
+    const Pieces& cut = d.action == Action::split_a ? a_ : b_;
+    const Sub& whole = d.action == Action::split_a ? sa : sb;
+    bezier_halves(whole.h, cut.order(), left, right);
+    shape_of(left, cut.order(), cut.rational(), room, &halves[0]);
+    shape_of(right, cut.order(), cut.rational(), room + room_, &halves[1]);
+    const double mid = 0.5 * (whole.lo + whole.hi);
+    const Sub first{left, whole.lo, mid, whole.piece, &halves[0]};
+    const Sub second{right, mid, whole.hi, whole.piece, &halves[1]};
     if (d.action == Action::split_a) {
-      bezier_halves(sa.h, a_.order(), left, right);
-      const double mid = 0.5 * (sa.lo + sa.hi);
-      if (const int rc = process(Sub{left, sa.lo, mid, sa.piece}, sb, level + 1); rc != KB_OK)
-        return rc;
-      return process(Sub{right, mid, sa.hi, sa.piece}, sb, level + 1);
+      if (const int rc = process(first, sb, level + 1); rc != KB_OK) return rc;
+      return process(second, sb, level + 1);
     }
-    bezier_halves(sb.h, b_.order(), left, right);
-    const double mid = 0.5 * (sb.lo + sb.hi);
-    if (const int rc = process(sa, Sub{left, sb.lo, mid, sb.piece}, level + 1); rc != KB_OK)
-      return rc;
-    return process(sa, Sub{right, mid, sb.hi, sb.piece}, level + 1);
+    if (const int rc = process(sa, first, level + 1); rc != KB_OK) return rc;
+    return process(sa, second, level + 1);
   }
 
   struct Solved {
@@ -444,7 +490,10 @@ class Isolator {
   Buffer<MeetPoint>* points_;
   Buffer<NearBox>* near_;
   double* scratch_;
-  std::size_t width_ = 0;
+  Shape* shapes_;
+  double* rooms_;
+  std::size_t width_ = 0;  // doubles of one half
+  std::size_t room_ = 0;   // doubles of one shape's room
 };
 
 // The boxes of a curve's pieces (their control points).
@@ -474,10 +523,12 @@ int isolate(const Pieces& a, const Pieces& b, double tol, const Allocator& mem,
             Buffer<MeetPoint>* points, Buffer<NearBox>* near) noexcept {
   Buffer<Box2> boxes_a(mem), boxes_b(mem);
   if (piece_boxes(a, &boxes_a) != KB_OK || piece_boxes(b, &boxes_b) != KB_OK) return KB_E_NO_MEMORY;
-  const std::size_t width = static_cast<std::size_t>(kStride * std::max(a.order(), b.order()));
-  Buffer<double> scratch(mem);
-  if (!scratch.resize((kMaxLevel + 1) * 2 * width)) return KB_E_NO_MEMORY;
-  Isolator iso(a, b, tol, points, near, scratch.data());
+  Buffer<double> scratch(mem), rooms(mem);
+  Buffer<Shape> shapes(mem);
+  if (!scratch.resize(Isolator::work_doubles(a, b)) || !shapes.resize(Isolator::shape_slots()) ||
+      !rooms.resize(Isolator::shape_doubles(a, b)))
+    return KB_E_NO_MEMORY;
+  Isolator iso(a, b, tol, points, near, scratch.data(), shapes.data(), rooms.data());
   int status = KB_OK;
   const int rc = box_pairs(boxes_a.data(), boxes_a.size(), boxes_b.data(), boxes_b.size(),
                            0.5 * tol, mem, [&](std::size_t i, std::size_t j) {

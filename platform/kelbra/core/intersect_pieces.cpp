@@ -12,8 +12,9 @@ namespace kelbra::isect {
 namespace {
 
 // De Casteljau down to the last three points (K the order, 0: `order` at run time), then the
-// position, first and second derivative in homogeneous coordinates.
-template <int K>
+// position, first and second derivative in homogeneous coordinates: the first C of them (3, or
+// 2 for a polynomial piece, whose weights stay 1 and are not carried along).
+template <int K, int C>
 void homogeneous_jet(const double* h, int order, double u, int nder, double H[3], double H1[3],
                      double H2[3]) noexcept {
   constexpr int kMax = K > 0 ? K : kMaxOrder;
@@ -25,24 +26,40 @@ void homogeneous_jet(const double* h, int order, double u, int nder, double H[3]
   int m = k;
   for (; m > keep; --m)
     for (int i = 0; i + 1 < m; ++i)
-      for (int c = 0; c < kStride; ++c)
+      for (int c = 0; c < C; ++c)
         q[kStride * i + c] = v * q[kStride * i + c] + u * q[kStride * (i + 1) + c];
   const double n = k - 1;
-  for (int c = 0; c < kStride; ++c) H1[c] = H2[c] = 0.0;
+  for (int c = 0; c < C; ++c) H1[c] = H2[c] = 0.0;
   if (m == 3) {
-    for (int c = 0; c < kStride; ++c) {
+    for (int c = 0; c < C; ++c) {
       H2[c] = n * (n - 1.0) * (q[6 + c] - 2.0 * q[3 + c] + q[c]);
       const double r0 = v * q[c] + u * q[3 + c], r1 = v * q[3 + c] + u * q[6 + c];
       H1[c] = n * (r1 - r0);
       H[c] = v * r0 + u * r1;
     }
   } else if (m == 2) {
-    for (int c = 0; c < kStride; ++c) {
+    for (int c = 0; c < C; ++c) {
       H1[c] = n * (q[3 + c] - q[c]);
       H[c] = v * q[c] + u * q[3 + c];
     }
   } else {
-    for (int c = 0; c < kStride; ++c) H[c] = q[c];
+    for (int c = 0; c < C; ++c) H[c] = q[c];
+  }
+}
+
+// The same, the order dispatched to a constant where it is a common one.
+template <int C>
+void jet_of_order(const double* h, int order, double u, int nder, double H[3], double H1[3],
+                  double H2[3]) noexcept {
+  switch (order) {
+    case 2:
+      return homogeneous_jet<2, C>(h, order, u, nder, H, H1, H2);
+    case 3:
+      return homogeneous_jet<3, C>(h, order, u, nder, H, H1, H2);
+    case 4:
+      return homogeneous_jet<4, C>(h, order, u, nder, H, H1, H2);
+    default:
+      return homogeneous_jet<0, C>(h, order, u, nder, H, H1, H2);
   }
 }
 
@@ -50,20 +67,8 @@ void homogeneous_jet(const double* h, int order, double u, int nder, double H[3]
 
 void bezier_jet(const double* h, int order, bool rational, double u, int nder, Jet* out) noexcept {
   double H[3], H1[3], H2[3];
-  switch (order) {
-    case 2:
-      homogeneous_jet<2>(h, order, u, nder, H, H1, H2);
-      break;
-    case 3:
-      homogeneous_jet<3>(h, order, u, nder, H, H1, H2);
-      break;
-    case 4:
-      homogeneous_jet<4>(h, order, u, nder, H, H1, H2);
-      break;
-    default:
-      homogeneous_jet<0>(h, order, u, nder, H, H1, H2);
-  }
   if (!rational) {
+    jet_of_order<2>(h, order, u, nder, H, H1, H2);
     for (int k = 0; k < 2; ++k) {
       out->p[k] = H[k];
       out->d1[k] = H1[k];
@@ -71,6 +76,7 @@ void bezier_jet(const double* h, int order, bool rational, double u, int nder, J
     }
     return;
   }
+  jet_of_order<3>(h, order, u, nder, H, H1, H2);
   const double w = H[2], w1 = H1[2], w2 = H2[2];
   for (int k = 0; k < 2; ++k) {
     const double c = H[k] / w;

@@ -127,10 +127,89 @@ class PieceBlossom {
   std::array<double, kHom * kMaxOrder * kMaxOrder> sums_;
 };
 
-// Multiplicity of v in a non-decreasing knot vector.
-std::size_t run_of(std::span<const double> knots, double v) noexcept {
-  const auto range = std::equal_range(knots.begin(), knots.end(), v);
-  return static_cast<std::size_t>(range.second - range.first);
+// The Bezier poles of one span's piece, raised to degree q. With the piece's de Boor poles
+// d_j = f(u[s-p+j+1], .., u[s+j]) (f its blossom, a = u[s], b = u[s+1]), the triangle at a
+// leaves in its last column E_r = f(a^r, u[s+1], .., u[s+p-r]); the triangle at b over
+// G_m = E_{p-m} = f(a^{p-m}, u[s+1], .., u[s+m]) leaves in its first column the Bezier poles
+// f(a^{p-r}, b^r). Both triangles are convex combinations. The poles are then raised one
+// degree at a time (P'_i = i / (d + 1) P_{i-1} + (1 - i / (d + 1)) P_i). A pole of the raised
+// curve whose knot window holds only a and b is the raised Bezier pole with as many b as the
+// window.
+class RaisedBezier {
+ public:
+  RaisedBezier(const CurveView& c, int q) noexcept : c_(c), p_(c.order - 1), q_(q) {}
+
+  void set(std::size_t s) noexcept {
+    if (s == s_) return;
+    s_ = s;
+    const double* u = c_.knots.data();
+    const double a = u[s], b = u[s + 1];
+    const std::size_t first = s - static_cast<std::size_t>(p_);
+    double* d = poles_.data();
+    double* g = g_.data();
+    for (int j = 0; j <= p_; ++j) load_pole(c_, first + static_cast<std::size_t>(j), d + j * kHom);
+    copy(d + p_ * kHom, g + p_ * kHom);
+    for (int r = 1; r <= p_; ++r) {
+      for (int j = p_; j >= r; --j) {
+        const double lo = u[first + static_cast<std::size_t>(j)];
+        const double alpha = (a - lo) / (u[s + 1 + static_cast<std::size_t>(j - r)] - lo);
+        lerp(d + (j - 1) * kHom, d + j * kHom, alpha, d + j * kHom);
+      }
+      copy(d + p_ * kHom, g + (p_ - r) * kHom);
+    }
+    // The de Boor poles are spent: the Bezier poles take their place.
+    copy(g, d);
+    for (int r = 1; r <= p_; ++r) {
+      for (int m = p_; m >= r; --m) {
+        const double alpha = (b - a) / (u[s + static_cast<std::size_t>(m - r + 1)] - a);
+        lerp(g + (m - 1) * kHom, g + m * kHom, alpha, g + m * kHom);
+      }
+      copy(g + r * kHom, d + r * kHom);
+    }
+    for (int deg = p_; deg < q_; ++deg) {
+      copy(d + deg * kHom, d + (deg + 1) * kHom);
+      for (int i = deg; i >= 1; --i)
+        lerp(d + i * kHom, d + (i - 1) * kHom, static_cast<double>(i) / (deg + 1), d + i * kHom);
+    }
+  }
+  [[nodiscard]] const double* pole(std::size_t j) const noexcept {
+    return poles_.data() + j * kHom;
+  }
+
+ private:
+  static void copy(const double* from, double* to) noexcept {
+    for (int k = 0; k < kHom; ++k) to[k] = from[k];
+  }
+  // out = (1 - t) x + t y (out may be x or y).
+  static void lerp(const double* x, const double* y, double t, double* out) noexcept {
+    for (int k = 0; k < kHom; ++k) out[k] = (1.0 - t) * x[k] + t * y[k];
+  }
+
+  const CurveView& c_;
+  int p_, q_;
+  std::size_t s_ = static_cast<std::size_t>(-1);
+  std::array<double, kHom * kMaxOrder> poles_, g_;
+};
+
+// Each interior breakpoint of c's domain [a, e] appears in `knots` at least `raise` times more
+// often than in c (both non-decreasing): one walk through both.
+bool multiplicities_kept(const CurveView& c, std::span<const double> knots, std::size_t raise,
+                         double a, double e) noexcept {
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < c.knots.size();) {
+    const double v = c.knots[i];
+    std::size_t run = 0;
+    while (i < c.knots.size() && c.knots[i] == v) {
+      ++i;
+      ++run;
+    }
+    if (!(v > a && v < e)) continue;
+    while (j < knots.size() && knots[j] < v) ++j;
+    std::size_t have = 0;
+    while (j + have < knots.size() && knots[j + have] == v) ++have;
+    if (have < run + raise) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -154,17 +233,32 @@ int refit_poles(const CurveView& c, int order, std::span<const double> knots,
     run = i > 0 && knots[i] == knots[i - 1] ? run + 1 : 1;
     if (knots[i] > a && knots[i] < e && run > k2) return KB_E_INVALID;
   }
-  for (std::size_t i = 0; i < c.knots.size(); ++i) {
-    const double v = c.knots[i];
-    if (i > 0 && c.knots[i - 1] == v) continue;
-    if (v > a && v < e && run_of(knots, v) < run_of(c.knots, v) + raise) return KB_E_INVALID;
-  }
+  if (!multiplicities_kept(c, knots, raise, a, e)) return KB_E_INVALID;
   const std::size_t q = k2 - 1;
   const double* u = c.knots.data();
   std::array<double, kHom> pole;
   PieceBlossom piece(c);
-  std::size_t s = static_cast<std::size_t>(c.order) - 1;
+  RaisedBezier bezier(c, static_cast<int>(q));
+  std::size_t s = static_cast<std::size_t>(c.order) - 1, sb = s;
   for (std::size_t i = 0; i < n2; ++i) {
+    // Raising the order: a window of two knot values that bound one span of c is a Bezier pole
+    // of that span's raised piece. The window ascends: the run of its first value and the run
+    // of its last fill it exactly when it holds no third value.
+    if (raise > 0 && knots[i + 1] < knots[i + q]) {
+      const double lo = knots[i + 1], hi = knots[i + q];
+      std::size_t nlo = 1, nhi = 1;
+      while (knots[i + 1 + nlo] == lo) ++nlo;
+      while (knots[i + q - nhi] == hi) ++nhi;
+      if (nlo + nhi == q) {
+        while (sb + 1 < c.num_poles && u[sb + 1] <= lo) ++sb;
+        if (!(u[sb] == lo && u[sb + 1] == hi)) sb = detail::find_span(u, c.order, c.num_poles, lo);
+        if (u[sb] == lo && u[sb + 1] == hi) {
+          bezier.set(sb);
+          store_pole(c, bezier.pole(nhi), i, out);
+          continue;
+        }
+      }
+    }
     // The longest piece under the pole's support (spans i .. i + q) inside the domain: the
     // window's knots then lie nearest to it, relative to its length. Failing one (a support
     // outside the domain, possible only at unclamped ends), the longest span of the domain.

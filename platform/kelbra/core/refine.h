@@ -5,7 +5,10 @@
 // it at the pole's knot window V[i+1..i+q]; a piece of degree p < q is raised by averaging its
 // blossom over the p-subsets of the window. Every new pole is computed on its own from the
 // original poles (nothing accumulates from one insertion to the next), on the piece nearest the
-// middle of its window.
+// middle of its window. When the order is raised, a window that holds only the two ends a < b of
+// one span of the curve is a Bezier pole of that span's piece raised to degree q (by the
+// closed-form raise of the Bezier poles): the poles of the usual order elevation, where every
+// breakpoint keeps its multiplicity plus the raise, are mostly of that kind.
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,7 @@
 #include "tests/analysis/intersect/intersect_support.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/geometry_assert.h"
+#include "tests/support/hook_recorder.h"
 #include "tests/support/tolerance_scope.h"
 
 namespace {
@@ -238,4 +239,21 @@ TEST_F(ArcArcTest, EveryAllocationFailureIsReportedAndLeavesNothingLive) {
         QVIntersectArAr2d(&piece, &piece, &pick, &n, &p, status);
       },
       {QV_E_NO_MEMORY, QV_E_FAILED});
+}
+
+// Two circles report through the calls they make: each circle test, then the angle of each
+// point on the first circle and on the second, in the order of the points.
+TEST_F(ArcArcTest, CircleCircleTracesNameTheCallsMade) {
+  const GEllipse2d a = circle_of({0, 0}, 2), b = circle_of({1, 0.5}, 1.5);
+  qv::test::HookRecorder hooks;
+  int n = -1, overlap = -1, status = -1;
+  GPosition2d p[4];
+  double pars1[4], pars2[4];
+  QVIntersectElEl2d(&a, &b, &n, p, pars1, pars2, &overlap, &status);
+  ASSERT_EQ(status, QV_OK);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(hooks.traces(),
+            (std::vector<std::string>{"QVElIsCir2d", "QVElIsCir2d", "QVElGtPrPs2d", "QVElGtPrPs2d",
+                                      "QVElGtPrPs2d", "QVElGtPrPs2d", "QVXElEl2d"}));
+  EXPECT_TRUE(hooks.errors().empty());
 }

@@ -7,6 +7,7 @@
 
 #include "tests/analysis/intersect/intersect_support.h"
 #include "tests/support/geometry_assert.h"
+#include "tests/support/hook_recorder.h"
 #include "tests/support/tolerance_scope.h"
 
 namespace {
@@ -202,4 +203,36 @@ TEST_F(LineArcTest, NearestToThePickPoint) {
   QVIntersectLnAr2d(&below, &upper, &pick, &n, &p, &status);
   EXPECT_EQ(status, QV_OK);
   EXPECT_EQ(n, 0);
+}
+
+// The closed form of a line and a circle reports through the calls it makes: the circle test,
+// the distance of the centre, then each point's parameters on both curves, in the order of the
+// points; a bounded arc adds its range tests.
+TEST_F(LineArcTest, TracesNameTheCallsMade) {
+  const GEllipse2d c = circle_of({0, 0}, 2);
+  const GArc2d upper = arc_of(c, 0, kPi);
+  const GLine2d l = line_of({-5, 0.5}, {5, 0.3});
+  const std::vector<std::string> points = {"QVLnGPrPs2d", "QVElGtPrPs2d", "QVLnGPrPs2d",
+                                           "QVElGtPrPs2d"};
+  {
+    qv::test::HookRecorder hooks;
+    const Found f = inf(typed(l), typed(c), 1);
+    ASSERT_EQ(f.status, QV_OK);
+    ASSERT_EQ(f.n, 2);
+    std::vector<std::string> want = {"QVElIsCir2d", "QVMDILnPt2d"};
+    want.insert(want.end(), points.begin(), points.end());
+    want.push_back("QVXILnAr2d");
+    EXPECT_EQ(hooks.traces(), want);
+    EXPECT_TRUE(hooks.errors().empty());
+  }
+  qv::test::HookRecorder hooks;
+  const Found f = inf(typed(l), typed(upper), 0);
+  ASSERT_EQ(f.status, QV_OK);
+  ASSERT_EQ(f.n, 2);
+  std::vector<std::string> want = {"QVElIsCir2d", "QVMDILnPt2d", "QVLnGPrPs2d",  "QVElGtPrPs2d",
+                                   "QVArPrFPs2d", "QVLnGPrPs2d", "QVElGtPrPs2d", "QVArPrFPs2d"};
+  const std::vector<std::string> traced = hooks.traces();
+  ASSERT_GE(traced.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(traced.begin(), traced.begin() + 8), want);
+  EXPECT_EQ(traced.back(), "QVXILnAr2d");
 }

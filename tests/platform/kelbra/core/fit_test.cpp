@@ -112,6 +112,120 @@ TEST(Fit, InterpolationPassesThroughEveryPoint) {
   }
 }
 
+// The poles of an open interpolation solve its whole collocation system: the end poles at the
+// end points, a given leg fixing the pole next to its end, and sum_j N_j(u_i) P_j = Q_i at every
+// inner point, here assembled from the reference basis (de Boor on unit poles) on the fit's own
+// knots and solved densely with partial pivoting. Orders 2 to 6, uneven parameters, legs, a
+// given knot vector, and points in 3-D with and without a zero coordinate.
+TEST(Fit, InterpolationSolvesTheCollocationSystem) {
+  std::mt19937_64 rng(9);
+  std::uniform_real_distribution<double> step(0.05, 1.5), coord(-5.0, 5.0);
+  for (int order = 2; order <= 6; ++order) {
+    for (int variant = 0; variant < 5; ++variant) {
+      SCOPED_TRACE(testing::Message() << "order " << order << ", variant " << variant);
+      const std::size_t n = 31;
+      const int dim = variant >= 3 ? 3 : 2;
+      std::vector<double> pts, pars;
+      double t = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        pars.push_back(t += step(rng));
+        for (int d = 0; d < dim; ++d) pts.push_back(d == 2 && variant == 3 ? 0.0 : coord(rng));
+      }
+      const double start[3] = {0.3, -0.2, 0.1}, end[3] = {-0.4, 0.25, 0.0};
+      kelbra::FitInput in;
+      in.dim = dim;
+      in.count = n;
+      in.points = pts.data();
+      in.params = pars.data();
+      in.order = order;
+      in.start_leg = variant == 1 || variant == 4 ? start : nullptr;
+      in.end_leg = variant == 1 ? end : nullptr;
+      std::vector<double> given;
+      if (variant == 2) {  // interior knots halfway across the windows the average takes
+        const std::size_t m = n, k = static_cast<std::size_t>(order);
+        given.assign(k, pars.front());
+        for (std::size_t j = 0; j + k < m; ++j)
+          given.push_back(0.5 * (pars[j + 1] + pars[j + k - 1]));
+        given.insert(given.end(), k, pars.back());
+        in.knots = given.data();
+        in.num_knots = given.size();
+      }
+      const Fitted f = fit(in);
+      ASSERT_EQ(f.rc, KB_OK);
+      const std::size_t m = f.out.num_poles, ud = static_cast<std::size_t>(dim);
+      // The system, row-major m x m, with m x dim right-hand sides.
+      std::vector<double> a(m * m, 0.0), b(m * ud, 0.0);
+      std::vector<double> knots(f.knots.begin(),
+                                f.knots.begin() + static_cast<std::ptrdiff_t>(m + f.order));
+      std::vector<std::vector<double>> unit(m, std::vector<double>(m, 0.0));
+      for (std::size_t j = 0; j < m; ++j) unit[j][j] = 1.0;
+      std::size_t row = 0;
+      auto fix = [&](std::size_t pole, const double* value) {
+        a[row * m + pole] = 1.0;
+        for (std::size_t d = 0; d < ud; ++d) b[row * ud + d] = value[d];
+        ++row;
+      };
+      fix(0, &pts[0]);
+      std::vector<double> v(ud);
+      if (in.start_leg) {
+        for (std::size_t d = 0; d < ud; ++d) v[d] = pts[d] + start[d];
+        fix(1, v.data());
+      }
+      for (std::size_t i = 1; i + 1 < n; ++i) {
+        const std::size_t s = kelbra::test::scan_span(f.order, knots, m, pars[i]);
+        const std::vector<double> basis =
+            kelbra::test::de_boor(f.order - 1, knots, unit, s, pars[i]);
+        for (std::size_t j = 0; j < m; ++j) a[row * m + j] = basis[j];
+        for (std::size_t d = 0; d < ud; ++d) b[row * ud + d] = pts[i * ud + d];
+        ++row;
+      }
+      if (in.end_leg) {
+        for (std::size_t d = 0; d < ud; ++d) v[d] = pts[(n - 1) * ud + d] - end[d];
+        fix(m - 2, v.data());
+      }
+      fix(m - 1, &pts[(n - 1) * ud]);
+      ASSERT_EQ(row, m);
+      for (std::size_t c = 0; c < m; ++c) {
+        std::size_t piv = c;
+        for (std::size_t r = c + 1; r < m; ++r)
+          if (std::fabs(a[r * m + c]) > std::fabs(a[piv * m + c])) piv = r;
+        for (std::size_t j = 0; j < m; ++j) std::swap(a[c * m + j], a[piv * m + j]);
+        for (std::size_t d = 0; d < ud; ++d) std::swap(b[c * ud + d], b[piv * ud + d]);
+        for (std::size_t r = c + 1; r < m; ++r) {
+          const double g = a[r * m + c] / a[c * m + c];
+          for (std::size_t j = c; j < m; ++j) a[r * m + j] -= g * a[c * m + j];
+          for (std::size_t d = 0; d < ud; ++d) b[r * ud + d] -= g * b[c * ud + d];
+        }
+      }
+      for (std::size_t c = m; c-- > 0;)
+        for (std::size_t d = 0; d < ud; ++d) {
+          double x = b[c * ud + d];
+          for (std::size_t j = c + 1; j < m; ++j) x -= a[c * m + j] * b[j * ud + d];
+          b[c * ud + d] = x / a[c * m + c];
+        }
+      const double scale = kelbra::test::max_abs(b);
+      for (std::size_t i = 0; i < m * ud; ++i) EXPECT_NEAR(f.poles[i], b[i], 1e-11 * scale) << i;
+    }
+  }
+}
+
+// Knots under which a free pole's basis function vanishes at every inner parameter: the
+// collocation system is singular and the fit says so.
+TEST(Fit, KnotsThatLeaveAPoleWithoutAPointAreRefused) {
+  const std::vector<double> pts = {0, 0, 1, 1, 2, 0, 3, 1, 4, 0};
+  const std::vector<double> pars = {0.0, 0.1, 0.2, 0.3, 1.0};
+  const std::vector<double> knots = {0, 0, 0, 0.6, 0.8, 1, 1, 1};
+  kelbra::FitInput in;
+  in.dim = 2;
+  in.count = 5;
+  in.points = pts.data();
+  in.params = pars.data();
+  in.order = 3;
+  in.knots = knots.data();
+  in.num_knots = knots.size();
+  EXPECT_EQ(fit(in).rc, KB_E_FAILED);
+}
+
 TEST(Fit, LegsAreTheFirstAndLastLegsOfThePolygon) {
   std::mt19937_64 rng(6);
   const std::vector<double> pts = wave(9, 0.0, rng);

@@ -111,6 +111,77 @@ TEST(Refine, EveryRebuildKeepsTheCurve) {
   }
 }
 
+// The blossom of the piece of c on span s at x[0 .. p-1] (homogeneous rows), by de Boor's
+// recursion with one argument a level.
+std::vector<double> piece_blossom(const Curve& c, std::size_t s, const std::vector<double>& x) {
+  const int p = c.order - 1;
+  const std::vector<std::vector<double>> rows = kelbra::test::homogeneous_rows(c);
+  std::vector<std::vector<double>> d(rows.begin() + static_cast<std::ptrdiff_t>(s - p),
+                                     rows.begin() + static_cast<std::ptrdiff_t>(s + 1));
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const std::size_t i = s - p + j;
+      const double alpha =
+          (x[r - 1] - c.knots[i]) / (c.knots[i + static_cast<std::size_t>(p + 1 - r)] - c.knots[i]);
+      for (std::size_t k = 0; k < d[j].size(); ++k)
+        d[j][k] = (1.0 - alpha) * d[j - 1][k] + alpha * d[j][k];
+    }
+  return d[p];
+}
+
+// Raising the order keeps every pole the blossom of the raised curve at its knot window: the
+// average of the piece's blossom over the p-subsets of the q arguments. Orders 2 to 7 raised by
+// 1 to 3, knots of every multiplicity (windows of two knot values, which are the raised pieces'
+// Bezier poles, and windows of three or more), unclamped ends, rational curves.
+TEST(Refine, RaisedPolesAreTheBlossomsOfTheRaisedPieces) {
+  std::mt19937_64 rng(2718);
+  for (const Kind& kind : kKinds) {
+    for (int order = 2; order <= 7; ++order) {
+      for (int times = 1; times <= 3; ++times) {
+        for (int trial = 0; trial < 4; ++trial) {
+          SCOPED_TRACE(testing::Message() << kind.what << ", order " << order << " raised by "
+                                          << times << ", trial " << trial);
+          Curve c = kelbra::test::random_curve(rng, order, static_cast<std::size_t>(order) + 5,
+                                               kind.dim, kind.rational, kind.homogeneous);
+          if (trial % 2 == 1) c = unclamped(c, rng);
+          std::vector<double> knots(kelbra::elevated_knot_count(c.view(), times));
+          (void)kelbra::elevated_knots(c.view(), times, knots.data());
+          const int q = order + times - 1, p = order - 1;
+          const Curve r = rebuilt(c, order + times, knots);
+          const std::vector<std::vector<double>> got = kelbra::test::homogeneous_rows(r);
+          double scale = 0.0;
+          for (const auto& row : got)
+            for (double v : row) scale = std::max(scale, std::fabs(v));
+          for (std::size_t i = 0; i < got.size(); ++i) {
+            // A span of c under the pole's support: the one holding the middle of its window,
+            // or of the support when the window is one knot value.
+            double lo = knots[i + 1], hi = knots[i + static_cast<std::size_t>(q)];
+            if (!(lo < hi)) {
+              lo = knots[i];
+              hi = knots[i + static_cast<std::size_t>(q) + 1];
+            }
+            const std::size_t s =
+                kelbra::test::scan_span(order, c.knots, c.num_poles(), 0.5 * (lo + hi));
+            std::vector<double> want(got[i].size(), 0.0);
+            int subsets = 0;
+            for (unsigned mask = 0; mask < (1u << q); ++mask) {
+              if (__builtin_popcount(mask) != p) continue;
+              std::vector<double> x;
+              for (int m = 0; m < q; ++m)
+                if (mask & (1u << m)) x.push_back(knots[i + 1 + static_cast<std::size_t>(m)]);
+              const std::vector<double> b = piece_blossom(c, s, x);
+              for (std::size_t k = 0; k < want.size(); ++k) want[k] += b[k];
+              ++subsets;
+            }
+            for (std::size_t k = 0; k < want.size(); ++k)
+              EXPECT_NEAR(got[i][k], want[k] / subsets, 1e-12 * scale) << "pole " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Refine, KnotVectorsOfTheUsualRebuilds) {
   Curve c;
   c.order = 3;
