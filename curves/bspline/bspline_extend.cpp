@@ -20,14 +20,6 @@
 #include "frame/tol.h"
 
 namespace qv::bspline {
-namespace {
-
-constexpr double kMaxSweep = 4.71238898038469;  // three quarters of a turn
-
-bool readable(const GBspCurve2d& c) noexcept {
-  return well_formed(c) && c.order >= 2 && c.numPoles >= c.order && c.pPoles && c.pKnots &&
-         range_start(c) < range_end(c);
-}
 
 bool clamped(const GBspCurve2d& c) noexcept {
   const std::size_t k = c.order, n = c.numPoles;
@@ -36,7 +28,6 @@ bool clamped(const GBspCurve2d& c) noexcept {
   return true;
 }
 
-// The curve with clamped ends: itself, or a clamped copy held by `own`.
 const GBspCurve2d* clamped_view(Frame& frame, const GBspCurve2d& c, TempCurve& own) noexcept {
   if (clamped(c)) return &c;
   GBspCurve2d bare = c;
@@ -45,6 +36,15 @@ const GBspCurve2d* clamped_view(Frame& frame, const GBspCurve2d& c, TempCurve& o
   if (!frame.ok()) return nullptr;
   QVGBspCurve2dMultEndKnots(own.get(), frame.status());
   return frame.ok() ? own.get() : nullptr;
+}
+
+namespace {
+
+constexpr double kMaxSweep = 4.71238898038469;  // three quarters of a turn
+
+bool readable(const GBspCurve2d& c) noexcept {
+  return well_formed(c) && c.order >= 2 && c.numPoles >= c.order && c.pPoles && c.pKnots &&
+         range_start(c) < range_end(c);
 }
 
 // Copies the curve into a result given fresh arrays.

@@ -103,4 +103,10 @@ class TempCurve {
   GBspCurve2d record_{};
 };
 
+// Whether both ends of the curve's knot vector have multiplicity order - 1 at least.
+bool clamped(const GBspCurve2d& c) noexcept;
+// The curve with clamped ends: itself, or a clamped copy held by `own` (null on failure, the
+// status set).
+const GBspCurve2d* clamped_view(Frame& frame, const GBspCurve2d& c, TempCurve& own) noexcept;
+
 }  // namespace qv::bspline

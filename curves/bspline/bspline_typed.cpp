@@ -13,6 +13,7 @@
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
+#include "curves/bspline/bspline_internal.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
@@ -263,8 +264,12 @@ void split_between(const void* record, double from, double to, GTypedCurve2d* re
 // The closed curve's part from the parameter round the whole turn back to it (the spline
 // library's part through the point half a turn on); at the seam, an unchanged copy.
 void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) noexcept {
-  const Rec* c = static_cast<const Rec*>(record);
   Frame frame(status);
+  // The spline library cuts clamped curves only: a periodic knot vector is clamped first (the
+  // same curve over the same range).
+  qv::bspline::TempCurve own;
+  const Rec* c = qv::bspline::clamped_view(frame, *static_cast<const Rec*>(record), own);
+  if (!c) return;
   int closed = 0;
   QVGBspCurveIsClosed2d(c, &closed, frame.status());
   if (!frame.ok() || !frame.require(closed != 0)) return;

@@ -132,8 +132,6 @@ def test_bsplines_and_typed_curves_take_the_same_edits():
     assert qv.TypedCurve(qv.Line.through((0, 0), (1, 0))).split(0.0).first is None
 
 
-@pytest.mark.xfail(strict=True, reason="the spline library fails (status 1) to move the seam of "
-                   "a periodic B-spline on an unclamped knot vector")
 def test_a_periodic_bspline_starts_anywhere():
     def starts_there(t):
         p = qv.BSpline.fit([(0, 0), (1, 1), (2, 0), (1, -1), (0, 0)], periodic=True)

@@ -247,6 +247,27 @@ TEST_F(Edit, ShuffleStartsTheSameClosedCurveAtTheParameter) {
   }
 }
 
+// A periodic cubic on a uniform, unclamped knot vector (its last three poles the first three
+// again) moves its seam like a clamped one: the spline library cuts clamped curves only, so the
+// curve is clamped first, over the same range.
+TEST_F(Edit, ShuffleMovesTheSeamOfAPeriodicUnclampedBspline) {
+  TypedCurve c = qv::test::bspline(
+      4, {{0, 0}, {2, -1}, {4, 0}, {4, 3}, {2, 4}, {0, 3}, {0, 0}, {2, -1}, {4, 0}},
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  for (const double t : {4.0, 5.5, 8.25}) {
+    SCOPED_TRACE(testing::Message() << "t " << t);
+    TypedCurve turned;
+    int s = -1;
+    QVTypedCurveShuffle2d(c.get(), t, turned.get(), &s);
+    ASSERT_EQ(s, QV_OK);
+    EXPECT_LE(farthest(*turned.get(), *c.get()), kD);
+    EXPECT_LE(farthest(*c.get(), *turned.get()), kD);
+    const auto [start, end] = ends_of(*turned.get());
+    EXPECT_LE(gap(start, point_at(*c.get(), t)), kD);
+    EXPECT_LE(gap(end, point_at(*c.get(), t)), kD);
+  }
+}
+
 TEST_F(Edit, BsplineFormOfEveryKindIsTheSameCurve) {
   for (qv::test::Sample& sample : corpus) {
     SCOPED_TRACE(sample.name);
