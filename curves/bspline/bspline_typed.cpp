@@ -265,14 +265,14 @@ void split_between(const void* record, double from, double to, GTypedCurve2d* re
 // library's part through the point half a turn on); at the seam, an unchanged copy.
 void shuffle(const void* record, double t, GTypedCurve2d* result, int* status) noexcept {
   Frame frame(status);
+  int closed = 0;
+  QVGBspCurveIsClosed2d(static_cast<const Rec*>(record), &closed, frame.status());
+  if (!frame.ok() || !frame.require(closed != 0)) return;
   // The spline library cuts clamped curves only: a periodic knot vector is clamped first (the
   // same curve over the same range).
   qv::bspline::TempCurve own;
   const Rec* c = qv::bspline::clamped_view(frame, *static_cast<const Rec*>(record), own);
   if (!c) return;
-  int closed = 0;
-  QVGBspCurveIsClosed2d(c, &closed, frame.status());
-  if (!frame.ok() || !frame.require(closed != 0)) return;
   double a = 0.0, b = 0.0, k = 0.0;
   QVGBspCurveGetParameterRange2d(c, &a, &b, frame.status());
   if (frame.ok()) QVBspCurveGetKnotTolerance2d(c, &k, frame.status());
