@@ -239,6 +239,16 @@ struct KindOps {
   // the sum over a chain's members; -1 when the curve has no such bound (a chain member of a
   // kind without one).
   long long (*line_crossings)(const void* record) noexcept = nullptr;
+
+  // ---- relations ----
+  // 1 when two records of this kind are equal field by field within `tolerance` (the same
+  // parameterization, so the same sense); 0 otherwise. A chain member of a kind without the
+  // column, or a nested chain, gives status 5.
+  int (*equal)(const void* a, const void* b, double tolerance, int* status) noexcept = nullptr;
+  // The number of positions, evenly spaced in parameter over the range, that follow the curve
+  // closely enough to decide whether it lies on another one: 5 for a line, 2n - 1 for a
+  // polyline of n points, more for curved kinds.
+  long long (*relation_samples)(const void* record) noexcept = nullptr;
 };
 
 // The tags an operation takes, as a set fixed at compile time: membership is one bit test.

@@ -11,6 +11,7 @@
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
+#include "analysis/relation/relation_columns.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -221,6 +222,20 @@ void offset(const void* record, const GPosition2d* side, double distance, int,
 }
 }  // namespace
 
+namespace {
+// Start with start and end with end, so the sense counts.
+int equal(const void* a, const void* b, double d, int*) noexcept {
+  const Rec& p = *static_cast<const Rec*>(a);
+  const Rec& q = *static_cast<const Rec*>(b);
+  const auto at = [](const Rec& l, double t) {
+    return GPosition2d{l.rootPoint.x + t * l.direction.x, l.rootPoint.y + t * l.direction.y};
+  };
+  return relation::close(at(p, p.start), at(q, q.start), d) &&
+         relation::close(at(p, p.end), at(q, q.end), d);
+}
+long long relation_samples(const void*) noexcept { return 5; }
+}  // namespace
+
 extern const KindOps kLineOps = {
     .tag = QV_TAG_LINE,
     .name = "GLine2d",
@@ -268,6 +283,8 @@ extern const KindOps kLineOps = {
     .lamina = lamina,
     .intersect_line = isect::line_x_line,
     .line_crossings = isect::two_crossings,
+    .equal = equal,
+    .relation_samples = relation_samples,
 };
 
 }  // namespace qv::typed
