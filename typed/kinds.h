@@ -249,6 +249,12 @@ struct KindOps {
   // closely enough to decide whether it lies on another one: 5 for a line, 2n - 1 for a
   // polyline of n points, more for curved kinds.
   long long (*relation_samples)(const void* record) noexcept = nullptr;
+  // The point nearest to `near` where the curve's tangent is parallel to `direction` (a
+  // nonzero vector), with `found` 1; `found` 0 when the tangent never has that direction. An
+  // arc answers on its whole ellipse (found 2 when the point lies off the arc).
+  void (*point_given_tangent)(const void* record, const GPosition2d* near,
+                              const GVector2d* direction, int* found, GPosition2d* point,
+                              int* status) noexcept = nullptr;
 };
 
 // The tags an operation takes, as a set fixed at compile time: membership is one bit test.

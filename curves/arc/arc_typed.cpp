@@ -301,6 +301,24 @@ int equal(const void* a, const void* b, double d, int* status) noexcept {
 long long relation_samples(const void*) noexcept { return 65; }
 }  // namespace
 
+namespace {
+// On the whole ellipse; found 2 when the point lies off the arc.
+void point_given_tangent(const void* record, const GPosition2d* near, const GVector2d* direction,
+                         int* found, GPosition2d* point, int* status) noexcept {
+  const Rec& a = *static_cast<const Rec*>(record);
+  GPosition2d two[2];
+  relation::ellipse_tangent_points(a.ellipse, *near, *direction, two, status);
+  if (*status != QV_OK) return;
+  double angle = 0.0;
+  GPosition2d foot{0.0, 0.0};
+  int code = 0;
+  QVArcIsPositionOnArc2d(&a, &two[0], &angle, &foot, &code, status);
+  if (*status != QV_OK) return;
+  *point = two[0];
+  *found = code == 2 || code == -2 ? 2 : 1;
+}
+}  // namespace
+
 extern const KindOps kArcOps = {
     .tag = QV_TAG_ARC,
     .name = "GArc2d",
@@ -354,6 +372,7 @@ extern const KindOps kArcOps = {
     .line_crossings = isect::two_crossings,
     .equal = equal,
     .relation_samples = relation_samples,
+    .point_given_tangent = point_given_tangent,
 };
 
 }  // namespace qv::typed

@@ -335,6 +335,21 @@ long long relation_samples(const void* record) noexcept {
 }
 }  // namespace
 
+namespace {
+// Searched along the curve, eight steps per pole.
+void point_given_tangent(const void* record, const GPosition2d* near, const GVector2d* direction,
+                         int* found, GPosition2d* point, int* status) noexcept {
+  const KindOps* k = find(QV_TAG_BSPLINE);
+  double start = 0.0, end = 0.0;
+  k->range(record, &start, &end, status);
+  if (*status != QV_OK) return;
+  const long long steps = 8LL * static_cast<const Rec*>(record)->numPoles;
+  if (relation::searched_tangent_point(k->evaluate, record, start, end, steps, *near, *direction,
+                                       point, status))
+    *found = 1;
+}
+}  // namespace
+
 extern const KindOps kBspCurveOps = {
     .tag = QV_TAG_BSPLINE,
     .name = "GBspCurve2d",
@@ -387,6 +402,7 @@ extern const KindOps kBspCurveOps = {
     .line_crossings = isect::bspline_crossings,
     .equal = equal,
     .relation_samples = relation_samples,
+    .point_given_tangent = point_given_tangent,
 };
 
 }  // namespace qv::typed

@@ -260,6 +260,18 @@ int equal(const void* a, const void* b, double d, int*) noexcept {
 long long relation_samples(const void*) noexcept { return 65; }
 }  // namespace
 
+namespace {
+void point_given_tangent(const void* record, const GPosition2d* near, const GVector2d* direction,
+                         int* found, GPosition2d* point, int* status) noexcept {
+  GPosition2d two[2];
+  relation::ellipse_tangent_points(*static_cast<const Rec*>(record), *near, *direction, two,
+                                   status);
+  if (*status != QV_OK) return;
+  *point = two[0];
+  *found = 1;
+}
+}  // namespace
+
 extern const KindOps kEllipseOps = {
     .tag = QV_TAG_ELLIPSE,
     .name = "GEllipse2d",
@@ -311,6 +323,7 @@ extern const KindOps kEllipseOps = {
     .line_crossings = isect::two_crossings,
     .equal = equal,
     .relation_samples = relation_samples,
+    .point_given_tangent = point_given_tangent,
 };
 
 }  // namespace qv::typed

@@ -8,6 +8,7 @@
 #include <qvgeom2d/text.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
@@ -236,6 +237,22 @@ int equal(const void* a, const void* b, double d, int*) noexcept {
 long long relation_samples(const void*) noexcept { return 5; }
 }  // namespace
 
+namespace {
+// The line itself when it runs parallel to the direction: the near point's foot, kept within
+// the ends.
+void point_given_tangent(const void* record, const GPosition2d* near, const GVector2d* direction,
+                         int* found, GPosition2d* point, int*) noexcept {
+  const Rec& l = *static_cast<const Rec*>(record);
+  const GVector2d u{l.direction.x, l.direction.y};
+  if (!(std::fabs(relation::sine(u, *direction)) < 1e-6)) return;
+  const double n2 = u.x * u.x + u.y * u.y;
+  double t = ((near->x - l.rootPoint.x) * u.x + (near->y - l.rootPoint.y) * u.y) / n2;
+  t = std::clamp(t, std::min(l.start, l.end), std::max(l.start, l.end));
+  *point = GPosition2d{l.rootPoint.x + t * u.x, l.rootPoint.y + t * u.y};
+  *found = 1;
+}
+}  // namespace
+
 extern const KindOps kLineOps = {
     .tag = QV_TAG_LINE,
     .name = "GLine2d",
@@ -285,6 +302,7 @@ extern const KindOps kLineOps = {
     .line_crossings = isect::two_crossings,
     .equal = equal,
     .relation_samples = relation_samples,
+    .point_given_tangent = point_given_tangent,
 };
 
 }  // namespace qv::typed

@@ -244,6 +244,7 @@ extern const KindOps kRectangleOps = {
     .line_crossings = isect::two_crossings,
     .equal = equal,
     .relation_samples = relation_samples,
+    .point_given_tangent = relation::rectangle_tangent_point,
 };
 
 }  // namespace qv::typed

@@ -86,6 +86,20 @@ QV_API void QVTwoGTypedCurvesPerpendicular2d(const GTypedCurve2d* curve1,
 QV_API void QVTwoGTypedCurvesTangent2d(const GTypedCurve2d* curve1, const GTypedCurve2d* curve2,
                                        GPosition2d point, int* tangent, int* status) QV_NOEXCEPT;
 
+/* ---- tangent direction ------------------------------------------------------------------ */
+/* The point of the curve nearest to `nearPoint` where its tangent is parallel (or opposite)
+   to `direction`, with found 1; found 0 and the point unchanged when there is none. A line
+   answers when it runs parallel (the sine below 1e-6): the near point's foot, kept within the
+   ends. An ellipse answers in closed form; an arc on its whole ellipse, found 2 when the point
+   lies off the arc; a B-spline curve by a search along it. A rectangle uses the side that
+   runs along the direction (the sine below 1e-6, positive dot product): the near point's foot
+   on it, or the corner it passes (by more than 1e-6); status 5 when no side runs along it.
+   Status 5 for a zero direction or an empty curve; 8 for line strings, complex strings and
+   other kinds. */
+QV_API void QVTypedCurvePtGivenTangent2d(const GTypedCurve2d* curve, const GPosition2d* nearPoint,
+                                         const GVector2d* direction, int* found, GPosition2d* point,
+                                         int* status) QV_NOEXCEPT;
+
 QV_END_C_DECLS
 
 #endif
