@@ -86,6 +86,23 @@ QV_API void QVTwoGTypedCurvesPerpendicular2d(const GTypedCurve2d* curve1,
 QV_API void QVTwoGTypedCurvesTangent2d(const GTypedCurve2d* curve1, const GTypedCurve2d* curve2,
                                        GPosition2d point, int* tangent, int* status) QV_NOEXCEPT;
 
+/* Tangency of curves continued without bound when `extend` is nonzero (as in
+   QVTwoGTypedCurvesPerpendicular2d), within `tolerance` (positive; with a B-spline among the
+   curves a tolerance above 1 becomes at most 0.001 of the shorter approximate length). Point
+   given: both curves pass within the tolerance of it, the feet of the point on them lie within
+   the tolerance of each other and |T1 x T2| < tolerance there (tangent 1); the point is left
+   as it is. Point not given: the curves are intersected with the distance tolerance set to
+   `tolerance` and the fit tolerance to 12 times it (both put back before the call returns,
+   on every path); an overlap gives tangent 1 and its first end in `point`; otherwise, when
+   they meet, `point` receives the meeting point where the unit tangents come closest to
+   parallel, tangent 1 when |T1 x T2| < tolerance there, else 2 (they cross) unless two
+   meeting points closer than 15 times the tolerance hold between them a point of curve2 whose
+   tangent is parallel to their chord and which lies within the tolerance of curve1 (tangent
+   1, that point). */
+QV_API void QVIsTwoInfTypedCurvesTangent2d(const GTypedCurve2d* curve1, const GTypedCurve2d* curve2,
+                                           int extend, double tolerance, GPosition2d* point,
+                                           int* tangent, int* status) QV_NOEXCEPT;
+
 /* ---- tangent direction ------------------------------------------------------------------ */
 /* The point of the curve nearest to `nearPoint` where its tangent is parallel (or opposite)
    to `direction`, with found 1; found 0 and the point unchanged when there is none. A line
