@@ -25,6 +25,7 @@
 #include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>
 #include <qvgeom2d/region.h>
+#include <qvgeom2d/relation.h>
 #include <qvgeom2d/series.h>
 #include <qvgeom2d/status.h>
 #include <qvgeom2d/stream.h>

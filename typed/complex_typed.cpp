@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "analysis/intersect/line_columns.h"
+#include "analysis/relation/relation_columns.h"
 #include "frame/tol.h"
 #include "io/text/rows.h"
 #include "typed/chain.h"
@@ -323,6 +324,48 @@ void offset(const void* record, const GPosition2d* side, double distance, int mo
 }
 }  // namespace
 
+namespace {
+// Member by member; a member that is itself a chain cannot be compared (status 5).
+int equal(const void* a, const void* b, double d, int* status) noexcept {
+  const Rec& p = *static_cast<const Rec*>(a);
+  const Rec& q = *static_cast<const Rec*>(b);
+  if (!readable(p) || !readable(q)) {
+    *status = QV_E_INVALID_ARG;
+    return 0;
+  }
+  if (p.numCurves != q.numCurves) return 0;
+  for (uint32_t i = 0; i < p.numCurves; ++i) {
+    const GTypedCurve2d& m = p.pCurves[i];
+    const GTypedCurve2d& n = q.pCurves[i];
+    if (m.type == QV_TAG_COMPLEX_STRING || n.type == QV_TAG_COMPLEX_STRING || !m.pCurve ||
+        !n.pCurve) {
+      *status = QV_E_INVALID_ARG;
+      return 0;
+    }
+    if (m.type != n.type) return 0;
+    const KindOps* k = find(m.type);
+    if (!k || !k->equal) {
+      *status = QV_E_INVALID_ARG;
+      return 0;
+    }
+    if (!k->equal(m.pCurve, n.pCurve, d, status)) return 0;
+  }
+  return 1;
+}
+// The members' samples together.
+long long relation_samples(const void* record) noexcept {
+  const Rec& cs = *static_cast<const Rec*>(record);
+  long long n = 1;
+  if (readable(cs))
+    for (uint32_t i = 0; i < cs.numCurves; ++i) {
+      const KindOps* k = find(cs.pCurves[i].type);
+      if (k && k->relation_samples && cs.pCurves[i].pCurve)
+        n += k->relation_samples(cs.pCurves[i].pCurve);
+    }
+  return std::max(n, 2LL);
+}
+}  // namespace
+
 extern const KindOps kComplexStringOps = {
     .tag = QV_TAG_COMPLEX_STRING,
     .name = "GComplexString2d",
@@ -366,6 +409,8 @@ extern const KindOps kComplexStringOps = {
     .contains = contains,
     .intersect_line = isect::line_x_chain,
     .line_crossings = isect::chain_crossings,
+    .equal = equal,
+    .relation_samples = relation_samples,
 };
 
 }  // namespace qv::typed

@@ -239,6 +239,22 @@ struct KindOps {
   // the sum over a chain's members; -1 when the curve has no such bound (a chain member of a
   // kind without one).
   long long (*line_crossings)(const void* record) noexcept = nullptr;
+
+  // ---- relations ----
+  // 1 when two records of this kind are equal field by field within `tolerance` (the same
+  // parameterization, so the same sense); 0 otherwise. A chain member of a kind without the
+  // column, or a nested chain, gives status 5.
+  int (*equal)(const void* a, const void* b, double tolerance, int* status) noexcept = nullptr;
+  // The number of positions, evenly spaced in parameter over the range, that follow the curve
+  // closely enough to decide whether it lies on another one: 5 for a line, 2n - 1 for a
+  // polyline of n points, more for curved kinds.
+  long long (*relation_samples)(const void* record) noexcept = nullptr;
+  // The point nearest to `near` where the curve's tangent is parallel to `direction` (a
+  // nonzero vector), with `found` 1; `found` 0 when the tangent never has that direction. An
+  // arc answers on its whole ellipse (found 2 when the point lies off the arc).
+  void (*point_given_tangent)(const void* record, const GPosition2d* near,
+                              const GVector2d* direction, int* found, GPosition2d* point,
+                              int* status) noexcept = nullptr;
 };
 
 // The tags an operation takes, as a set fixed at compile time: membership is one bit test.

@@ -12,6 +12,7 @@
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
+#include "analysis/relation/relation_columns.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
@@ -287,6 +288,37 @@ void offset(const void* record, const GPosition2d* side, double distance, int,
 }
 }  // namespace
 
+namespace {
+// The angles, then the ellipses by the ellipse's own rule.
+int equal(const void* a, const void* b, double d, int* status) noexcept {
+  const Rec& p = *static_cast<const Rec*>(a);
+  const Rec& q = *static_cast<const Rec*>(b);
+  if (!relation::close(p.startAngle, q.startAngle, d) ||
+      !relation::close(p.endAngle, q.endAngle, d))
+    return 0;
+  return find(QV_TAG_ELLIPSE)->equal(&p.ellipse, &q.ellipse, d, status);
+}
+long long relation_samples(const void*) noexcept { return 65; }
+}  // namespace
+
+namespace {
+// On the whole ellipse; found 2 when the point lies off the arc.
+void point_given_tangent(const void* record, const GPosition2d* near, const GVector2d* direction,
+                         int* found, GPosition2d* point, int* status) noexcept {
+  const Rec& a = *static_cast<const Rec*>(record);
+  GPosition2d two[2];
+  relation::ellipse_tangent_points(a.ellipse, *near, *direction, two, status);
+  if (*status != QV_OK) return;
+  double angle = 0.0;
+  GPosition2d foot{0.0, 0.0};
+  int code = 0;
+  QVArcIsPositionOnArc2d(&a, &two[0], &angle, &foot, &code, status);
+  if (*status != QV_OK) return;
+  *point = two[0];
+  *found = code == 2 || code == -2 ? 2 : 1;
+}
+}  // namespace
+
 extern const KindOps kArcOps = {
     .tag = QV_TAG_ARC,
     .name = "GArc2d",
@@ -338,6 +370,9 @@ extern const KindOps kArcOps = {
     .lamina = lamina,
     .intersect_line = isect::line_x_arc,
     .line_crossings = isect::two_crossings,
+    .equal = equal,
+    .relation_samples = relation_samples,
+    .point_given_tangent = point_given_tangent,
 };
 
 }  // namespace qv::typed

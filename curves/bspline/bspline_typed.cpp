@@ -13,6 +13,7 @@
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
+#include "analysis/relation/relation_columns.h"
 #include "curves/bspline/bspline_internal.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
@@ -310,6 +311,50 @@ void offset(const void* record, const GPosition2d* side, double distance, int mo
 }
 }  // namespace
 
+namespace {
+// Poles closer than the tolerance (strictly); knots and weights within it.
+int equal(const void* a, const void* b, double d, int*) noexcept {
+  const Rec& p = *static_cast<const Rec*>(a);
+  const Rec& q = *static_cast<const Rec*>(b);
+  if (p.order != q.order || p.numPoles != q.numPoles || p.numKnots != q.numKnots ||
+      p.form != q.form || p.rational != q.rational || p.scope != q.scope)
+    return 0;
+  if ((p.numKnots > 0 && (!p.pKnots || !q.pKnots)) ||
+      (p.numPoles > 0 && (!p.pPoles || !q.pPoles)) ||
+      (p.rational && p.numPoles > 0 && (!p.pWeights || !q.pWeights)))
+    return 0;
+  for (uint32_t i = 0; i < p.numKnots; ++i)
+    if (!relation::close(p.pKnots[i], q.pKnots[i], d)) return 0;
+  for (uint32_t i = 0; i < p.numPoles; ++i)
+    if (!(std::hypot(p.pPoles[i].x - q.pPoles[i].x, p.pPoles[i].y - q.pPoles[i].y) < d)) return 0;
+  if (p.rational)
+    for (uint32_t i = 0; i < p.numPoles; ++i)
+      if (!relation::close(p.pWeights[i], q.pWeights[i], d)) return 0;
+  return 1;
+}
+// A polygon of order 2 by its vertices and midpoints; curved spans at eight points each.
+long long relation_samples(const void* record) noexcept {
+  const Rec& c = *static_cast<const Rec*>(record);
+  if (c.numPoles < 2) return 2;
+  return c.order == 2 ? 2LL * c.numPoles - 1 : 8LL * c.numPoles + 1;
+}
+}  // namespace
+
+namespace {
+// Searched along the curve, eight steps per pole.
+void point_given_tangent(const void* record, const GPosition2d* near, const GVector2d* direction,
+                         int* found, GPosition2d* point, int* status) noexcept {
+  const KindOps* k = find(QV_TAG_BSPLINE);
+  double start = 0.0, end = 0.0;
+  k->range(record, &start, &end, status);
+  if (*status != QV_OK) return;
+  const long long steps = 8LL * static_cast<const Rec*>(record)->numPoles;
+  if (relation::searched_tangent_point(k->evaluate, record, start, end, steps, *near, *direction,
+                                       point, status))
+    *found = 1;
+}
+}  // namespace
+
 extern const KindOps kBspCurveOps = {
     .tag = QV_TAG_BSPLINE,
     .name = "GBspCurve2d",
@@ -360,6 +405,9 @@ extern const KindOps kBspCurveOps = {
     .lamina = lamina,
     .intersect_line = isect::line_x_bspline,
     .line_crossings = isect::bspline_crossings,
+    .equal = equal,
+    .relation_samples = relation_samples,
+    .point_given_tangent = point_given_tangent,
 };
 
 }  // namespace qv::typed

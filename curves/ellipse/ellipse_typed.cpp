@@ -14,6 +14,7 @@
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
+#include "analysis/relation/relation_columns.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -243,6 +244,34 @@ void offset(const void* record, const GPosition2d* side, double distance, int,
 }
 }  // namespace
 
+namespace {
+// The major axes are compared as vectors: the same point of parameter 0, so the same
+// parameterization (opposite axes give the same ellipse, but an arc of it elsewhere).
+int equal(const void* a, const void* b, double d, int*) noexcept {
+  const Rec& p = *static_cast<const Rec*>(a);
+  const Rec& q = *static_cast<const Rec*>(b);
+  return relation::close(std::hypot(p.majorAxis.x, p.majorAxis.y),
+                         std::hypot(q.majorAxis.x, q.majorAxis.y), d) &&
+         relation::close(p.minorMajorRatio, q.minorMajorRatio, d) &&
+         p.orientation == q.orientation && relation::close(p.center, q.center, d) &&
+         relation::close(p.majorAxis, q.majorAxis, d);
+}
+// Every 1/64 of a turn.
+long long relation_samples(const void*) noexcept { return 65; }
+}  // namespace
+
+namespace {
+void point_given_tangent(const void* record, const GPosition2d* near, const GVector2d* direction,
+                         int* found, GPosition2d* point, int* status) noexcept {
+  GPosition2d two[2];
+  relation::ellipse_tangent_points(*static_cast<const Rec*>(record), *near, *direction, two,
+                                   status);
+  if (*status != QV_OK) return;
+  *point = two[0];
+  *found = 1;
+}
+}  // namespace
+
 extern const KindOps kEllipseOps = {
     .tag = QV_TAG_ELLIPSE,
     .name = "GEllipse2d",
@@ -292,6 +321,9 @@ extern const KindOps kEllipseOps = {
     .lamina = lamina,
     .intersect_line = isect::line_x_ellipse,
     .line_crossings = isect::two_crossings,
+    .equal = equal,
+    .relation_samples = relation_samples,
+    .point_given_tangent = point_given_tangent,
 };
 
 }  // namespace qv::typed

@@ -8,9 +8,11 @@
 #include <qvgeom2d/text.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
+#include "analysis/relation/relation_columns.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -221,6 +223,36 @@ void offset(const void* record, const GPosition2d* side, double distance, int,
 }
 }  // namespace
 
+namespace {
+// Start with start and end with end, so the sense counts.
+int equal(const void* a, const void* b, double d, int*) noexcept {
+  const Rec& p = *static_cast<const Rec*>(a);
+  const Rec& q = *static_cast<const Rec*>(b);
+  const auto at = [](const Rec& l, double t) {
+    return GPosition2d{l.rootPoint.x + t * l.direction.x, l.rootPoint.y + t * l.direction.y};
+  };
+  return relation::close(at(p, p.start), at(q, q.start), d) &&
+         relation::close(at(p, p.end), at(q, q.end), d);
+}
+long long relation_samples(const void*) noexcept { return 5; }
+}  // namespace
+
+namespace {
+// The line itself when it runs parallel to the direction: the near point's foot, kept within
+// the ends.
+void point_given_tangent(const void* record, const GPosition2d* near, const GVector2d* direction,
+                         int* found, GPosition2d* point, int*) noexcept {
+  const Rec& l = *static_cast<const Rec*>(record);
+  const GVector2d u{l.direction.x, l.direction.y};
+  if (!(std::fabs(relation::sine(u, *direction)) < 1e-6)) return;
+  const double n2 = u.x * u.x + u.y * u.y;
+  double t = ((near->x - l.rootPoint.x) * u.x + (near->y - l.rootPoint.y) * u.y) / n2;
+  t = std::clamp(t, std::min(l.start, l.end), std::max(l.start, l.end));
+  *point = GPosition2d{l.rootPoint.x + t * u.x, l.rootPoint.y + t * u.y};
+  *found = 1;
+}
+}  // namespace
+
 extern const KindOps kLineOps = {
     .tag = QV_TAG_LINE,
     .name = "GLine2d",
@@ -268,6 +300,9 @@ extern const KindOps kLineOps = {
     .lamina = lamina,
     .intersect_line = isect::line_x_line,
     .line_crossings = isect::two_crossings,
+    .equal = equal,
+    .relation_samples = relation_samples,
+    .point_given_tangent = point_given_tangent,
 };
 
 }  // namespace qv::typed

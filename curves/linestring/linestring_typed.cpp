@@ -16,6 +16,7 @@
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
+#include "analysis/relation/relation_columns.h"
 #include "frame/tol.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
@@ -362,6 +363,23 @@ void offset(const void* record, const GPosition2d* side, double distance, int mo
 }
 }  // namespace
 
+namespace {
+int equal(const void* a, const void* b, double d, int*) noexcept {
+  const Rec& p = *static_cast<const Rec*>(a);
+  const Rec& q = *static_cast<const Rec*>(b);
+  if (p.numPoints != q.numPoints || p.form != q.form || p.scope != q.scope) return 0;
+  if (p.numPoints > 0 && (!p.pPoints || !q.pPoints)) return 0;
+  for (int32_t i = 0; i < p.numPoints; ++i)
+    if (!relation::close(p.pPoints[i], q.pPoints[i], d)) return 0;
+  return 1;
+}
+// Each vertex and each segment's midpoint.
+long long relation_samples(const void* record) noexcept {
+  const Rec& s = *static_cast<const Rec*>(record);
+  return s.numPoints < 2 ? 2 : 2LL * s.numPoints - 1;
+}
+}  // namespace
+
 extern const KindOps kLineStringOps = {
     .tag = QV_TAG_LINE_STRING,
     .name = "GLineString2d",
@@ -413,6 +431,8 @@ extern const KindOps kLineStringOps = {
     .lamina = lamina,
     .intersect_line = isect::line_x_line_string,
     .line_crossings = isect::line_string_crossings,
+    .equal = equal,
+    .relation_samples = relation_samples,
 };
 
 }  // namespace qv::typed

@@ -11,6 +11,7 @@
 
 #include "analysis/intersect/line_columns.h"
 #include "analysis/region/moments.h"
+#include "analysis/relation/relation_columns.h"
 #include "typed/edit.h"
 #include "typed/kinds.h"
 #include "typed/points.h"
@@ -184,6 +185,19 @@ void offset(const void* record, const GPosition2d* side, double distance, int mo
 }
 }  // namespace
 
+namespace {
+// The width vectors are compared as vectors: alike in length and in direction.
+int equal(const void* a, const void* b, double d, int*) noexcept {
+  const Rec& p = *static_cast<const Rec*>(a);
+  const Rec& q = *static_cast<const Rec*>(b);
+  return relation::close(p.heightWidthRatio, q.heightWidthRatio, d) &&
+         relation::close(p.anchorPoint, q.anchorPoint, d) &&
+         relation::close(p.widthVector, q.widthVector, d);
+}
+// Four points on each side.
+long long relation_samples(const void*) noexcept { return 17; }
+}  // namespace
+
 extern const KindOps kRectangleOps = {
     .tag = QV_TAG_RECTANGLE,
     .name = "GRectangle2d",
@@ -228,6 +242,9 @@ extern const KindOps kRectangleOps = {
     .lamina = lamina,
     .intersect_line = isect::line_x_rectangle,
     .line_crossings = isect::two_crossings,
+    .equal = equal,
+    .relation_samples = relation_samples,
+    .point_given_tangent = relation::rectangle_tangent_point,
 };
 
 }  // namespace qv::typed
