@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 
 import qvgeom2d as qv
-from support import DIST, near
+from support import DIST, near, sample_curves
 
 
 def test_crossing_lines_meet_once_with_their_parameters():
@@ -196,6 +196,26 @@ def test_curves_that_meet_are_at_distance_zero_and_unbounded_ones_where_they_wou
     assert free.other_param == pytest.approx(-np.sqrt(2), abs=10 * DIST)
     crossing = qv.distance(qv.BSpline(CUBIC), qv.LineString([(0, 2), (8, 2)]))
     assert crossing.distance <= 10 * DIST and crossing.point[1] == pytest.approx(2, abs=10 * DIST)
+
+
+def test_every_pair_of_kinds_meets_where_its_distance_is_zero():
+    # Two functions of the library against each other over every pair of sample curves (each
+    # with itself too): the nearest points lie on their curves, curves with points or stretches
+    # in common are at distance 0 and curves at distance 0 have something in common, and every
+    # point found lies on both curves.
+    curves = sample_curves()
+    wrong = []
+    for na, a in curves.items():
+        for nb, b in curves.items():
+            gap, hits = qv.distance(a, b), qv.intersect(a, b)
+            common = list(hits.points) + [p for s in hits.stretches for p in s.points]
+            if a.distance(gap.point) > 10 * DIST or b.distance(gap.other_point) > 10 * DIST:
+                wrong.append((na, nb, "nearest points off the curves"))
+            if bool(common) != (gap.distance <= 10 * DIST):
+                wrong.append((na, nb, f"{len(common)} points in common, distance {gap.distance}"))
+            if any(a.distance(p) > 10 * DIST or b.distance(p) > 10 * DIST for p in common):
+                wrong.append((na, nb, "a point in common off a curve"))
+    assert not wrong
 
 
 def test_a_chain_meets_a_circle_member_by_member_with_chain_parameters():
