@@ -1,6 +1,6 @@
 """A bracket profile built from lines, an arc and a B-spline as one chain (a ComplexString):
 measured along the chain, crossed by a brace line, probed for its nearest point, bounded with
-its hole and slot as a region's loops, and plotted member by member.
+its hole and slot as a region's loops (area, centroid, moments), and plotted member by member.
 
     python3 examples/python/profile.py [picture.png]
 
@@ -50,22 +50,22 @@ half = profile.halfway
 print(f"halfway round: ({half.point[0]:.4f}, {half.point[1]:.4f}), chain parameter "
       f"{half.parameter:.4f}")
 print(f"hole: circle of perimeter {hole.length:.6f}; slot: perimeter {slot.length:.6f}")
-region = qv.Boundaries([profile, hole, slot])
+region = qv.Boundaries([profile, hole.reversed(), slot.reversed()])  # holes run against it
 print(f"region of {len(region)} loops, valid: {region.validate()}")
+lamina = region.lamina()
+print(f"region: area {lamina.area:.6f}, centroid ({lamina.centroid[0]:.4f}, "
+      f"{lamina.centroid[1]:.4f}), principal moments {lamina.i1:.4f} and {lamina.i2:.4f}")
+print(f"the hole's centre {'lies' if region.contains(hole.center) else 'does not lie'} in the region")
 
-# A brace across the bracket, against every member the library intersects it with (lines,
-# today): the members' own parameters go back onto the chain.
+# A brace across the bracket: where it meets the chain, with the chain parameter of each point
+# (the member's index plus the ratio along it).
 brace = qv.Line.through((-1, 1), (9, 2.2))
-hits = []
-for i, m in enumerate(profile):
-    try:
-        found = brace.intersect(m)
-    except NotImplementedError:
-        continue
-    for point, t, u in zip(found.points, found.params, found.other_params):
-        hits.append(point)
-        print(f"brace meets the {type(m).__name__} at ({point[0]:.4f}, {point[1]:.4f}), "
-              f"{t:.4f} along the brace, chain parameter {profile.chain_parameter(i, u):.4f}")
+found = brace.intersect(profile)
+hits = list(found.points)
+for point, t, u in zip(found.points, found.params, found.other_params):
+    member, _ = profile.member_of(u)
+    print(f"brace meets the {type(profile[member]).__name__} at ({point[0]:.4f}, {point[1]:.4f}), "
+          f"{t:.4f} along the brace, chain parameter {u:.4f}")
 
 probe = (3.0, 4.2)
 near = profile.nearest(probe)

@@ -23,8 +23,9 @@ from ._core import (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, Excha
                     Line, LineString, ModelSeries, ParSeries, Point, Rectangle, Transform,
                     TypedCurve, classify_points, link, set_tolerances, set_validation, status_text,
                     tolerances, validation)
-from ._results import (Along, Conic, Curvature, Fitted, Intersections, Link, Links, Nearest,
-                       Place, PointsShape, Projection, Reduced, Seam, Split, Stretch)
+from ._results import (Along, Closest, Conic, Curvature, Fitted, Intersections, Lamina, Link,
+                       Links, Nearest, Place, PointsShape, Projection, Reduced, Seam,
+                       SelfIntersections, Split, Stretch)
 from ._capabilities import KINDS, distance, intersect
 from ._files import dumps, load, loads, save
 from ._plot import plot
@@ -38,7 +39,8 @@ for _cls in (Arc, Boundaries, Box, BSpline, ComplexString, Ellipse, ExchangeReco
              Failed, OutOfRange, NoSolution, InvalidArgument, OutOfMemory, Overflow, BadType,
              Parallel, OutsideDomain, NotOnCurve, Degenerate, ZeroTangent, ReadError,
              ValidationWarning, Along, Conic, Curvature, Fitted, Intersections, Link, Links,
-             Nearest, Place, PointsShape, Projection, Reduced, Seam, Split, Stretch):
+             Nearest, Place, PointsShape, Projection, Reduced, Seam, Split, Stretch, Closest,
+             Lamina, SelfIntersections):
     _cls.__module__ = __name__
 del _cls
 
@@ -66,12 +68,12 @@ def validation_scope(on=None, post=None):
 
 
 __all__ = [
-    "Along", "Arc", "BSpline", "BadType", "Boundaries", "Box", "ComplexString", "Conic",
+    "Along", "Arc", "BSpline", "BadType", "Boundaries", "Box", "Closest", "ComplexString", "Conic",
     "Curvature", "Degenerate", "Ellipse", "Error", "ExchangeRecord", "Failed", "FitCurve", "Fitted",
-    "Intersections", "InvalidArgument", "KINDS", "Line", "LineString", "Link", "Links",
+    "Intersections", "InvalidArgument", "KINDS", "Lamina", "Line", "LineString", "Link", "Links",
     "ModelSeries", "Nearest", "NoSolution", "NotOnCurve", "OutOfMemory", "OutOfRange",
     "OutsideDomain", "Overflow", "ParSeries", "Parallel", "Place", "Point", "PointsShape",
-    "Projection", "ReadError", "Rectangle", "Reduced", "Seam", "Split", "Stretch", "Transform",
+    "Projection", "ReadError", "Rectangle", "Reduced", "Seam", "SelfIntersections", "Split", "Stretch", "Transform",
     "TypedCurve", "ValidationWarning", "ZeroTangent", "classify_points", "distance", "dumps",
     "error_from_status", "intersect", "link", "load", "loads", "plot", "save", "set_tolerances",
     "set_validation", "status_text", "svg", "tolerance_scope", "tolerances", "validation",

@@ -28,7 +28,8 @@ INTERSECTIONS = {
     (_core.BSpline, _core.BSpline): _core.intersect_bsplines,
 }
 
-# (kind, kind) -> f(a, b) giving the minimum distance between two curves. None has landed yet.
+# (kind, kind) -> f(a, b, **options) giving the Closest points of two curves, for pairs with a
+# function of their own; any other pair is measured through the typed curves (_core.closest).
 DISTANCES = {}
 
 
@@ -53,9 +54,7 @@ def intersect(a, b, **options):
     f = INTERSECTIONS.get((type(b), type(a)))
     if f is not None:
         return f(b, a, **options).swapped()
-    pairs = ", ".join(f"{x.__name__}/{y.__name__}" for x, y in INTERSECTIONS)
-    raise NotImplementedError(f"the library does not intersect {_name(a)} with {_name(b)} yet "
-                              f"(it does: {pairs})")
+    return _core.intersect_typed(a, b, **options)
 
 
 def _is_points(x):
@@ -69,23 +68,39 @@ def _is_points(x):
     return a.ndim >= 1 and a.shape[-1] == 2 and np.issubdtype(a.dtype, np.number)
 
 
-def distance(a, b):
+def _swapped(c):
+    return c._replace(point=c.other_point, other_point=c.point, param=c.other_param,
+                      other_param=c.param)
+
+
+def distance(a, b, **options):
     """The least distance between a curve and a point (a float) or each point of an array of
-    shape (..., 2) (an array), or between two curves where the library measures that pair."""
+    shape (..., 2) (an array); between two curves their Closest(distance, point, other_point,
+    param, other_param), infinite=True continuing both curves at both ends first."""
     a, b = (x.position if isinstance(x, _core.Point) else x for x in (a, b))
     if _is_points(b):
-        return _core.distance_to_points(a, b)
+        return _core.distance_to_points(a, b, **options)
     if _is_points(a):
-        return _core.distance_to_points(b, a)
+        return _core.distance_to_points(b, a, **options)
     a, b = _own_class(a), _own_class(b)
     f = DISTANCES.get((type(a), type(b)))
     if f is not None:
-        return f(a, b)
+        return f(a, b, **options)
     f = DISTANCES.get((type(b), type(a)))
     if f is not None:
-        return f(b, a)
-    raise NotImplementedError(f"the library does not measure the distance of {_name(a)} and "
-                              f"{_name(b)} yet; a point and any curve it does")
+        return _swapped(f(b, a, **options))
+    return _core.closest(a, b, **options)
+
+
+def _property(f, doc):
+    return property(lambda self: f(self), doc=doc)
+
+
+# What every closed curve, chain and region computes as a region: method name -> the function.
+REGIONS = {
+    "contains": _core.contains,
+    "lamina": _core.lamina,
+}
 
 
 # The uniform edits every kind has through its typed curve: method name -> the module function.
@@ -100,6 +115,8 @@ EDITS = {
     "without_part": _core.typed_without_part,
     "with_end_point": _core.typed_with_end_point,
     "started_at": _core.typed_started_at,
+    "offset": _core.typed_offset,
+    "self_intersections": _core.self_intersections,
 }
 
 
@@ -118,8 +135,20 @@ def _attach():
                 setattr(kind, name, _method(f))
         kind.intersect = lambda self, other, **options: intersect(self, other, **options)
         kind.intersect.__doc__ = intersect.__doc__
-        kind.distance = lambda self, other: distance(self, other)
+        kind.distance = lambda self, other, **options: distance(self, other, **options)
         kind.distance.__doc__ = distance.__doc__
+        kind.counterclockwise = _property(_core.counterclockwise, _core.counterclockwise.__doc__)
+        kind.area = _property(lambda c: _core.center_area(c)[1], "The area the closed curve "
+                              "bounds (QVTypedCurvesCenterArea2d).")
+        kind.centroid = _property(lambda c: _core.center_area(c)[0], "The centroid of the "
+                                  "region the closed curve bounds (QVTypedCurvesCenterArea2d).")
+    for kind in KINDS + (_core.Boundaries,):
+        for name, f in REGIONS.items():
+            setattr(kind, name, _method(f))
+    _core.Boundaries.area = _property(lambda b: _core.lamina(b).area, "The area of the region, "
+                                      "holes taken out (QVClosedCurvesCenterAreaInertia2d).")
+    _core.Boundaries.centroid = _property(lambda b: _core.lamina(b).centroid, "The centroid of "
+                                          "the region, holes taken out.")
     for kind in KINDS + (_core.Boundaries, _core.Point, _core.FitCurve, _core.ParSeries,
                          _core.ModelSeries):
         kind._repr_svg_ = lambda self: _svg.svg(self)

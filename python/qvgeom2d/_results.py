@@ -98,3 +98,20 @@ class Intersections:
         """The same meeting seen from the other curve."""
         return Intersections(self.points, self.other_params, self.params,
                              tuple(s.swapped() for s in self.stretches), self.overlap)
+
+
+Closest = namedtuple("Closest", "distance point other_point param other_param")
+Closest.__doc__ = ("The nearest points of two curves: their distance, the point on the first curve "
+                   "and on the second, and the parameters of those points on each.")
+
+SelfIntersections = namedtuple("SelfIntersections", "points params stretches")
+SelfIntersections.__doc__ = (
+    "Where a curve crosses or touches itself: the points (n, 2), the two parameters of each "
+    "(n, 2; the first pass before the second), and the stretches it runs along twice (m, 4: the "
+    "first pass from and to, the second pass from and to, the two froms at one place).")
+
+Lamina = namedtuple("Lamina", "area centroid ixx iyy ixy i1 i2 axis1 axis2")
+Lamina.__doc__ = (
+    "The area of a region, its centroid, its second moments about axes through the centroid "
+    "parallel to the coordinate axes (ixx the integral of y^2, iyy of x^2, ixy of x y), and the "
+    "principal moments i1 >= i2 with their unit axes.")

@@ -1,8 +1,9 @@
-// Analysis between curves: the elementary intersections the library computes, and the linking
-// of curves into chains. Each pair of kinds is one intersection function here and one entry of
-// the table in qvgeom2d/_capabilities.py; each gives an Intersections value: the isolated points
-// with their parameters on both curves, and the stretches the curves share, each with its two
-// ends and their parameters.
+// Analysis between curves: the elementary intersections the library computes, those of any two
+// curves and of a curve with itself through their typed views, the nearest points of two curves,
+// and the linking of curves into chains. Each pair of kinds is one intersection function here and
+// one entry of the table in qvgeom2d/_capabilities.py; each gives an Intersections value: the
+// isolated points with their parameters on both curves, and the stretches the curves share, each
+// with its two ends and their parameters.
 #include <climits>
 #include <vector>
 
@@ -113,6 +114,68 @@ py::object link_one(const py::handle& curves) {
   return py::cast(std::move(chain));
 }
 
+// Closest(distance, point, other_point, param, other_param) of two curves of any kinds, each
+// through its typed view; infinite=True continues both curves at both ends first.
+py::object closest(const py::handle& first, const py::handle& second, bool infinite) {
+  static const py::handle make = package_attr("_results", "Closest");
+  const GTypedCurve2d a = typed_of(first), b = typed_of(second);
+  GPosition2d p1{}, p2{};
+  double t1 = 0.0, t2 = 0.0, d = 0.0;
+  QVPY_CALL(QVMinDistInfTCTC2d, &a, &b, infinite ? 1 : 0, &p1, &p2, &t1, &t2, &d);
+  return make(d, py::cast(p1), py::cast(p2), t1, t2);
+}
+
+// Intersections of two curves of any kinds through their typed views (the pairs the table of
+// elementary intersections does not name); infinite=True continues both curves first, by the
+// extension `mode` where they are neither lines nor arcs.
+py::object intersect_typed(const py::handle& first, const py::handle& second, bool infinite,
+                           const py::handle& mode) {
+  const GTypedCurve2d a = typed_of(first), b = typed_of(second);
+  Hits h;
+  if (infinite)
+    QVPY_CALL(QVIntersectInfTCTC2d, &a, &b, 1, extension_mode(mode), &h.numPoints, &h.points,
+              &h.pars1, &h.pars2, &h.numOverlaps);
+  else
+    QVPY_CALL(QVIntersectTCTC2d, &a, &b, &h.numPoints, &h.points, &h.pars1, &h.pars2,
+              &h.numOverlaps);
+  return intersections(h);
+}
+
+// The arrays of a self-intersection, released with the object.
+struct SelfHits {
+  double* pars[6] = {};  // parsA, parsB, overlap1..overlap4
+  int numPoints = 0;
+  int numOverlaps = 0;
+  SelfHits() = default;
+  SelfHits(const SelfHits&) = delete;
+  SelfHits& operator=(const SelfHits&) = delete;
+  ~SelfHits() {
+    for (double* p : pars) QVFree(p);
+  }
+};
+
+// SelfIntersections(points, params, stretches): each crossing's point and its two parameters
+// (first pass first), each stretch run twice as the four parameters of its two passes.
+py::object self_intersections(const py::handle& curve) {
+  static const py::handle make = package_attr("_results", "SelfIntersections");
+  const GTypedCurve2d c = typed_of(curve);
+  SelfHits h;
+  QVPY_CALL(QVTypedCurveSelfIntersect2d, &c, &h.numPoints, &h.pars[0], &h.pars[1], &h.numOverlaps,
+            &h.pars[2], &h.pars[3], &h.pars[4], &h.pars[5]);
+  py::array_t<double> params({static_cast<py::ssize_t>(h.numPoints), py::ssize_t{2}});
+  py::array_t<double> points({static_cast<py::ssize_t>(h.numPoints), py::ssize_t{2}});
+  py::array_t<double> stretches({static_cast<py::ssize_t>(h.numOverlaps), py::ssize_t{4}});
+  auto* at = reinterpret_cast<GPosition2d*>(points.mutable_data());
+  for (int k = 0; k < h.numPoints; ++k) {
+    params.mutable_data()[2 * k] = h.pars[0][k];
+    params.mutable_data()[2 * k + 1] = h.pars[1][k];
+    QVPY_CALL(QVGTypedCurveGetPositionFromParameter2d, &c, h.pars[0][k], &at[k]);
+  }
+  for (int k = 0; k < h.numOverlaps; ++k)
+    for (int j = 0; j < 4; ++j) stretches.mutable_data()[4 * k + j] = h.pars[2 + j][k];
+  return make(points, params, stretches);
+}
+
 }  // namespace
 
 void bind_analysis(py::module_& m) {
@@ -127,6 +190,20 @@ void bind_analysis(py::module_& m) {
                   "The curves linked into one chain of copies in chain order, reversed ones "
                   "reversed, form and scope computed; None when they form several chains; "
                   "Error (status 15) when the link is ambiguous (QVLinkTypedCurves2d).");
+  m.def("closest", &closest, py::arg("a"), py::arg("b"), py::arg("infinite") = false,
+        "Closest(distance, point, other_point, param, other_param): the nearest points of two "
+        "curves of any kinds (curves that meet: their first meeting point, distance 0); "
+        "infinite=True continues both curves at both ends first (QVMinDistInfTCTC2d).");
+  m.def("intersect_typed", &intersect_typed, py::arg("a"), py::arg("b"),
+        py::arg("infinite") = false, py::arg("mode") = "line",
+        "Points and shared stretches of two curves of any kinds, each in its own "
+        "parameterization (QVIntersectTCTC2d); infinite=True continues both curves first, lines "
+        "and arcs without bound, others by the extension `mode` (QVIntersectInfTCTC2d).");
+  m.def("self_intersections", &self_intersections, py::arg("curve"),
+        "SelfIntersections(points, params, stretches): where the curve crosses or touches "
+        "itself (params (n, 2), the first pass before the second) and the stretches it runs "
+        "along twice ((m, 4): the first pass from, to, the second from, to) "
+        "(QVTypedCurveSelfIntersect2d).");
   m.def(
       "intersect_line_line",
       [](const GLine2d& a, const GLine2d& b, bool infinite) {

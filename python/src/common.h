@@ -554,6 +554,7 @@ void bind_typed(py::module_& m);
 void bind_complex(py::module_& m);
 void bind_boundaries(py::module_& m);
 void bind_analysis(py::module_& m);
+void bind_region(py::module_& m);
 void bind_bspline_edit(py::module_& m);
 void bind_fitcurve(py::module_& m);
 void bind_series(py::module_& m);

@@ -68,5 +68,6 @@ PYBIND11_MODULE(_core, m) {
   qvpy::bind_fitcurve(m);
   qvpy::bind_series(m);
   qvpy::bind_analysis(m);
+  qvpy::bind_region(m);
   qvpy::bind_io(m);
 }

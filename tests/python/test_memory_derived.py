@@ -1,5 +1,6 @@
 """Records own their memory (as test_memory.py checks for the kinds): the fits, the B-spline
-edits, the uniform edits of every kind, the composite series, linking and the files release
+edits, the uniform edits of every kind, the composite series, linking, the distances and
+intersections of any two curves, self-intersection, regions, offsets and the files release
 every block they hand out, on success and when each allocation of the library fails in turn."""
 
 import qvgeom2d as qv
@@ -18,6 +19,23 @@ def region():
     return qv.Boundaries([qv.Ellipse.circle((0, 0), 1),
                           qv.LineString([(2, 0), (3, 0), (3, 1), (2, 0)])])
 
+
+def holed():
+    return qv.Boundaries([cubic_loop(), qv.Ellipse.circle((0, 1), 0.3).reversed()])
+
+
+def cubic_loop():
+    return qv.Ellipse((0, 1), (2, 0), 0.5).to_bspline()
+
+
+def hits(found):
+    """Intersections as the arrays they hold."""
+    return (found.points, found.params, found.other_params,
+            tuple((s.points, s.params, s.other_params) for s in found.stretches))
+
+
+DUMBBELL = [(0, 0), (4, 0), (4, 1.8), (6, 1.8), (6, 0), (10, 0), (10, 4), (6, 4), (6, 2.2),
+            (4, 2.2), (4, 4), (0, 4), (0, 0)]
 
 REGION_SERIES = region().to_series()  # made once: the conversion back is what is checked
 
@@ -94,6 +112,26 @@ OPERATIONS = {
     "edit.started_at.linestring": lambda: qv.LineString(POINTS + [POINTS[0]]).started_at(3.0),
     "link": lambda: qv.link(list(chain()) + [qv.Line.through((9, 9), (8, 8))]),
     "link.chain": lambda: qv.ComplexString.link(list(chain())[::-1]),
+    "closest.bspline.chain": lambda: qv.distance(cubic(), chain()),
+    "closest.infinite": lambda: qv.distance(cubic(), qv.LineString(POINTS), infinite=True),
+    "intersect.typed": lambda: hits(qv.intersect(chain(), cubic())),
+    "intersect.typed.infinite": lambda: hits(qv.intersect(qv.LineString(POINTS), cubic(),
+                                                          infinite=True)),
+    "self_intersections.bspline": lambda: qv.BSpline.through(
+        [(0, 0), (2, 2), (4, 0), (2, -1), (0, 2)]).self_intersections(),
+    "self_intersections.linestring": lambda: qv.LineString(
+        [(0, 0), (2, 2), (2, 0), (0, 2), (1, 0), (3, 0)]).self_intersections(),
+    "lamina.boundaries": lambda: holed().lamina(),
+    "area.bspline": lambda: cubic_loop().area,
+    "contains.boundaries": lambda: holed().contains([(0, 1), (1.5, 1), (0, 1.3), (5, 5)]),
+    "contains.bspline": lambda: cubic_loop().contains([(0, 1), (1.9, 1)]),
+    "counterclockwise.chain": lambda: chain().counterclockwise,
+    "offset.ellipse": lambda: qv.Ellipse((0, 0), (3, 0), 0.5).offset(0.5, (10, 0)),
+    "offset.bspline": lambda: cubic().offset(0.5, (4, 10)),
+    "offset.rectangle": lambda: qv.Rectangle((0, 0), 4, 2).offset(0.5, (2, 1)),
+    "offset.linestring.rounded": lambda: qv.LineString([(0, 0), (3, 0), (5, 2)]).offset(
+        0.2, (3, -5), mode=1),
+    "offsets.linestring": lambda: qv.LineString(DUMBBELL).offsets(0.5, (2, 2)),
     "dumps.stream": lambda: qv.dumps([cubic(), chain(), qv.FitCurve(POINTS)]),
     "dumps.text": lambda: qv.dumps([cubic(), chain(), qv.Boundaries([chain()])], format="text"),
     "loads.stream": lambda: loaded("stream"),
