@@ -1,4 +1,4 @@
-// Fillets of arcs, ellipses, B-splines and any two curves: the centre where the curves' offsets
+// Fillets of arcs and of any two curves with exact offsets: the centre where the curves' offsets
 // at the radius meet, the contacts the centre's nearest points on each curve. Candidate centres
 // of any two curves.
 #include <qvgeom2d/distance.h>
@@ -11,6 +11,7 @@
 
 #include "analysis/fillet/fillet_internal.h"
 #include "frame/scratch.h"
+#include "frame/tol.h"
 #include "typed/edit.h"
 
 namespace {
@@ -65,6 +66,23 @@ bool contact(qv::Frame& frame, const GTypedCurve2d& curve, const GPosition2d& c,
   return frame.ok();
 }
 
+// Whether the curve's offsets are exact (lines, line strings, rectangles, circles and circular
+// arcs): the curves whose fillets and candidate centres are found here.
+bool exact_offset(qv::Frame& frame, const GTypedCurve2d& curve) noexcept {
+  if (!curve.pCurve) return false;
+  switch (curve.type) {
+    case QV_TAG_LINE:
+    case QV_TAG_LINE_STRING:
+    case QV_TAG_RECTANGLE:
+      return true;
+    case QV_TAG_ELLIPSE:
+    case QV_TAG_ARC:
+      return circular(frame, curve);
+    default:
+      return false;
+  }
+}
+
 GTypedCurve2d typed(const void* record, unsigned char tag) noexcept {
   return GTypedCurve2d{const_cast<void*>(record), tag};
 }
@@ -75,6 +93,10 @@ namespace qv::fillet {
 
 void by_offsets(Frame& frame, const GTypedCurve2d& curve1, const GTypedCurve2d& curve2,
                 double radius, const GPosition2d& side, int infinite, GArc2d* fillet) noexcept {
+  if (!exact_offset(frame, curve1) || !exact_offset(frame, curve2)) {
+    if (frame.ok()) frame.fail(QV_E_INVALID_ARG);
+    return;
+  }
   typed::OwnedCurve o1, o2;
   offset_towards(frame, curve1, side, radius, o1.get());
   if (!frame.ok()) return;
@@ -92,6 +114,12 @@ void by_offsets(Frame& frame, const GTypedCurve2d& curve1, const GTypedCurve2d& 
   const GPosition2d c = pts[nearest_index(pts, count, side)];
   GPosition2d t1, t2;
   if (!contact(frame, curve1, c, &t1) || !contact(frame, curve2, c, &t2)) return;
+  // A centre beyond a corner of a line string or rectangle (whose offsets keep the corners
+  // sharp) is farther than the radius from the curve: no fillet of this radius touches there.
+  const double tol = distance_tolerance();
+  if (std::fabs(std::hypot(t1.x - c.x, t1.y - c.y) - radius) > tol ||
+      std::fabs(std::hypot(t2.x - c.x, t2.y - c.y) - radius) > tol)
+    return frame.fail(QV_E_NO_SOLUTION);
   arc_about(frame, c, t1, t2, fillet);
 }
 
@@ -117,24 +145,6 @@ QV_EXPORT void QVFilletArAr2d(const GArc2d* arc1, const GArc2d* arc2, double rad
                          *sidePoint, infinite, fillet);
 }
 
-QV_EXPORT void QVFilletElEl2d(const GEllipse2d* ellipse1, const GEllipse2d* ellipse2, double radius,
-                              const GPosition2d* sidePoint, GArc2d* fillet, int* status) noexcept {
-  qv::Frame frame("QVFlElEl2d", status);
-  if (!frame.nonnull(ellipse1, ellipse2, sidePoint, fillet)) return;
-  if (!frame.require(qv::fillet::radius_ok(radius))) return;
-  qv::fillet::by_offsets(frame, typed(ellipse1, QV_TAG_ELLIPSE), typed(ellipse2, QV_TAG_ELLIPSE),
-                         radius, *sidePoint, 0, fillet);
-}
-
-QV_EXPORT void QVFilletCvCv2d(const GBspCurve2d* curve1, const GBspCurve2d* curve2, double radius,
-                              const GPosition2d* sidePoint, GArc2d* fillet, int* status) noexcept {
-  qv::Frame frame("QVFlCvCv2d", status);
-  if (!frame.nonnull(curve1, curve2, sidePoint, fillet)) return;
-  if (!frame.require(qv::fillet::radius_ok(radius))) return;
-  qv::fillet::by_offsets(frame, typed(curve1, QV_TAG_BSPLINE), typed(curve2, QV_TAG_BSPLINE),
-                         radius, *sidePoint, 0, fillet);
-}
-
 QV_EXPORT void QVFilletTCTC2d(const GTypedCurve2d* curve1, const GTypedCurve2d* curve2,
                               double radius, const GPosition2d* sidePoint, int infinite,
                               GArc2d* fillet, int* status) noexcept {
@@ -143,7 +153,7 @@ QV_EXPORT void QVFilletTCTC2d(const GTypedCurve2d* curve1, const GTypedCurve2d* 
   if (!frame.require(curve1->pCurve && curve2->pCurve)) return;
   const auto supported = [](unsigned char t) {
     return t == QV_TAG_LINE || t == QV_TAG_LINE_STRING || t == QV_TAG_RECTANGLE ||
-           t == QV_TAG_ELLIPSE || t == QV_TAG_ARC || t == QV_TAG_BSPLINE;
+           t == QV_TAG_ELLIPSE || t == QV_TAG_ARC;
   };
   if (!frame.require(supported(curve1->type) && supported(curve2->type))) return;
   const unsigned char a = curve1->type, b = curve2->type;
@@ -162,12 +172,6 @@ QV_EXPORT void QVFilletTCTC2d(const GTypedCurve2d* curve1, const GTypedCurve2d* 
   if (a == QV_TAG_ARC && b == QV_TAG_ARC)
     return QVFilletArAr2d(static_cast<const GArc2d*>(p1), static_cast<const GArc2d*>(p2), radius,
                           sidePoint, infinite, fillet, frame.status());
-  if (a == QV_TAG_ELLIPSE && b == QV_TAG_ELLIPSE)
-    return QVFilletElEl2d(static_cast<const GEllipse2d*>(p1), static_cast<const GEllipse2d*>(p2),
-                          radius, sidePoint, fillet, frame.status());
-  if (a == QV_TAG_BSPLINE && b == QV_TAG_BSPLINE)
-    return QVFilletCvCv2d(static_cast<const GBspCurve2d*>(p1), static_cast<const GBspCurve2d*>(p2),
-                          radius, sidePoint, fillet, frame.status());
   if (!frame.require(qv::fillet::radius_ok(radius))) return;
   qv::fillet::by_offsets(frame, *curve1, *curve2, radius, *sidePoint, infinite, fillet);
 }
@@ -205,6 +209,10 @@ QV_EXPORT void QVNumFilletTCTC2d(const GTypedCurve2d* curve1, const GTypedCurve2
   *centres = nullptr;
   if (!frame.require(curve1->pCurve && curve2->pCurve)) return;
   if (!frame.require(qv::fillet::radius_ok(radius))) return;
+  if (!exact_offset(frame, *curve1) || !exact_offset(frame, *curve2)) {
+    if (frame.ok()) frame.fail(QV_E_INVALID_ARG);
+    return;
+  }
   Centres found;
   if (curve1->type == QV_TAG_LINE && curve2->type == QV_TAG_LINE) {
     GPosition2d four[4];

@@ -4,7 +4,6 @@
 #define QVGEOM2D_FILLET_H
 
 #include <qvgeom2d/arc.h>
-#include <qvgeom2d/bspline.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/typed.h>
@@ -24,36 +23,27 @@ QV_BEGIN_C_DECLS
 QV_API void QVFilletLnLn2d(const GLine2d* line1, const GLine2d* line2, double radius,
                            const GPosition2d* sidePoint, int infinite, GArc2d* fillet,
                            int* status) QV_NOEXCEPT;
-/* A line and an arc: the line moved towards the side point and the arc offset by the radius
-   towards it (QVArcCEOffset2d: a concentric arc, or a B-spline offset for an arc that is not
-   circular) meet at the centre (QVIntersectInfTCTC2d with `infinite`, extend mode 3). The
-   contacts are the centre's foot on the line and its nearest point on the arc (on the circle,
-   the point at the centre's angle); the fillet runs from the contact on the line to the one on
-   the arc when that turns by at most pi, else the other way. Status 4 when the offsets do not
-   meet or overlap. */
+/* A line and a circular arc: the line moved towards the side point and the arc offset by the
+   radius towards it (the concentric arc) meet at the centre (QVIntersectInfTCTC2d with
+   `infinite`, extend mode 3). The contacts are the centre's foot on the line and the arc's point
+   at the centre's angle; the fillet runs from the contact on the line to the one on the arc
+   when that turns by at most pi, else the other way. Status 4 when the offsets do not meet or
+   overlap; 5 for an arc that is not circular (not supported yet). */
 QV_API void QVFilletLnAr2d(const GLine2d* line, const GArc2d* arc, double radius,
                            const GPosition2d* sidePoint, int infinite, GArc2d* fillet,
                            int* status) QV_NOEXCEPT;
-/* Two arcs, as QVFilletLnAr2d with both arcs offset (their full ellipses with `infinite`
-   nonzero). */
+/* Two circular arcs, as QVFilletLnAr2d with both arcs offset (their full circles with
+   `infinite` nonzero). Status 5 for an arc that is not circular (not supported yet). */
 QV_API void QVFilletArAr2d(const GArc2d* arc1, const GArc2d* arc2, double radius,
                            const GPosition2d* sidePoint, int infinite, GArc2d* fillet,
                            int* status) QV_NOEXCEPT;
-/* Two ellipses, each offset by the radius towards the side point (a circle exactly, another
-   ellipse by its B-spline offset); contacts are the centre's nearest points on each. */
-QV_API void QVFilletElEl2d(const GEllipse2d* ellipse1, const GEllipse2d* ellipse2, double radius,
-                           const GPosition2d* sidePoint, GArc2d* fillet, int* status) QV_NOEXCEPT;
-/* Two B-spline curves, each offset by the radius towards the side point (QVGBspCurveOffset2d,
-   within the fit tolerance); contacts are the centre's nearest points on each curve, so the
-   fillet's radius is the given one within the fit tolerance. */
-QV_API void QVFilletCvCv2d(const GBspCurve2d* curve1, const GBspCurve2d* curve2, double radius,
-                           const GPosition2d* sidePoint, GArc2d* fillet, int* status) QV_NOEXCEPT;
-/* Any two curves of the kinds 103, 104, 105, 115, 116, 127: two lines through QVFilletLnLn2d, a
-   line and an arc (either order, the line first) through QVFilletLnAr2d, two arcs through
-   QVFilletArAr2d, two ellipses through QVFilletElEl2d, two B-splines through QVFilletCvCv2d;
-   any other pair by the same offsets (QVTypedCurveOffset2d) meeting at the centre, continued
-   beyond their ends with `infinite` nonzero. Status 5 for a complex string (112) and another
-   tag. */
+/* Any two curves with exact offsets: lines (103), line strings (104), rectangles (105), circles
+   (115) and circular arcs (116). Two lines through QVFilletLnLn2d, a line and an arc (either
+   order, the line first) through QVFilletLnAr2d, two arcs through QVFilletArAr2d; any other
+   pair by the same offsets (QVTypedCurveOffset2d) meeting at the centre (continued beyond
+   their ends with `infinite` nonzero), the contacts the centre's nearest points on each curve.
+   Status 5 for a complex string (112), a non-circular ellipse or arc, a B-spline (not
+   supported yet) and another tag. */
 QV_API void QVFilletTCTC2d(const GTypedCurve2d* curve1, const GTypedCurve2d* curve2, double radius,
                            const GPosition2d* sidePoint, int infinite, GArc2d* fillet,
                            int* status) QV_NOEXCEPT;
@@ -74,7 +64,8 @@ QV_API void QVFilletLineLineThrPt2d(const GLine2d* line1, const GLine2d* line2,
    overlaps) have none. Status 13 for a zero-length direction. */
 QV_API void QVNumFilletLnLn2d(const GLine2d* line1, const GLine2d* line2, double radius,
                               int* numCentres, GPosition2d centres[4], int* status) QV_NOEXCEPT;
-/* The centres of the fillets of a radius between any two curves (kinds as QVFilletTCTC2d): two
+/* The centres of the fillets of a radius between any two curves (kinds as QVFilletTCTC2d,
+   status 5 for another): two
    lines through QVNumFilletLnLn2d; otherwise each curve offset by the radius to both sides of
    its start (QVTypedCurveOffset2d; an offset that does not exist, such as a circle's inward one
    for a radius above its own, is left out) and the offsets met in the order (1+, 2+), (1+, 2-),

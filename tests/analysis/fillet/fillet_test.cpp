@@ -218,7 +218,6 @@ TEST_F(Fillet, LineArcNearTheSmallestRadiusThatFits) {
 // ---- free-form pairs -------------------------------------------------------------------------
 
 TEST_F(Fillet, EveryPairOfKindsIsTangentAtBothEnds) {
-  using qv::test::bspline;
   using qv::test::ellipse;
   using qv::test::line;
   struct Case {
@@ -228,42 +227,70 @@ TEST_F(Fillet, EveryPairOfKindsIsTangentAtBothEnds) {
     double radius;
   };
   std::vector<Case> cases;
-  const std::vector<double> cubic{0, 0, 0, 0, 1, 1, 1, 1};
-  cases.push_back({"ellipse/ellipse",
-                   ellipse({0, 0}, {3, 0}, 0.5),
-                   ellipse({6, 0}, {3, 0}, 0.5),
-                   {3, 1.5},
-                   1.0});
-  cases.push_back({"bspline/bspline",
-                   bspline(4, {{-5, 0}, {-2, 0.5}, {1, -0.5}, {4, 0}}, cubic),
-                   bspline(4, {{0, -5}, {0.5, -2}, {-0.5, 1}, {0, 4}}, cubic),
-                   {1.5, 1.5},
-                   0.5});
-  cases.push_back({"line/bspline",
-                   line({-5, -1}, {5, -1}),
-                   bspline(4, {{-4, 3}, {-1, -4}, {1, -4}, {4, 3}}, cubic),
-                   {0, 0},
-                   0.3});
-  cases.push_back(
-      {"line/ellipse", line({-5, 0}, {5, 0}), ellipse({0, 2}, {2, 0}, 0.5), {2.5, 0.5}, 0.6});
   cases.push_back({"line string/circle",
                    qv::test::line_string({{-5, 0}, {0, 0}, {0, -5}}),
                    ellipse({-2, 1.5}, {0.8, 0}, 1.0),
                    {-1, 0.5},
                    0.5});
+  cases.push_back({"circle/line string",
+                   ellipse({-2, 1.5}, {0.8, 0}, 1.0),
+                   qv::test::line_string({{-5, 0}, {0, 0}, {0, -5}}),
+                   {-1, 0.5},
+                   0.5});
+  cases.push_back({"line/line string",
+                   line({-5, 2}, {5, -3}),
+                   qv::test::line_string({{-5, -1}, {0, -1}, {0, -5}}),
+                   {-1, -0.5},
+                   0.3});
+  cases.push_back({"rectangle/circle",
+                   qv::test::rectangle({0, 0}, {4, 0}, 0.5),
+                   ellipse({6, 1}, {1, 0}, 1.0),
+                   {4.5, 1.5},
+                   0.6});
+  cases.push_back(
+      {"circle/circle", ellipse({0, 0}, {2, 0}, 1.0), ellipse({5, 0}, {2, 0}, 1.0), {2.5, 2}, 1.0});
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     GArc2d f{};
     int st = -1;
     QVFilletTCTC2d(c.a.get(), c.b.get(), c.radius, &c.side, 0, &f, &st);
     ASSERT_EQ(st, QV_OK);
-    EXPECT_TRUE(tangent_to_both(f, *c.a.get(), *c.b.get(), c.radius, 10 * kFit, 10 * kFit, 1e-3));
-    // The fillet lies on the side point's side: nearer to it than the other candidate would.
-    double d1 = 0;
-    const GPosition2d ce = arc_centre(f);
-    QVMinDistPtTCv2d(c.a.get(), &ce, &d1, &st);
-    EXPECT_NEAR(d1, c.radius, 10 * kFit);
+    EXPECT_TRUE(tangent_to_both(f, *c.a.get(), *c.b.get(), c.radius, 10 * kTol, 10 * kTol, 1e-8));
   }
+}
+
+TEST_F(Fillet, NoFilletBeyondASharpCorner) {
+  // The rectangle's offset keeps its corner sharp: the centre where it meets the circle's
+  // offset lies beyond the corner, farther than the radius from the rectangle.
+  TypedCurve rect = qv::test::rectangle({0, 0}, {4, 0}, 0.5);
+  TypedCurve circ = qv::test::ellipse({6, 1}, {1, 0}, 1.0);
+  const GPosition2d side{4.5, 2.5};
+  GArc2d f{};
+  int st = -1;
+  QVFilletTCTC2d(rect.get(), circ.get(), 0.7, &side, 0, &f, &st);
+  EXPECT_EQ(st, QV_E_NO_SOLUTION);
+}
+
+TEST_F(Fillet, CurvesWithoutExactOffsetsAreRefused) {
+  const std::vector<double> cubic{0, 0, 0, 0, 1, 1, 1, 1};
+  TypedCurve b = qv::test::bspline(4, {{-5, 0}, {-2, 0.5}, {1, -0.5}, {4, 0}}, cubic);
+  TypedCurve e = qv::test::ellipse({0, 3}, {3, 0}, 0.5);
+  TypedCurve l = qv::test::line({-5, -1}, {5, -1});
+  const GArc2d flat{GEllipse2d{{0, 3}, {3, 0}, 0.5, 1}, 0.0, 3.0};
+  const GPosition2d side{0, 0};
+  GArc2d f{};
+  GPosition2d* c = nullptr;
+  int st = -1, n = -1;
+  for (const TypedCurve* other : {&b, &e}) {
+    QVFilletTCTC2d(l.get(), other->get(), 0.3, &side, 0, &f, &st);
+    EXPECT_EQ(st, QV_E_INVALID_ARG);
+    QVNumFilletTCTC2d(l.get(), other->get(), 0.3, &n, &c, &st);
+    EXPECT_EQ(st, QV_E_INVALID_ARG);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(c, nullptr);
+  }
+  QVFilletLnAr2d(&l.as<GLine2d>(), &flat, 0.3, &side, 0, &f, &st);
+  EXPECT_EQ(st, QV_E_INVALID_ARG);
 }
 
 TEST_F(Fillet, TypedRefusesComplexStrings) {
