@@ -16,6 +16,7 @@
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
+#include <qvgeom2d/fillet.h>
 #include <qvgeom2d/fitcurve.h>
 #include <qvgeom2d/intersect.h>
 #include <qvgeom2d/library.h>
