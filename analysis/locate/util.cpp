@@ -63,9 +63,15 @@ void fence(qv::Frame& frame, const GTypedCurve2d* curve, bool as_region, const G
     return;
   }
   int local = 0;
-  QVGTypedCurveInFence2d(curve, &ring, located, &local);
+  if (!as_region) {
+    QVGTypedCurveInFence2d(curve, &ring, located, &local);
+    if (local != 0) called_failed(frame);
+    return;
+  }
+  const GTypedCurve2d fence_curve{const_cast<GLineString2d*>(&ring), QV_TAG_LINE_STRING};
+  QVTypedCurveFenceLocate2d(&fence_curve, curve, located, &local);
   if (local != 0) return called_failed(frame);
-  if (*located != 0 || !as_region || !region_kind(curve->type)) return;
+  if (*located != 0 || !region_kind(curve->type)) return;
   // A fence wholly within the closed curve: its first point inside or near the curve.
   int hit = 0;
   QVGTypedCurveBorelineLocate2d(&ring.pPoints[0], 10.0 * qv::distance_tolerance(), curve, &hit,

@@ -87,6 +87,16 @@ QV_API void QVGTypedCurveBorelineLocate2d(const GPosition2d* point, double apert
 QV_API void QVGTypedCurveInFence2d(const GTypedCurve2d* curve, const GLineString2d* fence,
                                    int* located, int* status) QV_NOEXCEPT;
 
+/* The curve against the fence through their exact B-spline forms and the spline library's
+   fence test (KbCurveFenceLocate): 2 when the curve meets the fence anywhere within d (a
+   tangential touch included), else 1 when its start point lies inside the fence polygon, else
+   0. The fence is a line string (104, closed from its last point back to its first, at least 3
+   distinct points) or a rectangle (105); status 5 for another kind, 1 when the spline library
+   fails (a fence of fewer than 3 distinct points among them), the statuses of the conversion to
+   the exchange form. */
+QV_API void QVTypedCurveFenceLocate2d(const GTypedCurve2d* fence, const GTypedCurve2d* curve,
+                                      int* located, int* status) QV_NOEXCEPT;
+
 /* ---- any geometry ------------------------------------------------------------------------- */
 /* Locates the record `geometry` of kind `type` (103, 104, 105, 112, 115, 116, 127, 145, or the
    point 140, a GPoint2d). locateKind 0: locateData is a GBoreLine; a point is located (1) within
@@ -94,9 +104,10 @@ QV_API void QVGTypedCurveInFence2d(const GTypedCurve2d* curve, const GLineString
    (QVGTypedCurveBorelineLocate2d); any other curve by QVTypedCurveBoreLocate2d. locateKind 1:
    locateData is a GPtFence whose x and y make the fence polygon (status 5 for fewer than 3
    points or a positive count without points); a point is 2 within d of the fence, else 1
-   inside the polygon, 0 outside; every curve is tested with QVGTypedCurveInFence2d, and a closed
-   curve with bit 0 of `options` set that is not located so is 2 when the fence's first point lies
-   within 10 d of it or inside it (the fence lies within the region). *located receives the answer
+   inside the polygon, 0 outside; a closed curve with bit 0 of `options` set is tested with
+   QVTypedCurveFenceLocate2d and, when that locates nothing, is 2 when the fence's first point
+   lies within 10 d of it or inside it (the fence lies within the region); every other curve is
+   tested with QVGTypedCurveInFence2d. *located receives the answer
    (0 on failure). Returns the status, which is also handed to the hooks: 0 when something was
    located, 1 when nothing was; 5 for another locateKind, or another type (with the message
    "QVUtilGTypeLocate: INVALID TYPE"); 4 when an operation called fails (with the message

@@ -167,6 +167,50 @@ TEST_F(Locate, FenceSurvivesAllocationFailures) {
   });
 }
 
+TEST_F(Locate, SplineFenceTestOfClosedCurves) {
+  const TypedCurve fence_curve = qv::test::line_string(square);
+  const struct {
+    const char* name;
+    TypedCurve (*make)();
+    int located;
+  } cases[] = {
+      {"circle inside", [] { return circle(5, 5, 2); }, 1},
+      {"circle touching an edge from inside", [] { return circle(5, 3, 3); }, 2},
+      {"circle across the implied closing edge", [] { return circle(0, 5, 2); }, 2},
+      {"circle outside", [] { return circle(20, 5, 2); }, 0},
+      {"circle holding the whole fence", [] { return circle(5, 5, 20); }, 0},
+      {"rectangle inside",
+       [] {
+         return qv::test::rectangle({1, 1}, {3, 0}, 1.0);
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TypedCurve curve = c.make();
+    int located = -1, s = -1;
+    QVTypedCurveFenceLocate2d(fence_curve.get(), curve.get(), &located, &s);
+    EXPECT_EQ(s, QV_OK);
+    EXPECT_EQ(located, c.located);
+  }
+  const TypedCurve round = circle(5, 5, 2);
+  const TypedCurve two = qv::test::line_string({{0, 0}, {10, 0}});
+  int located = -1, s = -1;
+  QVTypedCurveFenceLocate2d(two.get(), round.get(), &located, &s);
+  EXPECT_EQ(s, QV_E_FAILED);
+  QVTypedCurveFenceLocate2d(round.get(), round.get(), &located, &s);
+  EXPECT_EQ(s, QV_E_INVALID_ARG);
+  qv::test::for_each_allocation_failure(
+      [&](int* st) {
+        int l = -1;
+        QVTypedCurveFenceLocate2d(fence_curve.get(), round.get(), &l, st);
+        if (*st == QV_OK) {
+          EXPECT_EQ(l, 1);
+        }
+      },
+      {QV_E_NO_MEMORY, QV_E_FAILED});
+}
+
 TEST_F(Locate, BoreAnswersByDistanceAndAperture) {
   const TypedCurve segment = ln(0, 0, 10, 0);
   const struct {
