@@ -45,6 +45,20 @@ typedef struct GBoreLine {
   double aperture;
 } GBoreLine;
 
+/* A plane of a clip volume: the inside is where dot(normal, x - point) >= 0; normal is a
+   unit vector. */
+typedef struct GClipPlane {
+  double point[3];
+  double normal[3];
+} GClipPlane;
+
+/* The clip volume handed to the host: numPlanes planes (from QVAlloc; the caller releases
+   pPlanes with QVFree). */
+typedef struct GClipVolume {
+  int32_t numPlanes;
+  GClipPlane* pPlanes;
+} GClipVolume;
+
 /* Copies every field into target (whose old contents are not read or released), the points
    into a fresh array of numPoints entries (none for a count of 0). Status 5 for a negative
    count or a positive one without points, 6 when memory runs out (target then untouched). */
@@ -122,6 +136,29 @@ QV_API int UtilGTypeLocate2d(int options, unsigned type, const void* geometry, i
    (a corner), or whose bounded piece lies wholly outside the box gets start = end = 0, status
    0. */
 QV_API void QVLineThroughRangeBox2d(const GBox2d* box, GLine2d* line, int* status) QV_NOEXCEPT;
+
+/* ---- clip volumes ------------------------------------------------------------------------ */
+/* The prism the fence sweeps along its view direction v (normalised here): one side plane for
+   each fence edge (the polygon closed, points within d of the one before them passed over),
+   through the edge and containing v, its normal facing into the fence; then, unless bit 0 of
+   `option` is set, the front and back planes across v at depthRange[0] and depthRange[1] along
+   v from the fence's centroid (normals v and -v), so the volume is the prism between them. The
+   fence's plane comes from the spline library's plane fit (KbPlaneFit), whose normal orients
+   the side planes. For a convex fence the volume is the intersection of the planes' insides;
+   for a fence that is not convex each side plane still faces inward across its own edge.
+   *volume is cleared first. Status 5 for fewer than 3 distinct points, a positive count without
+   points, depthRange[0] > depthRange[1] or another option bit; 13 when v, the fence plane's
+   normal or a side plane's normal is shorter than 2.220446e-16 (a fence seen edge on or whose
+   points lie on one line, an edge along v); 1 when the spline library fails; 6 when memory runs
+   out. */
+QV_API void QVPtFenceToClipVolume(const GPtFence* fence, int option, GClipVolume* volume,
+                                  int* status) QV_NOEXCEPT;
+/* The clip volume of the square of half-side `aperture` about the bore point, in the plane
+   z = 0 and seen along (0, 0, -1), with the depth range of the working domain (-W to W): the
+   five-point fence handed to QVPtFenceToClipVolume with `option`. Status 5 for an aperture
+   that is not positive. */
+QV_API void QVBoreLineToClipVolume(const GBoreLine* bore, int option, GClipVolume* volume,
+                                   int* status) QV_NOEXCEPT;
 
 QV_END_C_DECLS
 

@@ -1853,6 +1853,7 @@ bool can_make_first(Kind kind, Make how) noexcept {
         case Kind::Line:
         case Kind::PtFence:
         case Kind::PtFrustum:
+        case Kind::BoreLine:
         case Kind::Ellipse:
         case Kind::Arc:
         case Kind::Rectangle:
@@ -2021,6 +2022,10 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
       return one(pt_fence(how));
     case Kind::PtFrustum:
       return one(GPtFrustum{pt_fence(how), {0.0, 0.0, 10.0}});
+    case Kind::BoreLine:
+      return nan ? nan_record<GBoreLine>() : one(GBoreLine{{1.0, 1.0}, {}, 0.5});
+    case Kind::ClipVolume:
+      return one(GClipVolume{0, nullptr});
     case Kind::Transf: {
       GTransf2d* t = fresh<GTransf2d>(1);
       OvTransfIdentity(t);

@@ -458,3 +458,116 @@ TEST_F(Locate, LineClippedToABox) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a point lies inside every plane of the volume, by more than `margin`.
+bool inside_volume(const GClipVolume& v, const double x[3], double margin = 0.0) {
+  for (int i = 0; i < v.numPlanes; ++i) {
+    const GClipPlane& p = v.pPlanes[i];
+    double s = 0.0;
+    for (int k = 0; k < 3; ++k) s += p.normal[k] * (x[k] - p.point[k]);
+    if (s < margin) return false;
+  }
+  return true;
+}
+
+class ClipVolume : public Locate {};
+
+TEST_F(ClipVolume, FencePrismHoldsWhatTheFenceHolds) {
+  // A clockwise square seen along -z, then the same square counter-clockwise.
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "counter-clockwise" : "clockwise");
+    std::vector<GPosition2d> pts{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    if (reversed) pts = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    Fence3 f(pts);
+    f.record.viewDirection[2] = -2.0;  // normalised by the function
+    f.record.depthRange[0] = -1.0;
+    f.record.depthRange[1] = 3.0;
+    GClipVolume v{};
+    int s = -1;
+    QVPtFenceToClipVolume(&f.record, 0, &v, &s);
+    ASSERT_EQ(s, QV_OK);
+    ASSERT_EQ(v.numPlanes, 6);
+    for (int i = 0; i < 6; ++i) {
+      const double* n = v.pPlanes[i].normal;
+      EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-15);
+    }
+    const double in[3] = {5, 5, 0}, deep[3] = {5, 5, -2.9}, above[3] = {5, 5, 0.9};
+    const double beyond[3] = {5, 5, -3.1}, behind[3] = {5, 5, 1.1}, side[3] = {10.1, 5, 0};
+    EXPECT_TRUE(inside_volume(v, in, 0.5));
+    EXPECT_TRUE(inside_volume(v, deep));
+    EXPECT_TRUE(inside_volume(v, above));
+    EXPECT_FALSE(inside_volume(v, beyond));
+    EXPECT_FALSE(inside_volume(v, behind));
+    EXPECT_FALSE(inside_volume(v, side));
+    QVFree(v.pPlanes);
+    QVPtFenceToClipVolume(&f.record, 1, &v, &s);  // no depth planes
+    ASSERT_EQ(s, QV_OK);
+    EXPECT_EQ(v.numPlanes, 4);
+    EXPECT_TRUE(inside_volume(v, beyond));
+    QVFree(v.pPlanes);
+  }
+}
+
+TEST_F(ClipVolume, RefusalsAndDegenerateFences) {
+  const struct {
+    const char* name;
+    std::vector<GPosition2d> pts;
+    double view[3];
+    double depth[2];
+    int option;
+    int status;
+  } cases[] = {
+      {"two points", {{0, 0}, {1, 0}}, {0, 0, -1}, {0, 1}, 0, QV_E_INVALID_ARG},
+      {"three points, two the same",
+       {{0, 0}, {1, 0}, {1, 0}},
+       {0, 0, -1},
+       {0, 1},
+       0,
+       QV_E_INVALID_ARG},
+      {"points on a line", {{0, 0}, {1, 0}, {2, 0}}, {0, 0, -1}, {0, 1}, 0, QV_E_DEGENERATE},
+      {"no view direction", {{0, 0}, {1, 0}, {1, 1}}, {0, 0, 0}, {0, 1}, 0, QV_E_DEGENERATE},
+      {"seen edge on", {{0, 0}, {1, 0}, {1, 1}}, {1, 0, 0}, {0, 1}, 0, QV_E_DEGENERATE},
+      {"depth range reversed", {{0, 0}, {1, 0}, {1, 1}}, {0, 0, -1}, {1, 0}, 0, QV_E_INVALID_ARG},
+      {"another option bit", {{0, 0}, {1, 0}, {1, 1}}, {0, 0, -1}, {0, 1}, 2, QV_E_INVALID_ARG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fence3 f(c.pts);
+    for (int k = 0; k < 3; ++k) f.record.viewDirection[k] = c.view[k];
+    f.record.depthRange[0] = c.depth[0];
+    f.record.depthRange[1] = c.depth[1];
+    GClipVolume v{7, nullptr};
+    int s = -1;
+    QVPtFenceToClipVolume(&f.record, c.option, &v, &s);
+    EXPECT_EQ(s, c.status);
+    EXPECT_EQ(v.numPlanes, 0);
+    EXPECT_EQ(v.pPlanes, nullptr);
+  }
+}
+
+TEST_F(ClipVolume, BoreSquarePrismAndAllocationFailures) {
+  const GBoreLine bore{{3, 4}, {}, 0.5};
+  qv::test::for_each_allocation_failure([&](int* s) {
+    GClipVolume v{};
+    QVBoreLineToClipVolume(&bore, 0, &v, s);
+    if (*s != QV_OK) {
+      EXPECT_EQ(v.pPlanes, nullptr);
+      return;
+    }
+    ASSERT_EQ(v.numPlanes, 6);  // the fifth point closes the square: four sides, two depths
+    const double centre[3] = {3, 4, 100}, edge[3] = {3.49, 4, -100}, off[3] = {3.51, 4, 0};
+    EXPECT_TRUE(inside_volume(v, centre, 0.4));
+    EXPECT_TRUE(inside_volume(v, edge));
+    EXPECT_FALSE(inside_volume(v, off));
+    QVFree(v.pPlanes);
+  });
+  const GBoreLine shut{{3, 4}, {}, 0.0};
+  GClipVolume v{};
+  int s = -1;
+  QVBoreLineToClipVolume(&shut, 0, &v, &s);
+  EXPECT_EQ(s, QV_E_INVALID_ARG);
+}
+
+}  // namespace
