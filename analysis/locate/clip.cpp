@@ -1,5 +1,6 @@
 // Clip volumes of a fence and of a bore point: the prism the fence sweeps along its view.
 #include <kelbra/geom.h>
+#include <kelbra/vector3.h>
 #include <qvgeom2d/locate.h>
 
 #include <cmath>
@@ -13,27 +14,28 @@ namespace {
 // Shortest normal or direction the planes can be built on.
 constexpr double kShortest = 2.220446e-16;
 
+// The spline library's vector operations; the arguments are never null here.
 double dot(const double a[3], const double b[3]) noexcept {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+  int rc = 0;
+  return static_cast<double>(KbDot3d(&rc, a, b));
 }
 
 void cross(const double a[3], const double b[3], double out[3]) noexcept {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
+  int rc = 0;
+  KbCross3d(&rc, a, b, out);
 }
 
-// Scales v to unit length; false when it is shorter than kShortest.
+// Scales v to unit length; false when it is shorter than kShortest (or not finite).
 bool unitize(double v[3]) noexcept {
-  const double len = std::sqrt(dot(v, v));
-  if (!(len >= kShortest)) return false;
-  for (int k = 0; k < 3; ++k) v[k] /= len;
-  return true;
+  int rc = 0;
+  if (!(static_cast<double>(KbLength3d(&rc, v)) >= kShortest)) return false;
+  KbNormalize3d(&rc, v);
+  return rc == 0;
 }
 
 double distance(const double a[3], const double b[3]) noexcept {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                   (a[2] - b[2]) * (a[2] - b[2]));
+  int rc = 0;
+  return static_cast<double>(KbDistance3d(&rc, a, b));
 }
 
 GClipPlane plane(const double point[3], const double normal[3]) noexcept {
