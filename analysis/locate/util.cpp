@@ -12,6 +12,9 @@
 
 namespace {
 
+// The host's bore record is nine doubles on every target.
+static_assert(sizeof(GBoreLine) == 72);
+
 constexpr unsigned kLocateTypes[] = {QV_TAG_LINE,           QV_TAG_LINE_STRING, QV_TAG_RECTANGLE,
                                      QV_TAG_COMPLEX_STRING, QV_TAG_ELLIPSE,     QV_TAG_ARC,
                                      QV_TAG_BSPLINE,        QV_TAG_FIT_CURVE,   QV_TAG_POINT};
