@@ -1,11 +1,13 @@
 // Locating a record of any kind by a bore point or a fence, the answer also as the status.
 #include <orvex.h>
+#include <qvgeom2d/fitcurve.h>
 #include <qvgeom2d/locate.h>
 
 #include <cmath>
 
 #include "analysis/locate/locate_internal.h"
 #include "analysis/region/region_internal.h"
+#include "frame/bspline_guard.h"
 #include "frame/frame.h"
 #include "frame/scratch.h"
 #include "frame/tol.h"
@@ -95,10 +97,16 @@ void locate(int options, unsigned type, const void* geometry, int locate_kind, c
   if (!frame.require(locate_kind == 0 || locate_kind == 1)) return;
   const bool point = type == QV_TAG_POINT;
   const GPosition2d at = point ? static_cast<const GPoint2d*>(geometry)->position : GPosition2d{};
-  GLine2d dot{at, {1.0, 0.0}, 0.0, 0.0};
-  const GTypedCurve2d curve =
-      point ? GTypedCurve2d{&dot, QV_TAG_LINE}
-            : GTypedCurve2d{const_cast<void*>(geometry), static_cast<unsigned char>(type)};
+  GTypedCurve2d curve{const_cast<void*>(geometry), static_cast<unsigned char>(type)};
+  // A fit curve is located by the B-spline fitted to its points.
+  qv::BsplineGuard fitted(frame);
+  if (type == QV_TAG_FIT_CURVE) {
+    int local = 0;
+    QVFitCurveToBspCurve2d(static_cast<const GFitCurve2d*>(geometry), fitted.get(), 0, 0, nullptr,
+                           nullptr, &local);
+    if (local != 0) return called_failed(frame);
+    curve = {fitted.get(), QV_TAG_BSPLINE};
+  }
   int closed = 0;
   if (!point) {
     int local = 0;

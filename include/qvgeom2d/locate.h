@@ -113,7 +113,8 @@ QV_API void QVTypedCurveFenceLocate2d(const GTypedCurve2d* fence, const GTypedCu
 
 /* ---- any geometry ------------------------------------------------------------------------- */
 /* Locates the record `geometry` of kind `type` (103, 104, 105, 112, 115, 116, 127, 145, or the
-   point 140, a GPoint2d). locateKind 0: locateData is a GBoreLine; a point is located (1) within
+   point 140, a GPoint2d; a fit curve by the B-spline fitted to it, QVFitCurveToBspCurve2d with
+   chord-length parameters). locateKind 0: locateData is a GBoreLine; a point is located (1) within
    the aperture of the bore point; a closed curve, with bit 0 of `options` set, as a region
    (QVGTypedCurveBorelineLocate2d); any other curve by QVTypedCurveBoreLocate2d. locateKind 1:
    locateData is a GPtFence whose x and y make the fence polygon (status 5 for fewer than 3

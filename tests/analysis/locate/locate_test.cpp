@@ -341,6 +341,28 @@ TEST_F(Locate, GenericFenceLocateOfAClosedCurveAsARegion) {
   EXPECT_EQ(UtilGTypeLocate2d(0, QV_TAG_ELLIPSE, &around, 0, &centre, &located), QV_E_FAILED);
 }
 
+TEST_F(Locate, GenericLocateOfAFitCurveByItsFittedSpline) {
+  const Fence3 f(square);
+  GPosition2d inside_pts[3] = {{2, 2}, {5, 6}, {8, 2}};
+  GPosition2d across_pts[3] = {{5, 5}, {15, 5}, {20, 8}};
+  const GFitCurve2d inside{3, inside_pts, 0, 2, 0.0, 0, 0, {}, 0, {}, nullptr, 0, nullptr};
+  const GFitCurve2d across{3, across_pts, 0, 2, 0.0, 0, 0, {}, 0, {}, nullptr, 0, nullptr};
+  int located = -1;
+  EXPECT_EQ(UtilGTypeLocate2d(0, QV_TAG_FIT_CURVE, &inside, 1, &f.record, &located), QV_OK);
+  EXPECT_EQ(located, 1);
+  EXPECT_EQ(UtilGTypeLocate2d(0, QV_TAG_FIT_CURVE, &across, 1, &f.record, &located), QV_OK);
+  EXPECT_EQ(located, 2);
+  const GBoreLine near_corner{{5, 6.5}, {}, 1.0};
+  EXPECT_EQ(UtilGTypeLocate2d(0, QV_TAG_FIT_CURVE, &inside, 0, &near_corner, &located), QV_OK);
+  EXPECT_EQ(located, 1);
+  qv::test::MessageCapture messages;
+  const GFitCurve2d lonely{1, inside_pts, 0, 2, 0.0, 0, 0, {}, 0, {}, nullptr, 0, nullptr};
+  EXPECT_EQ(UtilGTypeLocate2d(0, QV_TAG_FIT_CURVE, &lonely, 0, &near_corner, &located),
+            QV_E_NO_SOLUTION);
+  ASSERT_FALSE(messages.messages().empty());
+  EXPECT_EQ(messages.messages().back(), "QVUtilGTypeLocate: failure in QVroutine");
+}
+
 TEST_F(Locate, GenericFenceCountIsChecked) {
   const GLine2d segment = qv::test::line_record({2, 2}, {8, 8});
   const Fence3 two({{0, 0}, {10, 0}});
