@@ -22,6 +22,7 @@
 #include <qvgeom2d/library.h>
 #include <qvgeom2d/line.h>
 #include <qvgeom2d/linestring.h>
+#include <qvgeom2d/locate.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/offset.h>
 #include <qvgeom2d/rectangle.h>

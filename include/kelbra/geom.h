@@ -23,6 +23,13 @@ KB_API void KbCirclesThrough2Points(int* rc, const double p1[3], const double p2
                                     const double normal[3], int* numCentres,
                                     double centres[2][3]) KB_NOEXCEPT;
 
+/* The plane of the polygon through the count points in order (closed): origin the centroid,
+   normal Newell's normal, not normalised (twice the polygon's area for a planar polygon, so
+   collinear or coincident points give a normal of length near 0), by the right-hand rule about
+   the polygon's sense. KB_E_INVALID for fewer than 3 points or a coordinate that is not
+   finite; origin and normal are written only on success. */
+KB_API void KbPlaneFit(int* rc, int count, const double points[][3], double origin[3],
+                       double normal[3]) KB_NOEXCEPT;
 /* The two extreme points of a curve that lies on a straight line, along that line (the line
    from the first pole towards the pole farthest from it; the lower extreme first): the curve's
    true extent, turning points included, not its poles'. Poles that coincide give their point

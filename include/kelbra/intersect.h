@@ -47,6 +47,16 @@ KB_API void KbCurveCurveIntersect(int* rc, const TAVbsp_curve* curve1, const TAV
                                   int roomPoints, int roomOverlaps,
                                   KbIntersectResult* result) KB_NOEXCEPT;
 
+/* Whether the curve lies inside the fence (located 1), crosses or touches it (2: the curves
+   meet anywhere within t, a shared stretch or an end on the fence included) or lies outside
+   it (0), in the xy plane. The fence is a polyline (order 2) closed from its last pole back to
+   its first; poles within t of the one before them are passed over. Without a meeting the
+   curve's start point decides by the crossing number of the fence polygon. rc KB_E_INVALID for
+   a fence not of order 2 or with fewer than 3 distinct poles, and as KbCurveCurveIntersect;
+   KB_E_NO_MEMORY. located is 0 on failure. */
+KB_API void KbCurveFenceLocate(int* rc, const TAVbsp_curve* fence, const TAVbsp_curve* curve,
+                               int* located) KB_NOEXCEPT;
+
 /* Releases the arrays the library allocated into the result (its `allocated` bits) and nulls
    them; arrays of the caller are left alone. A null result is accepted. */
 KB_API void KbIntersectResultFree(KbIntersectResult* result) KB_NOEXCEPT;

@@ -331,6 +331,17 @@ GArc2d arc(int alt) noexcept {
   return {{{0.0, 0.0}, {10.0, 0.0}, 1.0, 1}, 0.5, 2.0};
 }
 
+// A fence square about the corpus circle (depth 0), with its view data; a frustum adds its eye.
+GPtFence pt_fence(Make how) noexcept {
+  constexpr double kCorners[4][2] = {{-12, -12}, {12, -12}, {12, 12}, {-12, 12}};
+  GPtFence f{4, fresh<double[3]>(kCapacity), {0.0, 0.0, -1.0}, {0.0, 1.0}};
+  for (int i = 0; i < 4; ++i) f.pPoints[i][0] = kCorners[i][0], f.pPoints[i][1] = kCorners[i][1];
+  if (how == Make::NaN) fill_nan(&f.pPoints[0][0], 3 * kCapacity);
+  if (how == Make::InnerNull) f.pPoints = nullptr;
+  if (how == Make::CountNegative) f.numPoints = -1;
+  return f;
+}
+
 GLineString2d* line_string(Make how) noexcept {
   GLineString2d* s = fresh<GLineString2d>(1);
   s->pPoints = fresh<GPosition2d>(kCapacity);
@@ -1840,6 +1851,9 @@ bool can_make_first(Kind kind, Make how) noexcept {
         case Kind::BspCurveValue:
         case Kind::Matrix:
         case Kind::Line:
+        case Kind::PtFence:
+        case Kind::PtFrustum:
+        case Kind::BoreLine:
         case Kind::Ellipse:
         case Kind::Arc:
         case Kind::Rectangle:
@@ -1873,6 +1887,8 @@ bool can_make_first(Kind kind, Make how) noexcept {
         case Kind::LineStringValue:
         case Kind::BspCurveValue:
         case Kind::LineString:
+        case Kind::PtFence:
+        case Kind::PtFrustum:
         case Kind::BspCurve:
         case Kind::Exchange:
         case Kind::ExchangeList:
@@ -1889,6 +1905,8 @@ bool can_make_first(Kind kind, Make how) noexcept {
       switch (kind) {
         case Kind::LineStringValue:
         case Kind::LineString:
+        case Kind::PtFence:
+        case Kind::PtFrustum:
         case Kind::Exchange:
         case Kind::ExchangeSlot:
         case Kind::LineStringSlot:
@@ -2000,6 +2018,14 @@ void* make(Kind kind, const Param& p, int k, Make how, int alt) noexcept {
       return exchange(how, alt, is(p, "part") || is(p, "target"));
     case Kind::Box:
       return nan ? nan_record<GBox2d>() : one(GBox2d{{0.0, 0.0}, {10.0, 5.0}});
+    case Kind::PtFence:
+      return one(pt_fence(how));
+    case Kind::PtFrustum:
+      return one(GPtFrustum{pt_fence(how), {0.0, 0.0, 10.0}});
+    case Kind::BoreLine:
+      return nan ? nan_record<GBoreLine>() : one(GBoreLine{{1.0, 1.0}, {}, 0.5});
+    case Kind::ClipVolume:
+      return one(GClipVolume{0, nullptr});
     case Kind::Transf: {
       GTransf2d* t = fresh<GTransf2d>(1);
       OvTransfIdentity(t);

@@ -230,4 +230,14 @@ std::vector<GPosition2d> positions(const std::vector<InputPoint>& points) {
   return out;
 }
 
+bool parse_xy(const char* text, GPosition2d* p) {
+  errno = 0;
+  char* end = nullptr;
+  p->x = std::strtod(text, &end);
+  if (end == text || *end != ',') return false;
+  const char* second = end + 1;
+  p->y = std::strtod(second, &end);
+  return end != second && *end == '\0' && errno == 0 && std::isfinite(p->x) && std::isfinite(p->y);
+}
+
 }  // namespace qvgeom

@@ -64,4 +64,7 @@ std::string number(double value);
 // "(x, y)" as printed in messages.
 std::string point_text(GPosition2d p);
 
+// A point given as "X,Y" (no blanks); false when the text is not two finite numbers.
+bool parse_xy(const char* text, GPosition2d* p);
+
 }  // namespace qvgeom

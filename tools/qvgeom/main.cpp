@@ -11,6 +11,7 @@
 #include "tools/qvgeom/distance.h"
 #include "tools/qvgeom/input.h"
 #include "tools/qvgeom/intersect.h"
+#include "tools/qvgeom/locate.h"
 #include "tools/qvgeom/offset.h"
 #include "tools/qvgeom/region.h"
 
@@ -56,6 +57,9 @@ constexpr const char* kUsage =
     "                      the region a closed boundary bounds: orientation, area,\n"
     "                      centroid, principal moments; inside or outside for each\n"
     "                      point X,Y\n"
+    "  locate FILE --fence X,Y X,Y X,Y ... [--svg OUT]\n"
+    "                      each curve of a file inside, crossing or outside the fence\n"
+    "                      polygon through the points\n"
     "  offset [--svg OUT] FILE D X,Y\n"
     "                      the polyline of a point file offset by D on the side of\n"
     "                      (X, Y): sharp corners, loops cut away, one result a stretch\n"
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
   if (!std::strcmp(command, "intersect")) return qvgeom::command_intersect(argc - 2, argv + 2);
   if (!std::strcmp(command, "distance")) return qvgeom::command_distance(argc - 2, argv + 2);
   if (!std::strcmp(command, "region")) return qvgeom::command_region(argc - 2, argv + 2);
+  if (!std::strcmp(command, "locate")) return qvgeom::command_locate(argc - 2, argv + 2);
   if (!std::strcmp(command, "offset")) return qvgeom::command_offset(argc - 2, argv + 2);
   if (!std::strcmp(command, "dump")) return qvgeom::command_dump(argc - 2, argv + 2);
   return qvgeom::usage_error(kUsage, "unknown command '%s'", command);

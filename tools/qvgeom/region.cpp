@@ -39,17 +39,6 @@ constexpr const char* kRegionUsage =
     "                 area between two point counts (default 1e-13 of the square of\n"
     "                 the boundary's size)\n";
 
-// A point given as "X,Y" (no blanks); false when the text is not two finite numbers.
-bool parse_point(const char* text, GPosition2d* p) {
-  errno = 0;
-  char* end = nullptr;
-  p->x = std::strtod(text, &end);
-  if (end == text || *end != ',') return false;
-  const char* second = end + 1;
-  p->y = std::strtod(second, &end);
-  return end != second && *end == '\0' && errno == 0 && std::isfinite(p->x) && std::isfinite(p->y);
-}
-
 bool parse_positive(const char* text, double* value) {
   errno = 0;
   char* end = nullptr;
@@ -192,7 +181,7 @@ int command_region(int argc, char** argv) {
       if (i + 1 >= argc || !parse_positive(argv[i + 1], &tolerance))
         return usage_error(kRegionUsage, "--tolerance needs a number above 0");
       ++i;
-    } else if (file && parse_point(arg, &q)) {
+    } else if (file && parse_xy(arg, &q)) {
       if (!within_domain(q, "given as X,Y")) return kExitInput;
       queries.push_back(q);
     } else if (file) {

@@ -14,6 +14,7 @@
 
 #include "platform/kelbra/api/curve_view.h"
 #include "platform/kelbra/api/kernel_memory.h"
+#include "platform/kelbra/core/fence.h"
 
 namespace {
 
@@ -133,6 +134,21 @@ KB_API void KbCurveCurveIntersect(int* rc, const TAVbsp_curve* curve1, const TAV
   kelbra::Intersections found(kMemory);
   *rc = kelbra::intersect_curves(a, b, KbGetTolerance(1), kMemory, &found);
   if (*rc == KB_OK) *rc = write(found, roomPoints, roomOverlaps, result);
+}
+
+KB_API void KbCurveFenceLocate(int* rc, const TAVbsp_curve* fence, const TAVbsp_curve* curve,
+                               int* located) noexcept {
+  int local = KB_OK;
+  if (!rc) rc = &local;
+  if (!located) {
+    *rc = KB_E_INVALID;
+    return;
+  }
+  *located = 0;
+  kelbra::CurveView f, c;
+  if ((*rc = kelbra::api::view_of(fence, &f)) != KB_OK) return;
+  if ((*rc = kelbra::api::view_of(curve, &c)) != KB_OK) return;
+  *rc = kelbra::fence_locate(f, c, KbGetTolerance(1), kMemory, located);
 }
 
 KB_API void KbIntersectResultFree(KbIntersectResult* result) noexcept {

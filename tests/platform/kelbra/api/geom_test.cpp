@@ -181,3 +181,17 @@ TEST(KbCirclesThrough2Points, NormalDecidesTheSides) {
   EXPECT_EQ(rc, KB_E_INVALID);
   EXPECT_EQ(n, 0);
 }
+
+TEST(KbPlaneFit, ThroughTheCInterface) {
+  const double tri[3][3] = {{0, 0, 5}, {2, 0, 5}, {0, 2, 5}};
+  double origin[3] = {}, normal[3] = {};
+  int rc = -1;
+  KbPlaneFit(&rc, 3, tri, origin, normal);
+  ASSERT_EQ(rc, KB_OK);
+  EXPECT_NEAR(origin[2], 5.0, 1e-15);
+  EXPECT_NEAR(normal[2], 4.0, 1e-14);  // twice the area, by the right-hand rule
+  KbPlaneFit(&rc, 2, tri, origin, normal);
+  EXPECT_EQ(rc, KB_E_INVALID);
+  KbPlaneFit(&rc, 3, nullptr, origin, normal);
+  EXPECT_EQ(rc, KB_E_INVALID);
+}

@@ -202,3 +202,66 @@ TEST(KbArcArcIntersect, ArcsAndFullCircles) {
   KbArcArcIntersect(&rc, &a, &c, 0, 0, &r);
   EXPECT_EQ(rc, KB_E_INVALID);
 }
+
+// The fence test through the C interface: the square fence [0, 10]^2 as an open polyline.
+TEST(KbFence, InsideCrossingOutsideAndRefusals) {
+  const Record fence(2, {0, 0, 10, 0, 10, 10, 0, 10});
+  const struct {
+    const char* name;
+    int order;
+    std::vector<double> xy;
+    int located;
+  } cases[] = {
+      {"segment inside", 2, {2, 2, 8, 8}, 1},
+      {"segment across the implied closing edge", 2, {-5, 5, 5, 5}, 2},
+      {"segment ending on an edge", 2, {5, 5, 10, 5}, 2},
+      {"segment outside", 2, {12, 0, 20, 10}, 0},
+      {"parabola touching the top edge from inside", 3, {2, 5, 5, 15, 8, 5}, 2},
+      {"parabola inside", 3, {2, 5, 5, 9, 8, 5}, 1},
+      {"parabola around a corner, outside", 3, {12, 2, 14, 14, 2, 12}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Record curve(c.order, c.xy);
+    int rc = -1, located = -1;
+    KbCurveFenceLocate(&rc, fence.get(), curve.get(), &located);
+    EXPECT_EQ(rc, KB_OK);
+    EXPECT_EQ(located, c.located);
+  }
+  const Record segment(2, {2, 2, 8, 8});
+  const Record two(2, {0, 0, 10, 0});
+  const Record back(2, {0, 0, 10, 0, 0, 0});
+  const Record curved(3, {0, 0, 10, 0, 10, 10});
+  for (const Record* f : {&two, &back, &curved}) {
+    int rc = -1, located = -1;
+    KbCurveFenceLocate(&rc, f->get(), segment.get(), &located);
+    EXPECT_EQ(rc, KB_E_INVALID);
+    EXPECT_EQ(located, 0);
+  }
+  int rc = -1;
+  KbCurveFenceLocate(&rc, fence.get(), segment.get(), nullptr);
+  EXPECT_EQ(rc, KB_E_INVALID);
+  KbCurveFenceLocate(nullptr, fence.get(), segment.get(), nullptr);  // no rc: nothing written
+}
+
+TEST(KbFence, AllocationFailuresLeaveNothingBehind) {
+  const Record fence(2, {0, 0, 10, 0, 10, 10, 0, 10});
+  const Record curve(3, {-5, 5, 5, 10, 15, 5});
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    const int live = KbTestLiveBlocks();
+    KbTestFailAllocation(n);
+    int rc = -1, located = -1;
+    KbCurveFenceLocate(&rc, fence.get(), curve.get(), &located);
+    const bool failed = KbTestAllocationFailed() != 0;
+    KbTestFailAllocation(0);
+    EXPECT_EQ(KbTestLiveBlocks(), live);
+    if (!failed) {
+      EXPECT_EQ(rc, KB_OK);
+      EXPECT_EQ(located, 2);
+      break;
+    }
+    EXPECT_EQ(rc, KB_E_NO_MEMORY);
+    ASSERT_LT(n, 1000);
+  }
+}
