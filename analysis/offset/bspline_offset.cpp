@@ -7,7 +7,6 @@
 #include <qvgeom2d/distance.h>
 #include <qvgeom2d/ellipse.h>
 #include <qvgeom2d/exchange.h>
-#include <qvgeom2d/intersect.h>
 #include <qvgeom2d/memory.h>
 #include <qvgeom2d/offset.h>
 #include <qvgeom2d/typed.h>
@@ -15,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/bspline_guard.h"
 #include "frame/exchange_guard.h"
 #include "frame/frame.h"
 #include "frame/tol.h"
@@ -56,19 +54,58 @@ struct Crossings {
   }
 };
 
-// The parameters on `curve` where it meets the circle of `radius` about `centre`, ascending.
+// The parameters on `curve` where it crosses the circle of `radius` about `centre`, ascending:
+// the sign changes of |C(u) - centre|^2 - radius^2 between samples of every knot span, each
+// refined by bisection. A raw offset beyond the radius of curvature runs close along that
+// circle (its swallowtail), where a search of near stretches by subdivision has no end; the
+// samples cost the same there as anywhere. A touch without a crossing cuts nothing.
 bool circle_crossings(qv::Frame& frame, const GBspCurve2d& curve, const GPosition2d& centre,
                       double radius, Crossings* c) noexcept {
-  const GEllipse2d circle{centre, {radius, 0.0}, 1.0, 1};
-  qv::BsplineGuard round(frame);
-  QVGEllipse2dToGBspCurve2d(&circle, round.get(), frame.status());
-  if (!frame.ok()) return false;
-  QVIntersectCvCv2d(&curve, round.get(), &c->points, &c->at, &c->pars1, &c->pars2, &c->overlaps,
-                    frame.status());
-  if (!frame.ok()) return false;
-  const int n = c->points + 2 * c->overlaps;
-  if (c->pars1) std::sort(c->pars1, c->pars1 + n);
-  c->points = n;
+  constexpr int kSamplesPerSpan = 64;
+  const std::size_t k = curve.order, n = curve.numPoles;
+  const double* u = curve.pKnots;
+  auto excess = [&](double t, double* f) {
+    GPosition2d p{};
+    QVBspCurveEval2d(curve, t, 0, &p, frame.status());
+    const double dx = p.x - centre.x, dy = p.y - centre.y;
+    *f = (dx - radius) * (dx + radius) + dy * dy;
+    return frame.ok();
+  };
+  std::size_t room = 0;
+  for (std::size_t i = k - 1; i < n; ++i)
+    if (u[i] < u[i + 1]) room += kSamplesPerSpan;
+  c->pars1 = static_cast<double*>(QVAlloc(static_cast<int>((room + 1) * sizeof(double))));
+  if (!frame.allocated(c->pars1)) return false;
+  c->points = 0;
+  for (std::size_t i = k - 1; i < n; ++i) {
+    if (!(u[i] < u[i + 1])) continue;
+    double t0 = u[i], f0 = 0.0;
+    if (!excess(t0, &f0)) return false;
+    for (int j = 1; j <= kSamplesPerSpan; ++j) {
+      const double t1 =
+          j == kSamplesPerSpan ? u[i + 1] : u[i] + (u[i + 1] - u[i]) * j / kSamplesPerSpan;
+      double f1 = 0.0;
+      if (!excess(t1, &f1)) return false;
+      if ((f0 < 0.0) != (f1 < 0.0)) {
+        double lo = t0, hi = t1, flo = f0;
+        for (int step = 0; step < 200 && lo < hi; ++step) {
+          const double mid = 0.5 * (lo + hi);
+          if (mid <= lo || mid >= hi) break;
+          double fm = 0.0;
+          if (!excess(mid, &fm)) return false;
+          if ((fm < 0.0) == (flo < 0.0)) {
+            lo = mid;
+            flo = fm;
+          } else {
+            hi = mid;
+          }
+        }
+        c->pars1[c->points++] = 0.5 * (lo + hi);
+      }
+      t0 = t1;
+      f0 = f1;
+    }
+  }
   return true;
 }
 

@@ -161,6 +161,41 @@ TEST_F(SplineOffset, OpenBsplineBothSidesAndBeyondItsSmallestRadius) {
   EXPECT_EQ(st, QV_E_INVALID_ARG);
 }
 
+// Far beyond the smallest radius of curvature the raw offset runs close along the circles about
+// the end poles (its swallowtails): the ends are still cut where it crosses them, in bounded
+// time, for a polynomial and a rational cubic on both sides.
+TEST_F(SplineOffset, FarBeyondTheSmallestRadiusTheEndsAreStillCutOnTheCircles) {
+  std::vector<GPosition2d> poles = {{0, 0}, {2, 3}, {4, -1}, {6, 4}, {8, 0}, {10, 2}};
+  std::vector<double> knots = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};
+  std::vector<double> weights = {1.0, 0.8, 1.2, 1.0, 0.9, 1.0};
+  for (const bool rational : {false, true}) {
+    for (const double side_y : {100.0, -100.0}) {
+      SCOPED_TRACE(testing::Message()
+                   << (rational ? "rational" : "polynomial") << ", side y " << side_y);
+      GPosition2d* pp = poles.data();
+      double* kk = knots.data();
+      double* ww = weights.data();
+      GBspCurve2d c{};
+      int st = -1;
+      QVGBspCurveByOrPoKnWeMem2d(&c, 4, 6, &pp, 0, &kk, rational ? &ww : nullptr, 0, &st);
+      ASSERT_EQ(st, QV_OK);
+      const GPosition2d side{5, side_y};
+      GBspCurve2d out{};
+      QVGBspCurveOffset2d(&c, 10.0, &side, 0, &out, &st);
+      EXPECT_TRUE(st == QV_OK || st == QV_E_DOMAIN || st == QV_E_NO_SOLUTION) << st;
+      if (st == QV_OK || st == QV_E_DOMAIN) {
+        GPosition2d s, e;
+        int ignored = -1;
+        QVGBspCurveGetEndPoints2d(&out, &s, &e, &ignored);
+        EXPECT_NEAR(std::hypot(s.x, s.y), 10.0, 10 * kTol);
+        EXPECT_NEAR(std::hypot(e.x - 10, e.y - 2), 10.0, 10 * kTol);
+      }
+      QVGBspCurveFreeMem2d(&out, &st);
+      QVGBspCurveFreeMem2d(&c, &st);
+    }
+  }
+}
+
 TEST_F(SplineOffset, ClosedBsplineCircleGoesToTheCircleOfRadiusRPlusOrMinusD) {
   GEllipse2d circle{{2, 3}, {10, 0}, 1.0, 1};
   GBspCurve2d c{};
