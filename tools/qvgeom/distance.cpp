@@ -222,49 +222,19 @@ void print_end(const char* name, const Operand& o, const GPosition2d& p, double 
 }  // namespace
 
 int command_distance(int argc, char** argv) {
-  bool bspline = false, ended = false;
-  long order = 4;
-  const char* svg = nullptr;
-  std::vector<const char*> operands;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
+  PairArgs args;
+  auto is_point = [](const char* arg) {
     GPosition2d ignored;
-    if (!ended && (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))) {
-      std::fputs(kDistanceUsage, stdout);
-      print_rules(stdout, true);
-      return kExitOk;
-    }
-    if (!ended && !std::strcmp(arg, "--")) {
-      ended = true;
-    } else if (!ended && !std::strcmp(arg, "--bspline")) {
-      bspline = true;
-    } else if (!ended && !std::strcmp(arg, "--order")) {
-      if (i + 1 >= argc || !parse_order(argv[i + 1], &order))
-        return usage_error(kDistanceUsage, "--order needs a whole number from 2 to 50");
-      ++i;
-    } else if (!ended && !std::strcmp(arg, "--svg")) {
-      if (i + 1 >= argc) return usage_error(kDistanceUsage, "--svg needs a file name");
-      svg = argv[++i];
-    } else if (!ended && arg[0] == '-' && arg[1] != '\0' && !parse_point(arg, &ignored)) {
-      return usage_error(kDistanceUsage, "unknown option '%s'", arg);
-    } else {
-      operands.push_back(arg);
-    }
-  }
-  if (operands.size() != 2)
-    return usage_error(kDistanceUsage, "distance needs two objects, A and B; %zu given",
-                       operands.size());
-  if (!std::strcmp(operands[0], "-") && !std::strcmp(operands[1], "-"))
-    return usage_error(kDistanceUsage, "only one of A and B can be standard input");
-  if (svg) {
-    // A picture that cannot be written is refused before anything is computed.
-    if (std::FILE* f = std::fopen(svg, "w")) {
-      std::fclose(f);
-    } else {
-      say("cannot write %s: %s", svg, std::strerror(errno));
-      return kExitInput;
-    }
-  }
+    return parse_point(arg, &ignored);
+  };
+  if (const int code = parse_pair_args(argc, argv, kDistanceUsage, "distance needs two objects",
+                                       is_point, &args);
+      code >= 0)
+    return code;
+  const bool bspline = args.bspline;
+  const long order = args.order;
+  const char* svg = args.svg;
+  const char* const* operands = args.operands;
   Operand ops[2];
   for (int k = 0; k < 2; ++k)
     if (const int code = read_operand(operands[k], bspline, order, &ops[k])) return code;

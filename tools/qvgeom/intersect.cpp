@@ -141,48 +141,15 @@ std::vector<GPosition2d> drawn(const Input& in, bool bspline) {
 }  // namespace
 
 int command_intersect(int argc, char** argv) {
-  bool bspline = false, ended = false;
-  long order = 4;
-  const char* svg = nullptr;
-  std::vector<const char*> files;
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (!ended && (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))) {
-      std::fputs(kIntersectUsage, stdout);
-      print_rules(stdout, true);
-      return kExitOk;
-    }
-    if (!ended && !std::strcmp(arg, "--")) {
-      ended = true;
-    } else if (!ended && !std::strcmp(arg, "--bspline")) {
-      bspline = true;
-    } else if (!ended && !std::strcmp(arg, "--order")) {
-      if (i + 1 >= argc || !parse_order(argv[i + 1], &order))
-        return usage_error(kIntersectUsage, "--order needs a whole number from 2 to 50");
-      ++i;
-    } else if (!ended && !std::strcmp(arg, "--svg")) {
-      if (i + 1 >= argc) return usage_error(kIntersectUsage, "--svg needs a file name");
-      svg = argv[++i];
-    } else if (!ended && arg[0] == '-' && arg[1] != '\0') {
-      return usage_error(kIntersectUsage, "unknown option '%s'", arg);
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.size() != 2)
-    return usage_error(kIntersectUsage, "intersect needs two point files, A and B; %zu given",
-                       files.size());
-  if (!std::strcmp(files[0], "-") && !std::strcmp(files[1], "-"))
-    return usage_error(kIntersectUsage, "only one of A and B can be standard input");
-  if (svg) {
-    // A picture that cannot be written is refused before anything is computed.
-    if (std::FILE* f = std::fopen(svg, "w")) {
-      std::fclose(f);
-    } else {
-      say("cannot write %s: %s", svg, std::strerror(errno));
-      return kExitInput;
-    }
-  }
+  PairArgs args;
+  if (const int code = parse_pair_args(argc, argv, kIntersectUsage,
+                                       "intersect needs two point files", nullptr, &args);
+      code >= 0)
+    return code;
+  const bool bspline = args.bspline;
+  const long order = args.order;
+  const char* svg = args.svg;
+  const char* const* files = args.operands;
   Input inputs[2];
   for (int k = 0; k < 2; ++k)
     if (const int code = read_input(files[k], bspline, order, &inputs[k])) return code;

@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tools/qvgeom/input.h"
 
@@ -76,6 +78,51 @@ bool parse_order(const char* text, long* value) {
   char* end = nullptr;
   *value = std::strtol(text, &end, 10);
   return end != text && *end == '\0' && errno == 0 && *value >= 2 && *value <= 50;
+}
+
+int parse_pair_args(int argc, char** argv, const char* usage, const char* needs,
+                    bool (*is_operand)(const char*), PairArgs* out) {
+  bool ended = false;
+  std::vector<const char*> operands;
+  for (int i = 0; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (!ended && (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))) {
+      std::fputs(usage, stdout);
+      print_rules(stdout, true);
+      return kExitOk;
+    }
+    if (!ended && !std::strcmp(arg, "--")) {
+      ended = true;
+    } else if (!ended && !std::strcmp(arg, "--bspline")) {
+      out->bspline = true;
+    } else if (!ended && !std::strcmp(arg, "--order")) {
+      if (i + 1 >= argc || !parse_order(argv[i + 1], &out->order))
+        return usage_error(usage, "--order needs a whole number from 2 to 50");
+      ++i;
+    } else if (!ended && !std::strcmp(arg, "--svg")) {
+      if (i + 1 >= argc) return usage_error(usage, "--svg needs a file name");
+      out->svg = argv[++i];
+    } else if (!ended && arg[0] == '-' && arg[1] != '\0' && !(is_operand && is_operand(arg))) {
+      return usage_error(usage, "unknown option '%s'", arg);
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (operands.size() != 2)
+    return usage_error(usage, "%s, A and B; %zu given", needs, operands.size());
+  if (!std::strcmp(operands[0], "-") && !std::strcmp(operands[1], "-"))
+    return usage_error(usage, "only one of A and B can be standard input");
+  if (out->svg) {
+    if (std::FILE* f = std::fopen(out->svg, "w")) {
+      std::fclose(f);
+    } else {
+      say("cannot write %s: %s", out->svg, std::strerror(errno));
+      return kExitInput;
+    }
+  }
+  out->operands[0] = operands[0];
+  out->operands[1] = operands[1];
+  return -1;
 }
 
 }  // namespace qvgeom

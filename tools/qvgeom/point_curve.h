@@ -33,4 +33,21 @@ std::vector<GPosition2d> drawn(const GBspCurve2d& c, bool bspline);
 // A B-spline order from the command line: a whole number from 2 to 50.
 bool parse_order(const char* text, long* value);
 
+// The options and operands `qvgeom intersect` and `qvgeom distance` share: --help, --bspline,
+// --order N, --svg FILE, `--` ending the options, and exactly two operands A and B, at most one
+// of them standard input. `is_operand`, when given, lets an argument that starts with '-'
+// through as an operand (a point such as -1,2). A picture that cannot be written is refused
+// before anything is computed.
+struct PairArgs {
+  bool bspline = false;
+  long order = 4;
+  const char* svg = nullptr;
+  const char* operands[2] = {nullptr, nullptr};
+};
+
+// -1 when the command goes on with `out`; otherwise the exit code, after the help or the
+// reason. `needs` names what A and B are, for the message when their count is wrong.
+int parse_pair_args(int argc, char** argv, const char* usage, const char* needs,
+                    bool (*is_operand)(const char*), PairArgs* out);
+
 }  // namespace qvgeom
